@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/cp852.h"
+#include "platform/cp852.h"
 
 // Baseline: copying a converted literal, the cheapest text operation there is.
 static void BM_LiteralCopy(benchmark::State& state) {

@@ -1,4 +1,4 @@
-#include "core/cp852.h"
+#include "platform/cp852.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/cp852.h"
+#include "platform/cp852.h"
 
 // The literal conversion must reproduce the bytes the stored files hold.
 static_assert("á"_852 == "\xA0", "code page 852 table: a acute");

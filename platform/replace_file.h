@@ -1,0 +1,20 @@
+// Replacing a whole file so that a crash leaves either the old or the new
+// contents, never a truncated file.
+//
+// The new contents go to a temporary file made with mkstemp in the target's
+// own folder, are flushed to disk, and the temporary file is renamed over the
+// target. On any failure the temporary file is removed and the target is left
+// as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes `bytes` as the new contents of `path` (a Linux path, UTF-8). Returns
+// 0 on success, else the errno value of the step that failed. An existing
+// target keeps its permission bits; a new one gets 0644 less the umask.
+int ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace platform
