@@ -18,15 +18,16 @@ std::optional<std::string> Iconv(const char* to, const char* from, const std::st
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string src = in;
-  char out[64];
+  std::string out(src.size() * 4 + 16, '\0');
   char* inp = src.data();
   size_t inleft = src.size();
-  char* outp = out;
-  size_t outleft = sizeof out;
+  char* outp = out.data();
+  size_t outleft = out.size();
   size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
   iconv_close(cd);
   if (r == static_cast<size_t>(-1)) return std::nullopt;
-  return std::string(out, static_cast<size_t>(outp - out));
+  out.resize(out.size() - outleft);
+  return out;
 }
 
 std::string Utf8Of(char32_t cp) {
@@ -105,7 +106,8 @@ TEST(CodePage, Cp852ToUtf8IsAlwaysValidUtf8) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   std::string utf8 = Cp852ToUtf8(all);
-  EXPECT_TRUE(Iconv("UTF-16LE", "UTF-8", utf8.substr(0, 20)).has_value());
+  EXPECT_TRUE(Iconv("UTF-16LE", "UTF-8", utf8).has_value());  // iconv accepts all of it
+  EXPECT_EQ(utf8, Iconv("UTF-8", "CP852", all));
   EXPECT_EQ(Utf8ToCp852(utf8), all);
   EXPECT_EQ(Cp852ToUtf8("\xB3\xCD"), "│═");
 }
