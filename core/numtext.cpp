@@ -113,6 +113,39 @@ Real ParseField(std::string_view field, bool colonIsPoint) {
   return negative ? -value : value;
 }
 
+// The extended type carries 18 significant decimal digits; digits beyond
+// them are binary noise (123456789.123 would end in ...122999999999593).
+// A fixed text with more significant digits is rewritten from the value
+// rounded to 18 digits, the places after them written as '0'.
+constexpr int kSignificantDigits = 18;
+
+std::string LimitSignificantDigits(const std::string& fixed, long double r, int precision) {
+  const auto first = fixed.find_first_of("123456789");
+  if (first == std::string::npos) return fixed;
+  int significant = 0;
+  for (std::size_t i = first; i < fixed.size(); ++i) significant += IsDigit(fixed[i]);
+  if (significant <= kSignificantDigits) return fixed;
+
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci, r, std::chars_format::scientific, kSignificantDigits - 1);
+  const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));  // [-]d.ddd...e[+-]x
+  const auto e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (IsDigit(c)) digits += c;
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+
+  // The digit of place value 10^p is digits[exponent - p] where that exists.
+  std::string out = text[0] == '-' ? "-" : "";
+  for (int p = exponent > 0 ? exponent : 0; p >= -precision; --p) {
+    const int k = exponent - p;
+    out += k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)] : '0';
+    if (p == 0 && precision > 0) out += '.';
+  }
+  return out;
+}
+
 template <typename Real>
 Real RoundHalfAway(Real x, std::int16_t n, Real (*scale)(Real, std::int16_t)) {
   if (x == 0) return 0;
@@ -261,10 +294,17 @@ double RoundToPower10(double x, std::int8_t n) {
 std::string RealToStr(long double x, std::int16_t d) {
   const long double r = RoundExtended(x, d);
   const int precision = d > 0 ? d : 0;
-  // Fixed notation of the largest extended value needs under 5000 digits.
-  std::string buf(static_cast<std::size_t>(5000 + precision), '\0');
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, precision);
-  buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
+  std::string buf;
+  char small[128];
+  auto res = std::to_chars(small, small + sizeof small, r, std::chars_format::fixed, precision);
+  if (res.ec == std::errc{}) {
+    buf.assign(small, res.ptr);
+  } else {  // fixed notation of the largest extended value needs under 5000 digits
+    buf.resize(static_cast<std::size_t>(5000 + precision));
+    res = std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, precision);
+    buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
+  }
+  buf = LimitSignificantDigits(buf, r, precision);
   if (!buf.empty() && buf[0] == '-' && !HasNonZeroDigit(buf)) buf.erase(0, 1);
   return buf;
 }

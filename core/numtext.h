@@ -56,7 +56,9 @@ double RoundToPower10(double x, std::int8_t n);
 
 // X rounded by RoundExtended to D decimals, written in fixed point with exactly
 // D decimals and '.' as the point, no leading blanks; D <= 0 gives no point
-// (a negative D rounds to tens, hundreds ...). No '-' on a zero result.
+// (a negative D rounds to tens, hundreds ...). No '-' on a zero result. At
+// most 18 significant digits (the extended type's precision); the places
+// after them are written as '0', never as binary noise.
 std::string RealToStr(long double x, std::int16_t d);
 
 // The shortest plain decimal text of X after rounding to 5 decimals:

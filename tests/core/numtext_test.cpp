@@ -118,6 +118,10 @@ TEST(RealText, RealToStr) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(RealToStr(c.x, static_cast<std::int16_t>(c.d)), c.want) << static_cast<double>(c.x);
+  // Long texts are written whole.
+  EXPECT_EQ(RealToStr(1e200L, 0), "1" + std::string(200, '0'));
+  EXPECT_EQ(RealToStr(-2.5e20L, 1), "-250000000000000000000.0");
+  EXPECT_EQ(RealToStr(1, 300), "1." + std::string(300, '0'));
 }
 
 TEST(RealText, RealToText) {
@@ -125,6 +129,8 @@ TEST(RealText, RealToText) {
   const Case cases[] = {
     {12.5, "12.5"}, {5, "5"}, {0.1 + 0.2, "0.3"}, {-3.25, "-3.25"}, {1234567, "1234567"},
     {1.000001, "1"}, {-0.000001, "0"}, {0.00001, "0.00001"}, {123.456789, "123.45679"},
+    // No binary noise past the 18 significant digits of the extended type.
+    {123456789.123, "123456789.123"}, {1e12L + 0.12345L, "1000000000000.12345"},
   };
   for (const auto& c : cases) EXPECT_EQ(RealToText(c.x), c.want) << static_cast<double>(c.x);
 }
