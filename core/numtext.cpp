@@ -146,20 +146,31 @@ std::string LimitSignificantDigits(const std::string& fixed, long double r, int 
   return out;
 }
 
+// Scaling by powers of ten one step at a time; the count is an int so that
+// scaling back by -N works for N = -32768 too.
 template <typename Real>
-Real RoundHalfAway(Real x, std::int16_t n, Real (*scale)(Real, std::int16_t)) {
+Real ScaleSteps(Real x, int n) {
+  // volatile keeps every double step a rounded double, whatever the optimiser
+  // does; extended steps are rounded to extended by the type itself.
+  volatile Real y = x;
+  if (n > 0)
+    for (int i = 0; i < n; ++i) y = y * Real(10);
+  else
+    for (int i = 0; i < -n; ++i) y = y / Real(10);
+  return y;
+}
+
+template <typename Real>
+Real RoundHalfAway(Real x, std::int16_t n) {
   if (x == 0) return 0;
-  Real y = scale(x, n);
+  Real y = ScaleSteps<Real>(x, n);
   // The half is added in extended precision, where y + 0.5 is exact for every
   // double y; in double it would carry 0.49999999999999994 up to 1.
   if (y > 0) y = static_cast<Real>(std::trunc(static_cast<long double>(y) + 0.5L));
   else if (y < 0) y = static_cast<Real>(std::trunc(static_cast<long double>(y) - 0.5L));
-  y = scale(y, static_cast<std::int16_t>(-n));
+  y = ScaleSteps<Real>(y, -n);
   return y == 0 ? Real(0) : y;  // never -0
 }
-
-double Scale10Fn(double x, std::int16_t n) { return Scale10(x, n); }
-long double Scale10ExtFn(long double x, std::int16_t n) { return Scale10Ext(x, n); }
 
 struct PictureText {
   std::string text;
@@ -258,29 +269,13 @@ std::string FormatPicture(std::string_view mask, long double x) {
   return r.text;
 }
 
-double Scale10(double x, std::int16_t n) {
-  // volatile keeps every step a rounded double, whatever the optimiser does.
-  volatile double y = x;
-  if (n > 0)
-    for (int i = 0; i < n; ++i) y = y * 10.0;
-  else
-    for (int i = 0; i < -n; ++i) y = y / 10.0;
-  return y;
-}
+double Scale10(double x, std::int16_t n) { return ScaleSteps<double>(x, n); }
 
-long double Scale10Ext(long double x, std::int16_t n) {
-  if (n > 0)
-    for (int i = 0; i < n; ++i) x *= 10.0L;
-  else
-    for (int i = 0; i < -n; ++i) x /= 10.0L;
-  return x;
-}
+long double Scale10Ext(long double x, std::int16_t n) { return ScaleSteps<long double>(x, n); }
 
-double RoundDecimals(double x, std::int16_t n) { return RoundHalfAway<double>(x, n, Scale10Fn); }
+double RoundDecimals(double x, std::int16_t n) { return RoundHalfAway<double>(x, n); }
 
-long double RoundExtended(long double x, std::int16_t n) {
-  return RoundHalfAway<long double>(x, n, Scale10ExtFn);
-}
+long double RoundExtended(long double x, std::int16_t n) { return RoundHalfAway<long double>(x, n); }
 
 double RoundToPower10(double x, std::int8_t n) {
   long double power = 1;  // 10^|n| is exact in extended precision up to 10^27

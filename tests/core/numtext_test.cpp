@@ -36,8 +36,8 @@ TEST(FormatPicture, Table) {
     {"###", 12345, "12345"},
     {"##,##", 1234.567, "_1235"},
     {"###", -12345, "-12345"},
-    {"####.", 123456, "123456"},
-    {"#######.", 12345678, "12345678"},  // padded to 7, the mask's final '.' not counted
+    {"abcde#", 123, "___123"},   // padded to the mask's length
+    {"abcde#.", 123, "___123"},  // a final '.' is not counted
     // Zero and halves away from zero.
     {"#########.", 0, "________0"},
     {"@@", 0, "00"},
