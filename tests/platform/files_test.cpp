@@ -16,6 +16,7 @@
 
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
+#include "platform/desktop_open.h"
 #include "platform/file_names.h"
 #include "platform/io_result.h"
 #include "platform/replace_file.h"
@@ -321,4 +322,21 @@ TEST_F(FilesTest, EmptyFolderTreeNeverFollowsLinks) {
   EXPECT_EQ(Names("floppy"), std::vector<std::string>{"c"});
   EXPECT_EQ(Names("floppy/c"), std::vector<std::string>{"link"});
   EXPECT_EQ(Get("outside/keep.dat"), "k");
+}
+
+TEST_F(FilesTest, DesktopOpenerGetsAnAbsoluteName) {
+  fs::create_directory(P("bin"));
+  Put("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/arg\"\n");
+  chmod(P("bin/xdg-open").c_str(), 0755);
+  Put("-x.pdf", "pdf");
+  std::string cwd = CurrentFolderPath();
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  ScopedEnv path("PATH", P("bin"));
+  pid_t pid = 0;
+  ASSERT_TRUE(OpenWithDesktop("-X.PDF", &pid));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(Get("bin/arg"), CurrentFolderPath() + "/-x.pdf");
+  EXPECT_FALSE(OpenWithDesktop("none.pdf"));
+  ASSERT_EQ(chdir(cwd.c_str()), 0);
 }
