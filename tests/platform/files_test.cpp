@@ -123,8 +123,12 @@ TEST_F(FilesTest, SystemNamesBecomeLinuxPaths) {
   ScopedEnv config("XDG_CONFIG_HOME", P("cfg"));
   ScopedEnv cache("XDG_CACHE_HOME", P("cache"));
   ScopedEnv run("XDG_RUNTIME_DIR", P("run"));
-  EXPECT_EQ(ToLinuxPath("c:\\KELVARION BT\\params\\prog.res", out), 0);
-  EXPECT_EQ(out, P("cfg/mrv/prog.res"));
+  EXPECT_EQ(ToLinuxPath("c:\\KELVARION BT\\Params\\prog.res", out), 0);
+  EXPECT_EQ(out, P("cfg/mrv/Params/prog.res"));
+  EXPECT_EQ(ToLinuxPath("c:\\Kelvarion Bt\\temp\\", out), 0);
+  EXPECT_EQ(out, P("run/mrv/temp"));
+  EXPECT_EQ(ToLinuxPath("c:\\Kelvarion Btx\\a", out), 0);  // only whole folder names
+  EXPECT_EQ(out, dir_ + "/Kelvarion Btx/a");
   EXPECT_EQ(ToLinuxPath("C:\\Windows\\Temp\\a.txt", out), 0);
   EXPECT_EQ(out, P("run/mrv/temp/a.txt"));
   EXPECT_EQ(ToLinuxPath("C:\\TEMPORARY\\a.txt", out), 0);  // not the temporary folder: drive C
