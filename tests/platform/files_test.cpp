@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/cp852.h"
@@ -194,6 +197,12 @@ TEST_F(FilesTest, OpenFindsCreatesAndReportsIoResults) {
   };
   for (const Case& k : cases) EXPECT_EQ(OpenFile(k.name, k.mode).io, k.io) << k.name;
   EXPECT_EQ(Names("BER"), (std::vector<std::string>{"Idok.DAT", "dt.dat"}));  // nothing created
+
+  // Accented names: 852 on the system's side, UTF-8 on disk, any case.
+  Put("BER/árvíztűrő.dat", "hu");
+  OpenedFile hu = OpenFile("F:\\BER\\ÁRVÍZTŰRŐ.DAT"_852, OpenMode::kRead);
+  ASSERT_TRUE(hu) << hu.io;
+  EXPECT_EQ(hu.path, P("BER/árvíztűrő.dat"));
 }
 
 TEST_F(FilesTest, WholeFileReplacementKeepsTheNameOnDisk) {
