@@ -70,7 +70,7 @@ std::string ExecutableFolder() {
 void ResPaths() {
   const std::string maker(platform::kMakerFolderName);
   ResPathTable[0] = ExecutableFolder();
-  ResPathTable[1] = maker + "\\prog.res";
+  ResPathTable[1] = ResPathTable[0] + "\\prog.res";
   ResPathTable[2] = maker + "\\user" + ComputerTag.substr(0, 4) + ".res";
   ResPathTable[3] = "adat.res";
   ResPathTable[4] = maker + "\\Params\\prog.res";

@@ -5,7 +5,7 @@
 // Slots (paths set by ResPaths, as system names; see platform/file_names.h
 // for where "C:\Kelvarion Bt" lives: the user's configuration folder
 // $XDG_CONFIG_HOME/mrv):
-//   1  "C:\Kelvarion Bt\prog.res"             the installation
+//   1  program folder + "\prog.res"           the installation
 //   2  "C:\Kelvarion Bt\user" + tag + ".res"  this workstation (first four
 //                                             characters of ComputerTag)
 //   3  "adat.res"                             the current data folder; made

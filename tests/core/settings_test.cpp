@@ -90,12 +90,11 @@ constexpr const char* kSample =
 TEST_F(SettingsTest, PathsLiveInTheConfigurationFolder) {
   EXPECT_EQ(ResPathTable[2], "C:\\Kelvarion Bt\\user014F.res");
   EXPECT_EQ(ResPathTable[3], "adat.res");
+  EXPECT_EQ(ResPathTable[1], ResPathTable[0] + "\\prog.res");  // beside the program
   ResLoad(2);
   ResLoad(4);
-  ResLoad(1);
   EXPECT_EQ(Get("cfg/mrv/user014F.res"), "User014F\r\n");
   EXPECT_EQ(Get("cfg/mrv/Params/prog.res"), "User014F\r\n");
-  EXPECT_EQ(Get("cfg/mrv/prog.res"), "User014F\r\n");
   EXPECT_EQ(ResCount(2), 1);
   EXPECT_EQ(ResFindSection(2, "User014F"), -1);  // the first line belongs to no section
   EXPECT_FALSE(ResPathTable[0].empty());
