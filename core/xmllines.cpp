@@ -1,5 +1,6 @@
 #include "core/xmllines.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/codepage.h"
@@ -22,7 +23,8 @@ namespace {
 
 // Positions of the '<' characters that start tags. A '"' toggles the
 // in-quotes state only inside a tag (between its '<' and its '>'), so a
-// quote in the text of an element does not hide the tags after it.
+// quote in the text of an element does not hide the tags after it; a
+// comment or CDATA section counts as one tag up to its end on the line.
 std::vector<std::size_t> TagStarts(std::string_view line) {
   std::vector<std::size_t> starts;
   bool inTag = false;
@@ -34,6 +36,16 @@ std::vector<std::size_t> TagStarts(std::string_view line) {
     } else if (!inQuotes && c == '<') {
       starts.push_back(i);
       inTag = true;
+      // A comment or CDATA section is one tag up to its end, whatever it holds.
+      for (auto [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
+                                 std::pair<std::string_view, std::string_view>{"<![CDATA[", "]]>"}}) {
+        if (line.substr(i, open.size()) != open) continue;
+        std::size_t end = line.find(close, i + open.size());
+        if (end == std::string_view::npos) return starts;
+        i = end + close.size() - 1;
+        inTag = false;
+        break;
+      }
     } else if (inTag && !inQuotes && c == '>') {
       inTag = false;
     }

@@ -10,7 +10,8 @@
 //
 // Tags of a line: every '<' outside double quotes starts a tag (a '"'
 // toggles the in-quotes state as the line is scanned, so a '<' inside an
-// attribute value is no tag). The tag text is what follows the '<' up to the
+// attribute value is no tag); a comment or CDATA section is one tag up to
+// its end, whatever it holds. The tag text is what follows the '<' up to the
 // next '<' or the end of the line; the tag name is its part before the first
 // blank or '>'. "</name" closes an element. "<name ...>" opens one, except
 // that these leave the path as it is: a tag ending in "/>" (an empty
