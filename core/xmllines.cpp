@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/codepage.h"
+#include "core/xmlcodepage.h"
 #include "core/xmlconsole.h"
 #include "core/xmlfile.h"
 #include "core/xmltree.h"
@@ -197,9 +197,8 @@ bool InsertXmlAtPath(std::string_view insertFile, std::string_view targetFile, i
   // there is no place to insert at, so the target stays as it is.
   if (!stopped) return false;
 
-  std::string indent = line.substr(0, line.find_first_not_of(' ') == std::string::npos
-                                          ? line.size()
-                                          : line.find_first_not_of(' '));
+  const std::size_t lead = line.find_first_not_of(' ');
+  std::string indent = line.substr(0, lead == std::string::npos ? line.size() : lead);
   if (mode == 2 || mode == 3) indent += XmlIndent();
   auto writeL = [&] {
     if (!line.empty()) {
@@ -230,6 +229,10 @@ bool ExpandXmlLoads(std::string_view fileName) {
   if (XmlReadFile(fileName, bytes) != 0) return false;
   const std::string_view lineEnd = LineEndOf(bytes);
   XmlTextSource source(std::move(bytes));
+  // The include names are in the file's encoding; a file without a
+  // declaration is taken as written by the document class, in windows-1250.
+  const std::string encoding =
+      source.Declaration().empty() ? std::string("windows-1250") : source.DeclaredEncoding();
   std::string out;
   std::string line;
   static constexpr std::string_view kLoad = "<$load>";
@@ -245,7 +248,7 @@ bool ExpandXmlLoads(std::string_view fileName) {
     std::size_t end = rest.find("</");
     if (end == std::string::npos) continue;
     XmlTextSource include;
-    if (include.Open(AnsiToOemStr(rest.substr(0, end))) != 0) continue;
+    if (include.Open(XmlToCp852(rest.substr(0, end), encoding)) != 0) continue;
     std::string includeLine;
     while (include.ReadLine(includeLine)) {
       if (includeLine.find("<?") != std::string::npos) continue;

@@ -63,7 +63,8 @@ bool InsertXmlAtPath(std::string_view insertFile, std::string_view targetFile, i
 
 // Replaces every include line of the file, "<$load>name</$load>" with
 // whatever precedes it (its indentation), by the lines of the file `name`
-// (windows-1250, converted to a name of the system), each given the text
+// (the name is in the encoding the file declares, windows-1250 when it has no
+// declaration, and is converted to a name of the system), each given the text
 // that preceded "<$load>"; lines of the included file holding "<?" are left
 // out. An include line without "</", or whose file cannot be read, is
 // dropped. Returns false when the file cannot be read (nothing changes);

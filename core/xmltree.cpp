@@ -88,6 +88,16 @@ XmlTextSource::XmlTextSource(std::string text) : text_(std::move(text)) {
   }
 }
 
+std::string XmlTextSource::DeclaredEncoding() const {
+  std::size_t at = declaration_.find("encoding");
+  if (at == std::string::npos) return "";
+  std::size_t quote = declaration_.find_first_of("\"'", at);
+  if (quote == std::string::npos) return "";
+  std::size_t end = declaration_.find(declaration_[quote], quote + 1);
+  if (end == std::string::npos) return "";
+  return declaration_.substr(quote + 1, end - quote - 1);
+}
+
 int XmlTextSource::Open(std::string_view fileName) {
   std::string bytes;
   int res = XmlReadFile(fileName, bytes);

@@ -58,6 +58,8 @@ class XmlTextSource {
   // "<?xml ...?>" when the text begins with an XML declaration (after an
   // optional UTF-8 byte order mark and white space), else ''.
   const std::string& Declaration() const { return declaration_; }
+  // The encoding the declaration names ('' when it names none).
+  std::string DeclaredEncoding() const;
 
  private:
   std::string text_;

@@ -160,6 +160,18 @@ TEST_F(Lines, ExpandXmlLoadsReplacesIncludeLines) {
   EXPECT_EQ(Read("main.xml"), "<r>\n  <p>1</p>\n  <q/>\n  <s/>\n</r>\n");
   EXPECT_FALSE(ExpandXmlLoads(Path("none.xml")));
   EXPECT_EQ(Names(), (std::vector<std::string>{"main.xml", "part.xml"}));
+
+  // An include name is read in the file's declared encoding.
+  Write("ő.xml", "<o/>\n");
+  for (const std::string& head : {std::string("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"),
+                                  std::string()}) {
+    Write("w.xml", head + "<r>\n <$load>" + Path("\xF5.xml") + "</$load>\n</r>\n");
+    ASSERT_TRUE(ExpandXmlLoads(Path("w.xml")));
+    EXPECT_EQ(Read("w.xml"), head + "<r>\n <o/>\n</r>\n");
+  }
+  Write("u.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n <$load>" + Path("ő.xml") + "</$load>\n</r>\n");
+  ASSERT_TRUE(ExpandXmlLoads(Path("u.xml")));
+  EXPECT_EQ(Read("u.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n <o/>\n</r>\n");
 }
 
 }  // namespace

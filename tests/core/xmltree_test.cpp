@@ -218,6 +218,7 @@ TEST_F(Tree, XmlTextSourceOpensAFileAndKeepsItsDeclaration) {
   XmlTextSource src;
   ASSERT_EQ(src.Open(Path("S.XML")), 0);  // found without regard to case
   EXPECT_EQ(src.Declaration(), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>");
+  EXPECT_EQ(src.DeclaredEncoding(), "windows-1250");
   std::string line;
   ASSERT_TRUE(src.ReadLine(line));
   ASSERT_TRUE(src.ReadLine(line));
