@@ -2,7 +2,15 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <string>
+
+#include "core/xmlcodepage.h"
+#include "platform/cp1250.h"
+#include "platform/cp852.h"
 
 namespace {
 
@@ -44,6 +52,88 @@ bool StartsWithUtf16Or32Mark(std::string_view b) {
   // UTF-16 or UTF-32 without a mark: "<" followed or preceded by zero bytes.
   if (b.size() >= 4 && (at(0) == 0 || at(1) == 0)) return true;
   return false;
+}
+
+// The bytes of a character reference in the document's encoding: UTF-8,
+// or the byte of an 8-bit code page ('?' when it has none).
+std::string CharacterBytes(char32_t cp, XmlEncoding encoding) {
+  auto byteOf = [&](const std::array<char32_t, 256>& table) {
+    for (std::size_t i = 0; i < 256; ++i)
+      if (table[i] == cp) return std::string(1, static_cast<char>(i));
+    return std::string("?");
+  };
+  if (encoding == XmlEncoding::kCp852) return byteOf(kCp852ToUnicode);
+  if (encoding == XmlEncoding::kWindows1250) return byteOf(kCp1250ToUnicode);
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// Resolves the five predefined entities and character references ("&#337;",
+// "&#x151;") of a text or attribute value; a reference becomes bytes of the
+// document's encoding. Anything else after '&' stays as it is.
+std::string Unescape(std::string_view s, XmlEncoding encoding) {
+  if (s.find('&') == std::string_view::npos) return std::string(s);
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t amp = s.find('&', i);
+    if (amp == std::string_view::npos) break;
+    out.append(s, i, amp - i);
+    std::size_t semi = s.find(';', amp + 1);
+    std::string_view ref =
+        semi == std::string_view::npos ? std::string_view() : s.substr(amp + 1, semi - amp - 1);
+    std::string repl;
+    if (ref == "lt") repl = "<";
+    else if (ref == "gt") repl = ">";
+    else if (ref == "amp") repl = "&";
+    else if (ref == "quot") repl = "\"";
+    else if (ref == "apos") repl = "'";
+    else if (ref.size() >= 2 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      std::string_view digits = ref.substr(hex ? 2 : 1);
+      std::uint32_t cp = 0;
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+      if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && cp > 0 &&
+          cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF))
+        repl = CharacterBytes(static_cast<char32_t>(cp), encoding);
+    }
+    if (repl.empty()) {
+      out += '&';
+      i = amp + 1;
+    } else {
+      out += repl;
+      i = semi + 1;
+    }
+  }
+  if (i < s.size()) out.append(s.substr(i));
+  return out;
+}
+
+void UnescapeTree(pugi::xml_node node, XmlEncoding encoding) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_pcdata) {
+      c.set_value(Unescape(c.value(), encoding).c_str());
+    } else if (c.type() == pugi::node_element) {
+      for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
+        a.set_value(Unescape(a.value(), encoding).c_str());
+      UnescapeTree(c, encoding);
+    }
+  }
 }
 
 }  // namespace
@@ -217,8 +307,9 @@ XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument XmlDocument::Parse(std::string_view bytes) {
   XmlDocument d;
   const bool wide = StartsWithUtf16Or32Mark(bytes);
-  const unsigned flags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
-                         pugi::parse_pi | pugi::parse_doctype;
+  // Entities are resolved afterwards, by the declared encoding.
+  const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration |
+                         pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
   // Bytes are taken as they stand (no conversion by the declared encoding):
   // only text in UTF-16 or UTF-32 is converted, to UTF-8.
   pugi::xml_parse_result r = d.doc_->load_buffer(bytes.data(), bytes.size(), flags,
@@ -242,6 +333,7 @@ XmlDocument XmlDocument::Parse(std::string_view bytes) {
     if (c.type() == pugi::node_element) ++roots;
   if (roots != 1) throw XmlError(roots == 0 ? "XML: no root element" : "XML: more than one root element");
   if (wide) d.encoding = "UTF-8";
+  UnescapeTree(d.doc_->root(), ClassifyXmlEncoding(d.encoding));
   return d;
 }
 

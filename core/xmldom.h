@@ -25,9 +25,10 @@
 //  - Values stay the bytes of the file: nothing is converted to or from any
 //    code page. The declared encoding tells the caller what the bytes are
 //    (see XmlToCp852 / Cp852ToXml in xmlcodepage.h). Entities (&lt; &amp;
-//    &quot; &apos; &gt;) are resolved; a numeric character reference becomes
-//    the UTF-8 bytes of its character. A file that starts with a UTF-16 byte
-//    order mark is converted to UTF-8 and its encoding reported as "UTF-8".
+//    &quot; &apos; &gt;) are resolved; a character reference (&#337;) becomes
+//    the bytes of its character in the declared encoding (UTF-8, or the byte
+//    of windows-1250 or code page 852, '?' when that has none). A file in
+//    UTF-16 is converted to UTF-8 and its encoding reported as "UTF-8".
 //
 // Names and values are byte strings without NUL bytes.
 #pragma once

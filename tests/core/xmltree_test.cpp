@@ -53,6 +53,24 @@ TEST(XmlDom, BytesStayAsReadAndTheEncodingIsDeclared) {
   EXPECT_EQ(Cp852ToXml("ő"_852, "IBM852"), "ő"_852);
 }
 
+TEST(XmlDom, CharacterReferencesBecomeBytesOfTheDeclaredEncoding) {
+  struct Case {
+    const char* encoding;
+    std::string want;
+  } cases[] = {
+      {"windows-1250", "\xF5\xF5?<>&\"'&x;&#0;&"},
+      {"UTF-8", "őő═<>&\"'&x;&#0;&"},
+      {"IBM852", std::string("ő"_852) + std::string("ő"_852) + "\xCD<>&\"'&x;&#0;&"},
+  };
+  for (const Case& c : cases) {
+    XmlDocument d = XmlDocument::Parse(std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                                       "\"?><r a=\"&#337;&#x151;&#9552;&lt;&gt;&amp;&quot;&apos;&x;&#0;&\">"
+                                       "&#337;&#x151;&#9552;&lt;&gt;&amp;&quot;&apos;&x;&#0;&</r>");
+    EXPECT_EQ(d.DocumentElement().Attribute("a"), c.want) << c.encoding;
+    EXPECT_EQ(d.DocumentElement().FirstChild().Value(), c.want) << c.encoding;
+  }
+}
+
 TEST(XmlDom, Utf16FileIsReadAsUtf8) {
   std::string utf16 = "\xFF\xFE";
   for (char16_t c : std::u16string(u"<r>ő</r>")) {
