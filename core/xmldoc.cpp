@@ -1,0 +1,297 @@
+#include "core/xmldoc.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/xmlcodepage.h"
+#include "core/xmlconsole.h"
+#include "core/xmlfile.h"
+#include "core/xmllines.h"
+#include "core/xmltree.h"
+#include "core/xmlwriter.h"
+
+namespace {
+
+constexpr std::string_view kDefaultEncoding = "windows-1250";
+
+void ResetWriter() {
+  SetXmlDeclaration(true);
+  SetXmlIndent("");
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A 32-bit decimal integer, read independently of the locale; 0 when the
+// text is not one or does not fit.
+std::int32_t ReadInt32(std::string_view s) {
+  s = TrimBlanks(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  std::int32_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return 0;
+  return v;
+}
+
+// x rounded to `decimals` places, halves away from zero.
+long double RoundHalfAway(long double x, int decimals) {
+  long double scale = std::pow(10.0L, decimals);
+  long double r = std::trunc(x * scale + (x < 0 ? -0.5L : 0.5L)) / scale;
+  return r == 0 ? 0.0L : r;
+}
+
+// Plain decimal text with '.' as the point and exactly `decimals` decimals
+// (none for 0 or fewer); no '-' on zero.
+std::string NumberText(double x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  double r = static_cast<double>(RoundHalfAway(x, decimals));
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+// A plain decimal number ('.' or ',' as the point), read independently of
+// the locale; 0 when the text is not one.
+double ReadNumber(std::string_view s) {
+  s = TrimBlanks(s);
+  std::string t(s);
+  if (auto comma = t.find(','); comma != std::string::npos) t[comma] = '.';
+  std::string_view v = t;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  double d = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::fixed);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d)) return 0;
+  return d;
+}
+
+// The names of a '/'-separated path.
+std::vector<std::string_view> Names(std::string_view path) {
+  std::vector<std::string_view> names;
+  if (path.empty()) return names;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = path.find('/', start);
+    names.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos
+                                                                          : slash - start));
+    if (slash == std::string_view::npos) return names;
+    start = slash + 1;
+  }
+}
+
+XmlNode ChildElement(XmlNode node, std::string_view name) {
+  for (XmlNode c = node.FirstChild(); c; c = c.NextSibling())
+    if (c.Type() == kXmlElement && c.Name() == name) return c;
+  return {};
+}
+
+}  // namespace
+
+TXMLDOC::TXMLDOC(std::string_view fileName, bool deleteExisting, std::string_view encoding)
+    : encoding_(encoding.empty() ? std::string(kDefaultEncoding) : std::string(encoding)),
+      fileName_(fileName) {
+  if (!fileName_.empty()) {
+    if (int res = XmlForceFileDir(fileName_); res != 0) throw XmlIoError(res, fileName_);
+    if (deleteExisting && XmlFileExists(fileName_)) {
+      if (int res = XmlDeleteFile(fileName_); res != 0 && res != 2) throw XmlIoError(res, fileName_);
+    }
+  }
+  ResetWriter();
+}
+
+TXMLDOC::~TXMLDOC() { ResetWriter(); }
+
+void TXMLDOC::Clear() {
+  currentNode_ = {};
+  currentPath_.clear();
+  ResetWriter();
+  document_ = XmlDocument();
+}
+
+void TXMLDOC::SetAppendMode() { appendMode_ = true; }
+void TXMLDOC::SetRelativePaths(bool on) { relativePaths_ = on; }
+
+std::string TXMLDOC::ToDoc(std::string_view text852) const { return Cp852ToXml(text852, encoding_); }
+
+void TXMLDOC::GoToPath(std::string_view path) {
+  XmlNode node = document_.DocumentElement();
+  if (!node) node = document_.Node();
+  std::string converted = ToDoc(path);
+  std::string_view rest = converted;
+  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  for (std::string_view name : Names(rest)) {
+    XmlNode child = ChildElement(node, name);
+    if (!child) child = node.AppendElement(name);
+    node = child;
+  }
+  currentPath_ = std::string(path);
+  currentNode_ = node;
+}
+
+void TXMLDOC::GoToNonEmptyPath(std::string_view path) {
+  if (!path.empty()) GoToPath(path);
+}
+
+void TXMLDOC::EnterChild(std::string_view name) {
+  if (!currentNode_) throw XmlError("XML: no current element");
+  const std::string converted = ToDoc(name);
+  XmlNode child = ChildElement(currentNode_, converted);
+  if (!child) child = currentNode_.AppendElement(converted);
+  currentNode_ = child;
+  currentPath_ = currentPath_.empty() ? converted : currentPath_ + "/" + converted;
+}
+
+void TXMLDOC::AddChild(std::string_view name) {
+  if (!currentNode_) {
+    GoToNonEmptyPath(name);
+    return;
+  }
+  const std::string converted = ToDoc(name);
+  currentNode_ = currentNode_.AppendElement(converted);
+  currentPath_ = currentPath_.empty() ? converted : currentPath_ + "/" + converted;
+}
+
+void TXMLDOC::GoToParent() {
+  if (currentNode_) currentNode_ = currentNode_.Parent();
+  currentPath_ = XmlParentPath(currentPath_);
+}
+
+void TXMLDOC::SetNodeAttribute(std::string_view name, std::string_view value) {
+  if (!currentNode_) throw XmlError("XML: no current element");
+  currentNode_.SetAttribute(ToDoc(name), ToDoc(value));
+}
+
+void TXMLDOC::AddText(std::string_view text) {
+  if (!currentNode_) throw XmlError("XML: no current element");
+  std::string t(text);
+  for (char& c : t) {
+    if (c == '<') c = '[';
+    else if (c == '>') c = ']';
+  }
+  currentNode_.AppendText(ToDoc(t));
+}
+
+void TXMLDOC::AddInclude(std::string_view fileName) {
+  AddChild("$load");
+  AddText(fileName);
+  GoToParent();
+}
+
+void TXMLDOC::AddElement(std::string_view name, std::string_view attrNames, std::string_view attrValues,
+                         std::string_view text) {
+  if (name.empty()) return;
+  AddChild(name);
+  if (!attrNames.empty()) {
+    // The lists are '&'-joined, as NextXmlNode gives them.
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> values;
+    auto split = [](std::string_view s, std::vector<std::string_view>& out) {
+      std::size_t start = 0;
+      for (;;) {
+        std::size_t amp = s.find('&', start);
+        out.push_back(s.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start));
+        if (amp == std::string_view::npos) return;
+        start = amp + 1;
+      }
+    };
+    split(attrNames, names);
+    split(attrValues, values);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      SetNodeAttribute(names[i], i < values.size() ? values[i] : std::string_view());
+  }
+  AddText(text);
+  GoToParent();
+}
+
+void TXMLDOC::Save() {
+  document_.encoding = encoding_;
+  if (fileName_.empty()) return;
+  if (appendMode_)
+    AppendXmlDocument(document_, fileName_);
+  else
+    SaveXmlDocument(document_, fileName_);
+}
+
+XmlNode TXMLDOC::ValueStart() const {
+  return relativePaths_ ? currentNode_ : document_.DocumentElement();
+}
+
+std::string TXMLDOC::GetValue(std::string_view path, std::string_view defaultValue) const {
+  XmlNode node = ValueStart();
+  if (!node) return std::string(defaultValue);
+  std::vector<std::string_view> names = Names(path);
+  if (names.empty()) return std::string(defaultValue);
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    node = ChildElement(node, names[i]);
+    if (!node) return std::string(defaultValue);
+  }
+  if (!node.HasAttribute(names.back())) return std::string(defaultValue);
+  return node.Attribute(names.back());
+}
+
+std::int32_t TXMLDOC::GetIntValue(std::string_view path, std::int32_t defaultValue) const {
+  return ReadInt32(GetValue(path, std::to_string(defaultValue)));
+}
+
+bool TXMLDOC::GetBoolValue(std::string_view path, bool defaultValue) const {
+  std::string t = GetValue(path, defaultValue ? "True" : "False");
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (t == "TRUE") return true;
+  if (t == "FALSE") return false;
+  return defaultValue;
+}
+
+double TXMLDOC::GetFloatValue(std::string_view path, double defaultValue, int decimals) const {
+  std::string t = GetValue(path, NumberText(defaultValue, decimals));
+  if (t.empty()) return 0;
+  return static_cast<double>(RoundHalfAway(ReadNumber(t), decimals));
+}
+
+void TXMLDOC::SetValue(std::string_view path, std::string_view value) {
+  XmlNode node = ValueStart();
+  if (!node || node.Type() != kXmlElement)
+    throw XmlError("XML: a value needs a root element (or a current element)");
+  std::vector<std::string_view> names = Names(path);
+  if (names.empty()) throw XmlError("XML: empty value path");
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    XmlNode child = ChildElement(node, names[i]);
+    if (!child) child = node.AppendElement(names[i]);
+    node = child;
+  }
+  if (node.HasAttribute(names.back()) && node.Attribute(names.back()) == value) return;
+  node.SetAttribute(names.back(), value);
+}
+
+void TXMLDOC::SetIntValue(std::string_view path, std::int32_t value) {
+  SetValue(path, std::to_string(value));
+}
+
+void TXMLDOC::SetBoolValue(std::string_view path, bool value) { SetValue(path, value ? "True" : "False"); }
+
+void TXMLDOC::SetFloatValue(std::string_view path, double value, int decimals) {
+  SetValue(path, NumberText(value, decimals));
+}
+
+void TXMLDOC::DeleteValue(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return;
+  const std::string parent(path.substr(0, slash));
+  const std::string name(path.substr(slash + 1));
+  XmlNode root = document_.DocumentElement();
+  if (!root || !ChildElement(root, parent)) return;
+  GoToPath(parent);
+  if (currentPath_ == parent && currentNode_) {
+    XmlConsoleLine(name);
+    currentNode_.RemoveAttribute(name);
+  }
+}
+
+void DumpXmlDocument(const TXMLDOC& doc, std::string_view fileName) {
+  DumpXmlDocument(doc.Document(), fileName);
+}
