@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/numtext.h"
+#include "core/strutil.h"
 #include "core/xmlcodepage.h"
 #include "core/xmlconsole.h"
 #include "core/xmlfile.h"
@@ -25,49 +27,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-// A 32-bit decimal integer, read independently of the locale; 0 when the
-// text is not one or does not fit.
-std::int32_t ReadInt32(std::string_view s) {
-  s = TrimBlanks(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  std::int32_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return 0;
-  return v;
-}
-
-// x rounded to `decimals` places, halves away from zero.
-long double RoundHalfAway(long double x, int decimals) {
-  long double scale = std::pow(10.0L, decimals);
-  long double r = std::trunc(x * scale + (x < 0 ? -0.5L : 0.5L)) / scale;
-  return r == 0 ? 0.0L : r;
-}
-
-// Plain decimal text with '.' as the point and exactly `decimals` decimals
-// (none for 0 or fewer); no '-' on zero.
-std::string NumberText(double x, int decimals) {
-  if (decimals < 0) decimals = 0;
-  double r = static_cast<double>(RoundHalfAway(x, decimals));
-  char buf[400];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
-}
-
-// A plain decimal number ('.' or ',' as the point), read independently of
-// the locale; 0 when the text is not one.
-double ReadNumber(std::string_view s) {
-  s = TrimBlanks(s);
-  std::string t(s);
-  if (auto comma = t.find(','); comma != std::string::npos) t[comma] = '.';
-  std::string_view v = t;
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  double d = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::fixed);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d)) return 0;
-  return d;
 }
 
 // The names of a '/'-separated path.
@@ -235,7 +194,8 @@ std::string TXMLDOC::GetValue(std::string_view path, std::string_view defaultVal
 }
 
 std::int32_t TXMLDOC::GetIntValue(std::string_view path, std::int32_t defaultValue) const {
-  return ReadInt32(GetValue(path, std::to_string(defaultValue)));
+  // Read in 32 bits: a 16-bit reading would wrap 70000 to 4464.
+  return TextToInt32(TrimRight(TrimBlanks(GetValue(path, std::to_string(defaultValue)))));
 }
 
 bool TXMLDOC::GetBoolValue(std::string_view path, bool defaultValue) const {
@@ -248,9 +208,9 @@ bool TXMLDOC::GetBoolValue(std::string_view path, bool defaultValue) const {
 }
 
 double TXMLDOC::GetFloatValue(std::string_view path, double defaultValue, int decimals) const {
-  std::string t = GetValue(path, NumberText(defaultValue, decimals));
+  std::string t = GetValue(path, RealToStr(defaultValue, static_cast<std::int16_t>(decimals)));
   if (t.empty()) return 0;
-  return static_cast<double>(RoundHalfAway(ReadNumber(t), decimals));
+  return RoundDecimals(ParseNumber(t), static_cast<std::int16_t>(decimals));
 }
 
 void TXMLDOC::SetValue(std::string_view path, std::string_view value) {
@@ -269,13 +229,13 @@ void TXMLDOC::SetValue(std::string_view path, std::string_view value) {
 }
 
 void TXMLDOC::SetIntValue(std::string_view path, std::int32_t value) {
-  SetValue(path, std::to_string(value));
+  SetValue(path, RealToStr(value, 0));
 }
 
 void TXMLDOC::SetBoolValue(std::string_view path, bool value) { SetValue(path, value ? "True" : "False"); }
 
 void TXMLDOC::SetFloatValue(std::string_view path, double value, int decimals) {
-  SetValue(path, NumberText(value, decimals));
+  SetValue(path, RealToStr(value, static_cast<std::int16_t>(decimals > 0 ? decimals : 0)));
 }
 
 void TXMLDOC::DeleteValue(std::string_view path) {
