@@ -228,6 +228,22 @@ TEST_F(DataFileTest, MissingFileIsSilentOtherOpenFailuresAreShownAndNothingIsCre
   CloseDataFile(f);
 }
 
+TEST_F(DataFileTest, NamesAreFoundWithoutRegardToCaseAndCreateReusesTheExistingName) {
+  TDataFile f;
+  MakeFile(f, 2);
+  CloseDataFile(f);
+  OpenDataFile(f, Path("T.DAT"), kLen);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(f.Path, Path("t.dat"));
+  EXPECT_EQ(CountUsedRecords(f), 2);
+  CloseDataFile(f);
+  CreateDataFile(f, Path("T.Dat"), kLen);
+  ASSERT_TRUE(OpOk);
+  CloseDataFile(f);
+  EXPECT_FALSE(std::filesystem::exists(Path("T.Dat")) && !std::filesystem::equivalent(Path("T.Dat"), Path("t.dat")));
+  EXPECT_EQ(ReadBytes(Path("t.dat")).size(), static_cast<std::size_t>(kLen));
+}
+
 TEST_F(DataFileTest, CreateRefusesAFolderAndAFileInUseAndLeavesThemAsTheyWere) {
   TDataFile f, g;
   ASSERT_EQ(mkdir(Path("folder.dat").c_str(), 0755), 0);
