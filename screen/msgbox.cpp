@@ -11,8 +11,9 @@ namespace {
 
 std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
 
-// Digits, ASCII letters and the Hungarian letters of code pages 852 and 437.
-bool IsLetterOrDigit(char c) {
+}  // namespace
+
+bool IsLetterOrDigit852(char c) {
   const std::uint8_t b = Byte(c);
   if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
   switch (b) {
@@ -24,6 +25,8 @@ bool IsLetterOrDigit(char c) {
       return false;
   }
 }
+
+namespace {
 
 // Splits at the first #0 of what is left, else at its first #10. An empty
 // text gives one empty piece; a separator at the very end adds none.
@@ -173,7 +176,7 @@ std::int16_t AskButtons(std::string_view text, std::string_view buttons) {
   for (std::string caption : SplitPieces(buttons)) {
     if (caption.empty()) continue;
     char hot = 0;
-    if (!IsLetterOrDigit(caption[0]) && caption[0] != '~') {
+    if (!IsLetterOrDigit852(caption[0]) && caption[0] != '~') {
       hot = caption[0];
       caption.erase(0, 1);
     } else if (const auto tilde = caption.find('~'); tilde != std::string::npos) {

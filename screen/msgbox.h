@@ -48,6 +48,10 @@ class TMessageDialog : public TWindow {
   std::vector<std::unique_ptr<TButton>> ownedButtons_;
 };
 
+// Digits, ASCII letters and the Hungarian letters of code pages 852 and 437:
+// the characters that can be hot letters of captions and start a filter.
+bool IsLetterOrDigit852(char c);
+
 // The message box. Text holds the lines and buttons the captions, both
 // separated by #0 or #10 (at each step the first #0 of what is left, else its
 // first #10). Buttons "" gives the single button "Tovább", "IN" the buttons

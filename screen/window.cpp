@@ -327,6 +327,11 @@ std::uint8_t TWindow::ScrollBarHit() {
   return code;
 }
 
+void TWindow::KeepImageOnClose() {
+  if (!hasSaved_) return;
+  hasSaved_ = SaveScreenRect(X1, Y1, X2, Y2, true, savedScreen_);
+}
+
 void TWindow::MoveCursorToScreenCell(int x, int y) { MoveCursor(ScreenToWindowColumn(x), ScreenToWindowRow(y)); }
 
 char TWindow::GetKey() {

@@ -156,6 +156,9 @@ class TWindow : public TView {
   // The key code of a mouse position on a scroll bar, 0 when none.
   std::uint8_t ScrollBarHit();
   void MoveCursorToScreenCell(int x, int y);
+  // The screen saved under the window is dropped and the window's own image
+  // saved in its place, so that closing the window leaves it on the screen.
+  void KeepImageOnClose();
 
  protected:
   std::string TitleText() const { return Title ? *Title : std::string(); }
