@@ -28,9 +28,11 @@ bool IsLetterOrDigit852(char c) {
 
 namespace {
 
-// Splits at the first #0 of what is left, else at its first #10. An empty
-// text gives one empty piece; a separator at the very end adds none.
-std::vector<std::string> SplitPieces(std::string_view s) {
+bool IsMouseCode(std::uint8_t k) { return (k >= 1 && k <= 7) || k == 255; }
+
+}  // namespace
+
+std::vector<std::string> SplitDialogText(std::string_view s) {
   std::vector<std::string> pieces;
   do {
     std::size_t pos = s.find('\0');
@@ -45,10 +47,6 @@ std::vector<std::string> SplitPieces(std::string_view s) {
   } while (!s.empty());
   return pieces;
 }
-
-bool IsMouseCode(std::uint8_t k) { return (k >= 1 && k <= 7) || k == 255; }
-
-}  // namespace
 
 TMessageDialog::TMessageDialog() : TWindow(1, 1, 80, 25) {
   SetWindowTextAttr(StyleAttr(6));
@@ -172,8 +170,8 @@ std::int16_t AskButtons(std::string_view text, std::string_view buttons) {
   if (buttons == "IN") buttons = kYesNo;
   else if (buttons == "NI") buttons = kNoYes;
   TMessageDialog dialog;
-  for (const std::string& line : SplitPieces(text)) dialog.AddDialogLine(line);
-  for (std::string caption : SplitPieces(buttons)) {
+  for (const std::string& line : SplitDialogText(text)) dialog.AddDialogLine(line);
+  for (std::string caption : SplitDialogText(buttons)) {
     if (caption.empty()) continue;
     char hot = 0;
     if (!IsLetterOrDigit852(caption[0]) && caption[0] != '~') {

@@ -52,6 +52,11 @@ class TMessageDialog : public TWindow {
 // the characters that can be hot letters of captions and start a filter.
 bool IsLetterOrDigit852(char c);
 
+// The pieces of a dialog text or button string: at each step the part before
+// the first #0 of what is left, else before its first #10. An empty text is
+// one empty piece; a separator at the very end adds none.
+std::vector<std::string> SplitDialogText(std::string_view s);
+
 // The message box. Text holds the lines and buttons the captions, both
 // separated by #0 or #10 (at each step the first #0 of what is left, else its
 // first #10). Buttons "" gives the single button "Tovább", "IN" the buttons
