@@ -93,7 +93,7 @@ bool TakeMouseEvent(TMouseEvent& ev) {
 
 bool MouseReportsOn() {
   platform::Terminal* t = platform::CurrentTerminal();
-  return t != nullptr && t->Started();
+  return t != nullptr && t->Started() && t->MouseInput();
 }
 
 void WaitForInput(int ms) {

@@ -43,7 +43,8 @@ void DropPushedKeyEvent();
 
 bool MouseEventWaiting();
 bool TakeMouseEvent(TMouseEvent& ev);
-// The terminal sends mouse reports (mouse tracking is on).
+// The terminal sends mouse reports and the console layer has not switched
+// mouse input off.
 bool MouseReportsOn();
 
 // Reads what the terminal sent, waiting at most ms milliseconds for it.

@@ -1,6 +1,7 @@
 #include "screen/screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "core/console.h"
@@ -166,7 +167,9 @@ void ColourScreenRect(int x1, int y1, int x2, int y2, std::uint8_t attr) {
 void MoveScreenCells(int src, int dst, int count) {
   LockScreenUpdate();
   const int n = std::min(ClipToScreen(src, count), ClipToScreen(dst, count));
-  if (n > 0) std::copy_n(videoBuf.begin() + src, n, videoBuf.begin() + dst);  // non-overlapping uses
+  // Overlapping ranges are copied as if through a temporary.
+  if (n > 0) std::memmove(&videoBuf[static_cast<std::size_t>(dst)], &videoBuf[static_cast<std::size_t>(src)],
+                          static_cast<std::size_t>(n) * sizeof(TCell));
   if (updateLock > 0) --updateLock;
 }
 

@@ -1,6 +1,7 @@
 #include "screen/uistart.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "core/codepage.h"
@@ -163,6 +164,18 @@ void FitConsoleFont(int requested, std::int16_t& size, std::string_view titleTex
 
 void CentreConsoleWindow() {
   if (FontApiAvailable) ConsoleFontApi->CentreWindow();
+}
+
+void ResizeConsoleWindow() {
+  TConsoleFontInfo info;
+  if (FontApiAvailable && GetConsoleFontInfo(info)) ConsoleFontApi->ResizeWindow();
+}
+
+void DumpFontInfo() {
+  TConsoleFontInfo info;
+  if (!FontApiAvailable || !GetConsoleFontInfo(info)) return;
+  std::printf("Current font info:\nChar size: %dx%d\nName: %s\n", info.CellWidth, info.CellHeight,
+              info.Face.c_str());
 }
 
 void ApplyFontSize(std::int16_t& size) {

@@ -44,6 +44,9 @@ class TConsoleFontApi {
   // Window (0,0,0,0), buffer cols x rows, window (0,0,cols-1,rows-1).
   virtual void SetBuffer(int cols, int rows) = 0;
   virtual void CentreWindow() = 0;
+  // Gives the console window the size of 80 x 25 cells of the current font
+  // (at most the work area).
+  virtual void ResizeWindow() {}
 };
 
 // The console font layer in use; nullptr on a terminal (LoadConsoleFunctions
@@ -84,11 +87,16 @@ void ApplyScreenMode();
 // holds 81 x 26 cells (every search is bounded). Nothing when unavailable.
 void FitConsoleFont(int requested, std::int16_t& size, std::string_view titleText);
 void CentreConsoleWindow();
+// Not used by the system's own flow.
+void ResizeConsoleWindow();
 void ApplyFontSize(std::int16_t& size);
 void SaveConsoleState();
 void RestoreConsoleState();
 void LoadConsoleSettings();
 void SaveConsoleSettings();
+// Writes "Current font info:", "Char size: WxH" and "Name: face" to the
+// standard output; nothing when unavailable. Not used by the system's flow.
+void DumpFontInfo();
 // No version on Linux: Major and Build stay 0.
 void GetWindowsVersion();
 // Any argument after the program name equal to "terminal" (case-sensitive).

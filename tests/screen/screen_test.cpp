@@ -323,3 +323,18 @@ TEST_F(CellBufferTest, ClearWindowClearsTheConsoleAndTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CellBufferTest, MoveScreenCellsOverlapping) {
+  PutScreenText("abcdef", 1, 1, 7);
+  MoveScreenCells(0, 2, 4);  // "ab" + "abcd"
+  EXPECT_EQ(BufChar(3, 1), 'a');
+  EXPECT_EQ(BufChar(6, 1), 'd');
+  MoveScreenCells(2, 0, 4);
+  EXPECT_EQ(BufChar(1, 1), 'a');
+  EXPECT_EQ(BufChar(4, 1), 'd');
+  EXPECT_EQ(ScreenUpdateLockCount(), 0);
+}
+
+}  // namespace
