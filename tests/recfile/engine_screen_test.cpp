@@ -1,0 +1,61 @@
+// The record engine's wait boxes, questions and key polling on the screen.
+#include "recfile/engine_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "../screen/window_fixture.h"
+#include "platform/cp852.h"
+#include "recfile/engine_ui.h"
+
+namespace {
+
+class EngineScreenTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    saved_ = EngineUi;
+    UseScreenForEngine();
+  }
+  void TearDown() override {
+    EngineUi = saved_;
+    WindowTest::TearDown();
+  }
+  TEngineUi saved_;
+};
+
+TEST_F(EngineScreenTest, WaitBoxDrawsFramedInverseTextAndPutsTheScreenBack) {
+  Pattern();
+  SetTextAttribute(0x1E);
+  const std::vector<TCell> before = Cells();
+
+  TEngineBox box;  // the record-busy box: columns 30-60, rows 11-16
+  box.Lines = {{1, 1, 30, std::string("Egy kis türelmet kérek"_852)},
+               {4, 1, 30, "Rec.no: 7"}};
+  EngineShowWaitBox(box);
+
+  const std::string frame = GetFrameChars(2);
+  EXPECT_EQ(BufChar(30, 11), static_cast<std::uint8_t>(frame[0]));  // top-left corner
+  EXPECT_EQ(BufChar(60, 16), static_cast<std::uint8_t>(frame[3]));  // bottom-right corner
+  EXPECT_NE(Chars(31, 59, 12).find(std::string("Egy kis türelmet kérek"_852)), std::string::npos);
+  EXPECT_NE(Chars(31, 59, 15).find("Rec.no: 7"), std::string::npos);
+  EXPECT_EQ(CellAttr(ScreenBuffer()[11 * 80 + 40]), InverseAttr(0x1E));
+  EXPECT_EQ(GetTextAttribute(), 0x1E);  // the caller's output state is kept
+
+  EngineHideWaitBox();
+  EXPECT_EQ(Cells(), before);
+}
+
+TEST_F(EngineScreenTest, QuestionAndKeysGoThroughTheUserInterface) {
+  io.Type("I");
+  EXPECT_TRUE(EngineAskYesNo({"Nincs meg a file.", "Létrehozzam?"}));
+  io.Type("\x1b");
+  EXPECT_FALSE(EngineAskYesNo({"Nincs meg a file."}));
+
+  EXPECT_EQ(EnginePollKey(), -1);  // nothing waits, and polling never waits
+  io.Type("\x1b");
+  int key = -1;
+  for (int i = 0; i < 1000 && key < 0; ++i) key = EnginePollKey();  // past the Esc timeout
+  EXPECT_EQ(key, 27);
+}
+
+}  // namespace
