@@ -55,9 +55,11 @@ void PackIndexPage(const TIndexPage& page, int keyLength, std::uint8_t* bytes) {
     PutI32(item + kRecNoOfs, it.RecNo);
     PutI32(item + kChildPageOfs, it.ChildPage);
     item[kKeyLenOfs] = len;
-    // The last key byte of item 32 is the page's lock byte: a key that fills
-    // item 32 writes it, as every record write does.
+    // Key bytes past the key length are written as zeros, so no bytes of an
+    // earlier key linger there. The last key byte of item 32 is the page's
+    // lock byte: it is written with the record, as every record write does.
     std::memcpy(item + kKeyOfs, it.Key, len);
+    std::memset(item + kKeyOfs + len, 0, static_cast<std::size_t>(keyLength - len));
   }
 }
 

@@ -16,7 +16,7 @@
 //                                              0 in a leaf
 //     +8                   1        key length 0..K
 //     +9                   K        key bytes  bytes past the key length are
-//                                              not interpreted
+//                                              not interpreted (written as 0)
 //
 // Items past ItemCount are not interpreted. The last byte of the page (the last
 // key byte of item 32) is also the record's lock byte; locking never changes
@@ -107,9 +107,9 @@ struct TIndexPage {
 // either a leaf or an inner page).
 bool UnpackIndexPage(const std::uint8_t* bytes, int keyLength, TIndexPage& page);
 
-// Packs items 1..ItemCount into a page record of PageLen(keyLength) bytes.
-// Bytes of unused items, unused key bytes and the last byte (the lock byte)
-// keep what `bytes` held before.
+// Packs items 1..ItemCount into a page record of PageLen(keyLength) bytes;
+// key bytes past an item's key length become zeros. Items past ItemCount keep
+// what `bytes` held before.
 void PackIndexPage(const TIndexPage& page, int keyLength, std::uint8_t* bytes);
 
 // Key order: unsigned bytes, a prefix before the longer key; equal keys give

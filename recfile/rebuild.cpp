@@ -43,6 +43,8 @@ static_assert(kRecNoOfs + kRecNoLen == kSortKeyLenOfs);
 static_assert(kSortKeyOfs + kSortKeyLen == kItemLen);
 }  // namespace RebuildItemLayout
 
+std::string T(std::string_view v) { return std::string(v); }
+
 constexpr std::string_view kUsage = "Datafile Indexfile Rh D Kp Kh [Kp Kh]...";
 
 struct TKeyPart {
@@ -121,12 +123,12 @@ int Int16Of(const std::string& w) {
 // Parses and checks the specification; on a fault returns the reason.
 bool ParseSpec(const std::vector<std::string>& w, TRebuildSpec& spec, std::string& why) {
   if (w.size() < 6) {
-    why = "Hiányos leírás: "_852;
+    why = T("Hiányos leírás: "_852);
     why += kUsage;
     return false;
   }
   if ((w.size() - 4) % 2 != 0) {
-    why = "Az utolsó kulcsrész hossza hiányzik."_852;
+    why = T("Az utolsó kulcsrész hossza hiányzik."_852);
     return false;
   }
   spec.DataName = w[0];
@@ -134,31 +136,31 @@ bool ParseSpec(const std::vector<std::string>& w, TRebuildSpec& spec, std::strin
   spec.RecLen = Int16Of(w[2]);
   spec.Duplicates = Int16Of(w[3]);
   if (spec.RecLen < MinRecordLen || spec.RecLen > MaxRecordLen) {
-    why = "A rekordhossz "_852 + std::to_string(MinRecordLen) + " és "_852 + std::to_string(MaxRecordLen) +
-          " közötti szám lehet: "_852 + w[2];
+    why = T("A rekordhossz "_852) + std::to_string(MinRecordLen) + T(" és "_852) + std::to_string(MaxRecordLen) +
+          T(" közötti szám lehet: "_852) + w[2];
     return false;
   }
   if (spec.Duplicates != 0 && spec.Duplicates != 1) {
-    why = "Az ismétlődő kulcsok jelzője 0 vagy 1 lehet: "_852 + w[3];
+    why = T("Az ismétlődő kulcsok jelzője 0 vagy 1 lehet: "_852) + w[3];
     return false;
   }
   const std::size_t parts = (w.size() - 4) / 2;
   if (parts > 5) {
-    why = "Legfeljebb 5 kulcsrész lehet."_852;
+    why = T("Legfeljebb 5 kulcsrész lehet."_852);
     return false;
   }
   for (std::size_t p = 0; p < parts; ++p) {
     TKeyPart part{Int16Of(w[4 + 2 * p]), Int16Of(w[5 + 2 * p])};
     if (part.Pos < 1 || part.Len < 1 || part.Pos + part.Len - 1 > spec.RecLen) {
-      why = "A kulcsrész nincs a rekordon belül: "_852 + w[4 + 2 * p] + " " + w[5 + 2 * p];
+      why = T("A kulcsrész nincs a rekordon belül: "_852) + w[4 + 2 * p] + " " + w[5 + 2 * p];
       return false;
     }
     spec.Parts.push_back(part);
     spec.KeyLength += part.Len;
   }
   if (spec.KeyLength > MaxKeyLength) {
-    why = "A kulcs hossza ("_852 + std::to_string(spec.KeyLength) + ") több "_852 +
-          std::to_string(MaxKeyLength) + " karakternél."_852;
+    why = T("A kulcs hossza ("_852) + std::to_string(spec.KeyLength) + T(") több "_852) +
+          std::to_string(MaxKeyLength) + T(" karakternél."_852);
     return false;
   }
   return true;
@@ -197,12 +199,12 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 void SayBadSpec(const std::string& spec, const std::string& why) {
-  EngineShowMessage({std::string("Hibás indexleírás:"_852), spec, why});
+  EngineShowMessage({T("Hibás indexleírás:"_852), spec, why});
 }
 
 void SayIoFault(const std::string& name, int code) {
-  EngineShowMessage({std::string("Az index újraépítése nem sikerült."_852),
-                     BaseFileName(name) + " - hibakód: "_852 + std::to_string(code)});
+  EngineShowMessage({T("Az index újraépítése nem sikerült."_852),
+                     BaseFileName(name) + T(" - hibakód: "_852) + std::to_string(code)});
 }
 
 // The whole rebuild once the specification is sound and the data file open.
@@ -292,7 +294,7 @@ struct TRebuild {
         UiCount(++inserted);
       } else if (LastIndexFault == TIndexFault::kPresent) {
         Refused.push_back(recNo);
-        if (!WriteAll(ListFd, Digits10(recNo) + "  kulcs:"_852 + key + "\r\n")) {
+        if (!WriteAll(ListFd, Digits10(recNo) + T("  kulcs:"_852) + key + "\r\n")) {
           IoFault = 101;
           return;
         }
@@ -339,13 +341,13 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   const std::int64_t size = RecordFileSize(fd);
   if (size < 0 || size % spec.RecLen != 0) {
     close(fd);
-    EngineShowMessage({"Hibás rekordhossz a(z) "_852 + dataName + " állománynál!"_852});
+    EngineShowMessage({T("Hibás rekordhossz a(z) "_852) + dataName + T(" állománynál!"_852)});
     end();
     return;
   }
 
   SuspendRecordLocking();
-  TRebuild job{spec, fd, dataName, spec.IndexName + ".idx"};
+  TRebuild job{spec, fd, dataName, spec.IndexName + ".idx", 0, {}, 0, false, {}, -1};
   job.Records = size / spec.RecLen;
   // The index is built by this workstation alone: read-only and station-file
   // modes would refuse or lose it.
@@ -395,7 +397,7 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
     char count[16];
     std::snprintf(count, sizeof count, "%6zu", job.Refused.size());
     const bool remove = ReindexAutoDelete ||
-                        EngineAskYesNo({"Kimaradt rekordok száma: "_852 + count, std::string("Töröljem?  I/N"_852)});
+                        EngineAskYesNo({T("Kimaradt rekordok száma: "_852) + count, T("Töröljem?  I/N"_852)});
     if (remove) {
       TDataFile data;
       OpenDataFile(data, dataName, static_cast<std::int16_t>(spec.RecLen));
@@ -546,7 +548,7 @@ void ClearStaleHeaderFlags(const std::string& Mask, const std::string& SkipPart,
     // Holding the file exclusively while it is changed: when another process
     // has it open, its marks may be those of a running transaction.
     if (platform::TakeShareLock(fd, platform::ShareMode::kDenyWrite) != 0) {
-      UiWrite(" használatban, kihagyva"_852);
+      UiWrite(T(" használatban, kihagyva"_852));
       UiNewLine();
       close(fd);
       continue;
@@ -556,7 +558,7 @@ void ClearStaleHeaderFlags(const std::string& Mask, const std::string& SkipPart,
       const bool transaction = header[FileHeaderLayout::kTransactionOpenOfs] != 0;
       const bool locks = header[FileHeaderLayout::kSharedLockCountOfs] != 0 ||
                          header[FileHeaderLayout::kSharedLockCountOfs + 1] != 0;
-      if (transaction) UiWrite(" Tranzakció!"_852);
+      if (transaction) UiWrite(T(" Tranzakció!"_852));
       if (locks) UiWrite(" Lock!");
       if (transaction || locks) {
         header[FileHeaderLayout::kTransactionOpenOfs] = 0;
