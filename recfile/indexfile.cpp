@@ -73,7 +73,7 @@ void RefreshRoot(TIndexFile& f) {
 
 // The read of the record-level helpers.
 bool ReadIndexedRecord(TIndexFile& f, TDataFile& df, std::int32_t recNo, void* buffer) {
-  if (recNo < 1 || recNo >= SlotLimit(df)) {
+  if (recNo < 1 || (recNo >= df.RecordSlots && recNo >= SlotLimit(df))) {
     ReportDamaged(f);
     return false;
   }
@@ -108,7 +108,7 @@ std::int32_t TIndexFile::AllocatePageRecord() {
 void TIndexFile::FreePageRecord(std::int32_t pageNo) { ReleaseRecordSlot(DataFile, pageNo, true); }
 
 bool TIndexFile::PageNumberInRange(std::int32_t pageNo) {
-  return pageNo >= 1 && pageNo < SlotLimit(DataFile);
+  return pageNo >= 1 && (pageNo < DataFile.RecordSlots || pageNo < SlotLimit(DataFile));
 }
 
 std::int32_t TIndexFile::StoredRoot() {

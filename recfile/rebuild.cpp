@@ -349,13 +349,12 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   SuspendRecordLocking();
   TRebuild job{spec, fd, dataName, spec.IndexName + ".idx", 0, {}, 0, false, {}, -1};
   job.Records = size / spec.RecLen;
-  // The index is built by this workstation alone: read-only and station-file
-  // modes would refuse or lose it.
-  const bool ownMode = NextOpenMode == OpenModeReadOnly || NextOpenMode == OpenModeStationFile;
-  if (ownMode) SetNextOpenMode(OpenModeShared, NextOpenGroup);
+  // The index is built by this workstation alone: it is held exclusively
+  // (header in memory, no record locks) until it is whole.
+  SetNextOpenMode(OpenModeExclusive, NextOpenGroup);
   CreateIndexFile(job.Index, job.IndexName, static_cast<std::int16_t>(spec.KeyLength),
                   static_cast<std::int16_t>(spec.Duplicates));
-  if (ownMode) RestoreNextOpenMode();
+  RestoreNextOpenMode();
   if (!OpOk) {
     const int rc = LastIoResult;
     close(fd);

@@ -118,6 +118,8 @@ struct Config {
   int high;        // the size the tree grows to before it shrinks
 };
 
+void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
+
 int OperationCount() {
   if (const char* e = std::getenv("MRV_BTREE_OPS")) return std::atoi(e);
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
