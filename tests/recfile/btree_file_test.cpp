@@ -340,6 +340,28 @@ TEST_F(IndexFileTest, TwoHandlesSeeEachOthersChangesAndAStalePathIsReported) {
   CloseIndexFile(a);
 }
 
+TEST_F(IndexFileTest, EmptyIndexFileStartsOverWithTheSameSettings) {
+  TIndexFile x;
+  SetNextOpenMode(OpenModeExclusive, 1);
+  CreateIndexFile(x, Path("m.idx"), 5, 1);
+  RestoreNextOpenMode();
+  ASSERT_TRUE(OpOk);
+  for (int i = 1; i <= 40; ++i) Insert(x, i, "same");
+  EmptyIndexFile(x);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(x.DataFile.OpenMode, OpenModeExclusive);
+  EXPECT_EQ(OpenFileTable[static_cast<std::size_t>(x.DataFile.Slot)].Group, 1);
+  EXPECT_TRUE(x.DuplicatesAllowed);
+  EXPECT_EQ(x.RootPage, 0);
+  EXPECT_TRUE(All(x).empty());
+  Insert(x, 3, "same");
+  Insert(x, 2, "same");
+  EXPECT_THAT(All(x), ElementsAre(std::pair<std::string, std::int32_t>{"same", 2},
+                                  std::pair<std::string, std::int32_t>{"same", 3}));
+  CloseIndexFile(x);
+  EXPECT_EQ(ReadBytes(Path("m.idx")).size(), 2u * static_cast<std::size_t>(IndexPageLen(5)));
+}
+
 // A randomized run against std::multimap on a real file, with the invariants
 // checked over the file's bytes.
 TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
