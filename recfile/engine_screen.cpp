@@ -5,6 +5,7 @@
 
 #include "core/strutil.h"
 #include "recfile/engine_ui.h"
+#include "recfile/rebuild.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
 #include "screen/msgbox.h"
@@ -78,6 +79,43 @@ void ShowFatal(const std::vector<std::string>& lines) {
   UpdateScreen(true);
 }
 
+// The rebuild's progress area: the cells under its own window, the caller's
+// output state, and the place of the running count.
+struct TProgressArea {
+  TOutputState state;
+  std::vector<TCell> saved;
+  int countColumn = 1;
+  int countRow = 1;
+};
+TProgressArea Progress;
+
+void BeginProgress(bool ownWindow, const std::string& title) {
+  if (!ownWindow) {
+    // The title goes on the current window's top frame line.
+    TWindowRect r;
+    GetWindowRect(r);
+    if (r.Y1 > 1) WriteCentredLine(r.X1 - 1, r.X2 + 1, r.Y1 - 1, title, GetTextAttribute());
+    return;
+  }
+  SaveOutputState(Progress.state);
+  SetWindow(10, 6, 70, 19);
+  Progress.saved.clear();
+  SaveWindowArea(Progress.saved);
+  SetTextAttribute(NormalAttr);
+  FillWindow(' ', NormalAttr);
+  DrawWindowFrame(title, GetFrameChars(1), NormalAttr, NormalAttr);
+  UpdateScreen();
+}
+
+void EndProgress(bool ownWindow) {
+  if (!ownWindow) return;
+  ExpandWindowToFrame();
+  RestoreWindowArea(Progress.saved);
+  Progress.saved.clear();
+  RestoreOutputState(Progress.state);
+  UpdateScreen();
+}
+
 }  // namespace
 
 void UseScreenForEngine() {
@@ -94,4 +132,17 @@ void UseScreenForEngine() {
   EngineUi.ShowFatal = ShowFatal;
   EngineUi.WaitKey = [] { WaitKey(); };
   EngineUi.LocateFile = [](const std::string& name) { return LocateFile(name); };
+
+  RebuildUi.Begin = BeginProgress;
+  RebuildUi.End = EndProgress;
+  RebuildUi.Write = [](const std::string& text) { WriteWrapped(text); };
+  RebuildUi.NewLine = [] { NewLine(); };
+  RebuildUi.MarkCount = [] {
+    Progress.countColumn = CursorColumn();
+    Progress.countRow = CursorRow();
+  };
+  RebuildUi.ShowCount = [](const std::string& text) {
+    MoveCursor(Progress.countColumn, Progress.countRow);
+    WriteWrapped(text);
+  };
 }

@@ -5,7 +5,13 @@
 
 #include "../screen/window_fixture.h"
 #include "platform/cp852.h"
+#include "recfile/datafile.h"
 #include "recfile/engine_ui.h"
+#include "recfile/indexfile.h"
+#include "recfile/rebuild.h"
+#include "recfile/sort.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -14,13 +20,16 @@ class EngineScreenTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     saved_ = EngineUi;
+    savedRebuild_ = RebuildUi;
     UseScreenForEngine();
   }
   void TearDown() override {
     EngineUi = saved_;
+    RebuildUi = savedRebuild_;
     WindowTest::TearDown();
   }
   TEngineUi saved_;
+  TRebuildUi savedRebuild_;
 };
 
 TEST_F(EngineScreenTest, WaitBoxDrawsFramedInverseTextAndPutsTheScreenBack) {
@@ -56,6 +65,50 @@ TEST_F(EngineScreenTest, QuestionAndKeysGoThroughTheUserInterface) {
   int key = -1;
   for (int i = 0; i < 1000 && key < 0; ++i) key = EnginePollKey();  // past the Esc timeout
   EXPECT_EQ(key, 27);
+}
+
+TEST_F(EngineScreenTest, RebuildShowsItsProgressWindowAndPutsTheScreenBack) {
+  char tmpl[] = "/tmp/engine_screen_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  StartRecordEngine();
+  SortWorkFolder = dir;
+  {
+    TDataFile d;
+    CreateDataFile(d, dir + "/dt.dat", 40);
+    ASSERT_TRUE(OpOk);
+    for (const char* key : {"KOVACS", "ABA", "NAGY"}) {
+      std::string r(40, ' ');
+      r[4] = 1;
+      r.replace(5, std::string(key).size(), key);
+      std::int32_t rec = 0;
+      StoreNewRecord(d, rec, r.data());
+    }
+    CloseDataFile(d);
+  }
+  Pattern();
+  const std::vector<TCell> before = Cells();
+  std::string frameTitle;
+  RebuildUi.Begin = [&, begin = RebuildUi.Begin](bool own, const std::string& title) {
+    begin(own, title);
+    frameTitle = Chars(11, 69, 6);
+  };
+  RebuildIndexFromSpec(true, dir + "/dt " + dir + "/dtnev 40 0 6 10");
+  EXPECT_TRUE(OpOk);
+  EXPECT_NE(frameTitle.find(" " + dir + "/dt "), std::string::npos) << frameTitle;
+  EXPECT_EQ(Cells(), before);
+
+  TIndexFile x;
+  OpenIndexFile(x, dir + "/dtnev.idx", 10, 0);
+  ASSERT_TRUE(OpOk);
+  std::vector<std::int32_t> order;
+  std::int32_t rec = 0;
+  std::string key;
+  for (MoveToNextKey(x, rec, key); OpOk; MoveToNextKey(x, rec, key)) order.push_back(rec);
+  CloseIndexFile(x);
+  EXPECT_EQ(order, (std::vector<std::int32_t>{2, 1, 3}));  // ABA, KOVACS, NAGY
+  SortWorkFolder.clear();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
