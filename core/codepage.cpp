@@ -1,5 +1,7 @@
 #include "core/codepage.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -102,18 +104,6 @@ std::string MapBytes(std::string_view s, const ByteTable& t) {
   return out;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {  // both tables stay within the basic plane
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Unicode code point -> 852 byte for the upper half, sorted for lookup.
 struct ReverseEntry {
@@ -360,7 +350,7 @@ int CompareAnsiOrderNoCase(std::string_view a, std::string_view b) {
 std::string Cp852ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() * 2);
-  for (char c : s) AppendUtf8(out, kCp852ToUnicode[U(c)]);
+  for (char c : s) platform::AppendUtf8(out, kCp852ToUnicode[U(c)]);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "core/xmldom.h"
 
+#include "platform/utf8.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -65,21 +67,7 @@ std::string CharacterBytes(char32_t cp, XmlEncoding encoding) {
   if (encoding == XmlEncoding::kCp852) return byteOf(kCp852ToUnicode);
   if (encoding == XmlEncoding::kWindows1250) return byteOf(kCp1250ToUnicode);
   std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  platform::AppendUtf8(out, cp);
   return out;
 }
 

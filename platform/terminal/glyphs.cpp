@@ -1,5 +1,7 @@
 #include "platform/terminal/glyphs.h"
 
+#include "platform/utf8.h"
+
 #include <array>
 
 #include "platform/cp852.h"
@@ -29,23 +31,6 @@ constexpr std::array<char32_t, 256> kGlyphs = [] {
 
 char32_t GlyphOf(std::uint8_t byte) { return kGlyphs[byte]; }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 void AppendGlyph(std::string& out, std::uint8_t byte) { AppendUtf8(out, kGlyphs[byte]); }
 

@@ -8,6 +8,8 @@
 // The soft hyphen (0xF0), which terminals draw zero columns wide, shows as '-'.
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,9 +20,6 @@ char32_t GlyphOf(std::uint8_t byte);
 
 // Appends the UTF-8 form of GlyphOf(byte) to out.
 void AppendGlyph(std::string& out, std::uint8_t byte);
-
-// Appends the UTF-8 encoding of a code point.
-void AppendUtf8(std::string& out, char32_t cp);
 
 // The code page 852 byte of a typed Unicode character, or -1 when the code page
 // has none. Control characters are not asked here (the input decoder handles
