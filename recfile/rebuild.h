@@ -65,7 +65,7 @@ struct TRebuildUi {
 };
 inline TRebuildUi RebuildUi;
 
-// Rebuilds the index as the specification says. OpOk = 1 when the index was
+// Rebuilds the index the specification line describes. OpOk = 1 when the index was
 // built (refused keys included), 0 when nothing or not all was done: a bad
 // specification, a missing data file (silently), a data file whose size is
 // not a whole number of records, an index that cannot be created, a failed
