@@ -9,7 +9,7 @@
 
 namespace platform {
 
-int ReplaceFile(const std::string& path, std::string_view bytes) {
+int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& writer, int mode) {
   std::string dir = ".";
   std::string base = path;
   if (auto slash = path.rfind('/'); slash != std::string::npos) {
@@ -28,28 +28,19 @@ int ReplaceFile(const std::string& path, std::string_view bytes) {
     return err;
   };
 
+  mode_t bits = 0;
   struct stat st {};
-  mode_t mode = 0;
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
+  if (mode >= 0) {
+    bits = static_cast<mode_t>(mode) & 07777;
+  } else if (stat(path.c_str(), &st) == 0) {
+    bits = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
-    mode = 0644 & ~mask;
+    bits = 0644 & ~mask;
   }
-  if (fchmod(fd, mode) != 0) return fail(errno);
-
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (fchmod(fd, bits) != 0) return fail(errno);
+  if (int err = writer(fd); err != 0) return fail(err);
   if (fsync(fd) != 0) return fail(errno);
   if (close(fd) != 0) {
     fd = -1;
@@ -58,6 +49,23 @@ int ReplaceFile(const std::string& path, std::string_view bytes) {
   fd = -1;
   if (rename(name.data(), path.c_str()) != 0) return fail(errno);
   return 0;
+}
+
+int ReplaceFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFileWith(path, [bytes](int fd) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t n = write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+  });
 }
 
 }  // namespace platform

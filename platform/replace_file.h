@@ -7,6 +7,9 @@
 // as it was.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +19,11 @@ namespace platform {
 // 0 on success, else the errno value of the step that failed. An existing
 // target keeps its permission bits; a new one gets 0644 less the umask.
 int ReplaceFile(const std::string& path, std::string_view bytes);
+
+// As ReplaceFile, with the contents written by `writer` to the temporary
+// file's descriptor (it returns 0 or an errno value). `mode`, when not
+// negative, gives the permission bits of the new file in place of the rule
+// above.
+int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& writer, int mode = -1);
 
 }  // namespace platform

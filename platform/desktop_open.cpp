@@ -1,0 +1,95 @@
+#include "platform/desktop_open.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::mutex& ChildMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<pid_t>& Children() {
+  static std::vector<pid_t> children;
+  return children;
+}
+
+void ReapFinished() {
+  std::lock_guard lock(ChildMutex());
+  auto& kids = Children();
+  for (auto it = kids.begin(); it != kids.end();) {
+    int status = 0;
+    pid_t r = waitpid(*it, &status, WNOHANG);
+    if (r == *it || (r < 0 && errno == ECHILD)) it = kids.erase(it);
+    else ++it;
+  }
+}
+
+// The existing file under its name on disk, made absolute.
+std::string ExistingAbsolute(const std::string& linuxPath) {
+  std::string resolved;
+  if (ResolveName(linuxPath, resolved) != 0) return {};
+  struct stat st {};
+  if (stat(resolved.c_str(), &st) != 0) return {};
+  if (resolved.front() != '/') resolved = CurrentFolderPath() + "/" + resolved;
+  return resolved;
+}
+
+}  // namespace
+
+std::string FindOnPath(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return {};
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t colon = folders.find(':', start);
+    if (colon == std::string::npos) colon = folders.size();
+    std::string dir = folders.substr(start, colon - start);
+    start = colon + 1;
+    if (dir.empty() || dir.front() != '/') continue;  // never the current folder
+    std::string candidate = dir + "/" + program;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
+std::string DesktopOpener(const std::string& linuxPath) {
+  if (ExistingAbsolute(linuxPath).empty()) return {};
+  return FindOnPath("xdg-open");
+}
+
+bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid) {
+  ReapFinished();
+  std::string file = ExistingAbsolute(linuxPath);
+  std::string opener = FindOnPath("xdg-open");
+  if (file.empty() || opener.empty()) return false;
+  std::vector<char*> argv = {opener.data(), file.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (pid) {
+    *pid = child;
+  } else {
+    std::lock_guard lock(ChildMutex());
+    Children().push_back(child);
+  }
+  return true;
+}
+
+}  // namespace platform

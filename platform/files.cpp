@@ -1,0 +1,386 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/file_names.h"
+#include "platform/io_result.h"
+#include "platform/replace_file.h"
+
+namespace platform {
+
+namespace {
+
+// ENOENT from a call on a name that ResolveName found means the file went away
+// in between: "not found" for the last name.
+int IoFromOpenErrno(int err) { return IoResultFromErrno(err); }
+
+}  // namespace
+
+void UniqueFd::Reset() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+// --- Opening ----------------------------------------------------------------------
+
+OpenedFile OpenFilePath(const std::string& path, OpenMode mode) {
+  OpenedFile result;
+  int rc = ResolveName(path, result.path);
+  if (rc != kIoOk && rc != kIoFileNotFound) {
+    result.io = rc;
+    return result;
+  }
+  const bool exists = rc == kIoOk;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead:
+    case OpenMode::kWrite:
+    case OpenMode::kReadWrite:
+      if (!exists) {
+        result.io = kIoFileNotFound;
+        return result;
+      }
+      flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::kCreateNew:
+      if (exists) {
+        result.io = kIoFileExists;
+        return result;
+      }
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+    case OpenMode::kOpenAlways:
+      flags |= O_RDWR | (exists ? 0 : O_CREAT);
+      break;
+  }
+  int fd = open(result.path.c_str(), flags, 0666);
+  if (fd < 0) {
+    result.io = IoFromOpenErrno(errno);
+    return result;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    result.io = kIoAccessDenied;
+    return result;
+  }
+  result.fd = UniqueFd(fd);
+  result.created = !exists && (flags & O_CREAT);
+  return result;
+}
+
+OpenedFile OpenFile(std::string_view name852, OpenMode mode) {
+  std::string path;
+  if (int rc = ToLinuxPath(name852, path); rc != kIoOk) {
+    OpenedFile r;
+    r.io = rc;
+    return r;
+  }
+  if (path.empty()) {
+    OpenedFile r;
+    r.io = kIoFileNotFound;
+    return r;
+  }
+  return OpenFilePath(path, mode);
+}
+
+// --- Whole files ------------------------------------------------------------------
+
+int ReadWholeFilePath(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  OpenedFile f = OpenFilePath(path, OpenMode::kRead);
+  if (!f) return f.io;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(f.fd.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      bytes.clear();
+      return kIoReadError;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return kIoOk;
+}
+
+int ReadWholeFile(std::string_view name852, std::string& bytes) {
+  std::string path;
+  bytes.clear();
+  if (int rc = ToLinuxPath(name852, path); rc != kIoOk) return rc;
+  return ReadWholeFilePath(path, bytes);
+}
+
+namespace {
+
+// The target of a whole-file replacement: an existing file under its own case,
+// or a new name in an existing folder.
+int ReplaceTarget(const std::string& path, std::string& resolved) {
+  int rc = ResolveName(path, resolved);
+  if (rc == kIoFileNotFound) return kIoOk;
+  if (rc != kIoOk) return rc;
+  struct stat st {};
+  if (stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kIoAccessDenied;
+  return kIoOk;
+}
+
+int IoFromReplaceErrno(int err) {
+  // mkstemp in a missing folder: the path, not the file, is missing.
+  return err == ENOENT ? kIoPathNotFound : IoResultFromErrno(err);
+}
+
+}  // namespace
+
+int ReplaceWholeFilePath(const std::string& path, std::string_view bytes) {
+  std::string target;
+  if (int rc = ReplaceTarget(path, target); rc != kIoOk) return rc;
+  return IoFromReplaceErrno(ReplaceFile(target, bytes));
+}
+
+int ReplaceWholeFile(std::string_view name852, std::string_view bytes) {
+  std::string path;
+  if (int rc = ToLinuxPath(name852, path); rc != kIoOk) return rc;
+  if (path.empty()) return kIoFileNotFound;
+  return ReplaceWholeFilePath(path, bytes);
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kIoNotOpen : kIoWriteError;
+    }
+    if (n == 0) return kIoWriteError;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return kIoOk;
+}
+
+int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = pwrite(fd, p, left, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kIoNotOpen : kIoWriteError;
+    }
+    if (n == 0) return kIoWriteError;
+    p += n;
+    offset += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return kIoOk;
+}
+
+int ReadExactAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    ssize_t n = pread(fd, buffer, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kIoNotOpen : kIoReadError;
+    }
+    if (n == 0) return kIoReadError;
+    buffer += n;
+    offset += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return kIoOk;
+}
+
+// --- Names and folders --------------------------------------------------------------
+
+EntryKind KindOfPath(const std::string& path) {
+  std::string resolved;
+  if (ResolveName(path, resolved) != kIoOk) return EntryKind::kMissing;
+  struct stat st {};
+  if (stat(resolved.c_str(), &st) != 0) return EntryKind::kMissing;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  return EntryKind::kOther;
+}
+
+EntryKind KindOf(std::string_view name852) {
+  std::string path;
+  if (ToLinuxPath(name852, path) != kIoOk || path.empty()) return EntryKind::kMissing;
+  return KindOfPath(path);
+}
+
+int MakeFolderPath(const std::string& path) {
+  std::string resolved;
+  int rc = ResolveName(path, resolved);
+  if (rc == kIoOk) return kIoFileExists;
+  if (rc != kIoFileNotFound) return rc;
+  if (mkdir(resolved.c_str(), 0777) != 0) return IoResultFromErrno(errno);
+  return kIoOk;
+}
+
+int MakeFolder(std::string_view name852) {
+  std::string path;
+  if (int rc = ToLinuxPath(name852, path); rc != kIoOk) return rc;
+  if (path.empty()) return kIoPathNotFound;
+  return MakeFolderPath(path);
+}
+
+int RemoveFolderPath(const std::string& path) {
+  std::string resolved;
+  int rc = ResolveName(path, resolved);
+  if (rc != kIoOk) return kIoPathNotFound;
+  while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+  struct stat st {};
+  if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kIoPathNotFound;
+  if (rmdir(resolved.c_str()) != 0) return IoResultFromErrno(errno);
+  return kIoOk;
+}
+
+int RemoveFolder(std::string_view name852) {
+  std::string path;
+  if (int rc = ToLinuxPath(name852, path); rc != kIoOk) return rc;
+  if (path.empty()) return kIoPathNotFound;
+  return RemoveFolderPath(path);
+}
+
+int ChangeFolderPath(const std::string& path) {
+  std::string resolved;
+  int rc = ResolveName(path, resolved);
+  if (rc == kIoFileNotFound) return kIoPathNotFound;
+  if (rc != kIoOk) return rc;
+  if (chdir(resolved.c_str()) != 0) {
+    int err = errno;
+    return err == ENOENT || err == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(err);
+  }
+  return kIoOk;
+}
+
+int ChangeFolder(std::string_view name852) {
+  std::string path;
+  if (int rc = ToLinuxPath(name852, path); rc != kIoOk) return rc;
+  if (path.empty()) return kIoPathNotFound;
+  return ChangeFolderPath(path);
+}
+
+std::string CurrentFolderPath() {
+  std::vector<char> buf(PATH_MAX);
+  for (;;) {
+    if (getcwd(buf.data(), buf.size())) return buf.data();
+    if (errno != ERANGE) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+int RenameFile(std::string_view from852, std::string_view to852) {
+  std::string fromPath, toPath, from, to;
+  if (int rc = ToLinuxPath(from852, fromPath); rc != kIoOk) return rc;
+  if (int rc = ToLinuxPath(to852, toPath); rc != kIoOk) return rc;
+  if (int rc = ResolveName(fromPath, from); rc != kIoOk) return rc;
+  int rc = ResolveName(toPath, to);
+  if (rc != kIoOk && rc != kIoFileNotFound) return rc;
+  if (rename(from.c_str(), to.c_str()) != 0) return IoResultFromErrno(errno);
+  return kIoOk;
+}
+
+int CopyFilePath(const std::string& source, const std::string& target) {
+  OpenedFile in = OpenFilePath(source, OpenMode::kRead);
+  if (!in) return in.io;
+  struct stat st {};
+  if (fstat(in.fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoAccessDenied;
+  std::string to;
+  if (int rc = ReplaceTarget(target, to); rc != kIoOk) return rc;
+  int readFailed = 0;
+  int err = ReplaceFileWith(
+      to,
+      [&](int out) {
+        char buffer[65536];
+        for (;;) {
+          ssize_t n = read(in.fd.Get(), buffer, sizeof buffer);
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            readFailed = kIoReadError;
+            return EIO;
+          }
+          if (n == 0) return 0;
+          if (WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n))) != kIoOk) return ENOSPC;
+        }
+      },
+      static_cast<int>(st.st_mode & 07777));
+  if (readFailed) return readFailed;
+  return IoFromReplaceErrno(err);
+}
+
+int CopyFile(std::string_view source852, std::string_view target852) {
+  std::string source, target;
+  if (int rc = ToLinuxPath(source852, source); rc != kIoOk) return rc;
+  if (int rc = ToLinuxPath(target852, target); rc != kIoOk) return rc;
+  if (source.empty()) return kIoFileNotFound;
+  if (target.empty()) return kIoPathNotFound;
+  return CopyFilePath(source, target);
+}
+
+int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string resolved;
+  int rc = ResolveName(folder.empty() ? "." : folder, resolved);
+  if (rc == kIoFileNotFound) return kIoPathNotFound;
+  if (rc != kIoOk) return rc;
+  int fd = open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    return err == ENOENT || err == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(err);
+  }
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return kIoAccessDenied;
+  }
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry entry;
+    entry.name = std::string(name);
+    struct stat st {};
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.symlink = S_ISLNK(st.st_mode);
+      entry.kind = S_ISREG(st.st_mode) ? EntryKind::kFile : S_ISDIR(st.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
+      entry.size = st.st_size;
+    }
+    entries.push_back(std::move(entry));
+  }
+  closedir(d);
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return kIoOk;
+}
+
+int ListFolder(std::string_view folder852, std::vector<FolderEntry>& entries) {
+  std::string path;
+  entries.clear();
+  if (int rc = ToLinuxPath(folder852, path); rc != kIoOk) return rc;
+  return ListFolderPath(path, entries);
+}
+
+bool FolderSpace(const std::string& folder, std::uint64_t& freeBytes, std::uint64_t& totalBytes) {
+  freeBytes = totalBytes = 0;
+  std::string resolved;
+  if (ResolveName(folder, resolved) != kIoOk) return false;
+  struct statvfs vfs {};
+  if (statvfs(resolved.c_str(), &vfs) != 0) return false;
+  freeBytes = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  totalBytes = static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+  return true;
+}
+
+}  // namespace platform

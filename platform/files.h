@@ -1,0 +1,152 @@
+// The file layer: every file and folder the system opens, creates, reads,
+// replaces, lists, copies or renames goes through these routines.
+//
+// Contract common to all of them:
+//  - Names come in two forms. A *system name* (std::string_view name852) is
+//    code page 852 text written the Windows way; it is turned into a Linux
+//    path by ToLinuxPath (file_names.h). A *Linux path* (const std::string&
+//    path, functions ending in "Path") is UTF-8 and used as it stands.
+//  - Existing names are found without regard to letter case (ResolveName):
+//    opening "Dt.dat" opens "dt.dat".
+//  - Creating a file first looks for an existing name that differs only in
+//    case and reuses it; a new name keeps the case given.
+//  - Results are I/O result codes (io_result.h): 0 success, 2 the file is
+//    missing, 3 a folder of the path (or the drive) is missing, 5 access
+//    denied (a folder opened as a file, no permission), 80 the name exists
+//    (exclusive creation). Only 2 means "not there"; callers create a file
+//    after result 2 only.
+//  - Every descriptor is opened with O_CLOEXEC.
+//  - Whole-file replacement writes a temporary file in the target's folder
+//    and renames it over the target: a crash leaves the old or the new file.
+//  - Deleting files is not here: see delete_files.h (the guarded helper).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A file descriptor that is closed when it goes out of scope.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Gives up ownership: the caller closes the descriptor.
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset();
+
+ private:
+  int fd_ = -1;
+};
+
+enum class OpenMode {
+  kRead,         // existing file, read only
+  kWrite,        // existing file, write only
+  kReadWrite,    // existing file, read and write
+  kCreate,       // create, or truncate an existing file (any case); read and write
+  kCreateNew,    // create; result 80 when the name exists in any case
+  kOpenAlways,   // open an existing file (any case) read-write, else create it
+};
+
+struct OpenedFile {
+  UniqueFd fd;
+  int io = 0;        // I/O result; fd is valid exactly when io is 0
+  std::string path;  // the Linux path opened (with the case found on disk)
+  bool created = false;  // kOpenAlways / kCreate / kCreateNew made a new file
+  explicit operator bool() const { return io == 0; }
+};
+
+// Opens a file. A folder is never opened as a file (result 5). New files get
+// mode 0666 less the umask.
+OpenedFile OpenFile(std::string_view name852, OpenMode mode);
+OpenedFile OpenFilePath(const std::string& path, OpenMode mode);
+
+// Reads a whole file. 0 on success; 2, 3, 5, 100 ... otherwise.
+int ReadWholeFile(std::string_view name852, std::string& bytes);
+int ReadWholeFilePath(const std::string& path, std::string& bytes);
+
+// Replaces (or creates) a whole file by temporary file and rename. An
+// existing file is replaced under its own case and keeps its permission bits.
+// 0 on success; 3 when the folder is missing; 5, 101 ... otherwise. On failure
+// the old file is left as it was and no temporary file remains.
+int ReplaceWholeFile(std::string_view name852, std::string_view bytes);
+int ReplaceWholeFilePath(const std::string& path, std::string_view bytes);
+
+// Writes all bytes at the descriptor's position (or at `offset` for the
+// positioned forms). 0 on success, else an I/O result (101 for a short write).
+int WriteAll(int fd, std::string_view bytes);
+int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset);
+// Reads exactly `size` bytes at `offset`. 0 on success, 100 on a short read.
+int ReadExactAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
+
+// --- Names and folders ----------------------------------------------------------
+
+enum class EntryKind { kMissing, kFile, kFolder, kOther };
+
+// What stands under the name (symbolic links followed), case-insensitively.
+EntryKind KindOf(std::string_view name852);
+EntryKind KindOfPath(const std::string& path);
+inline bool FileExists(std::string_view name852) { return KindOf(name852) == EntryKind::kFile; }
+inline bool FolderExists(std::string_view name852) { return KindOf(name852) == EntryKind::kFolder; }
+
+// Creates one folder (mode 0777 less the umask). 0, or 80 when a name that
+// differs only in case already exists, 3 when the parent is missing, 5 ...
+int MakeFolder(std::string_view name852);
+int MakeFolderPath(const std::string& path);
+
+// Removes one empty folder, never following a symbolic link. 0, 3, 5 ...
+int RemoveFolder(std::string_view name852);
+int RemoveFolderPath(const std::string& path);
+
+// Changes the current folder. 0, 3, 5 ...
+int ChangeFolder(std::string_view name852);
+int ChangeFolderPath(const std::string& path);
+
+// The current folder as a Linux path ("" when it cannot be read).
+std::string CurrentFolderPath();
+
+// Renames a file or folder; an existing target is replaced (a file only).
+// The source is found case-insensitively; an existing target name in another
+// case is reused. 0, 2, 3, 5 ...
+int RenameFile(std::string_view from852, std::string_view to852);
+
+// Copies a regular file's bytes and permission bits to `target`, replacing an
+// existing target (by temporary file and rename). 0, 2, 3, 5, 100, 101 ...
+int CopyFile(std::string_view source852, std::string_view target852);
+int CopyFilePath(const std::string& source, const std::string& target);
+
+struct FolderEntry {
+  std::string name;  // UTF-8, as on disk
+  EntryKind kind = EntryKind::kOther;  // a symbolic link is kOther: never followed
+  bool symlink = false;
+  std::int64_t size = 0;
+};
+
+// Lists a folder (without "." and ".."), names in byte order. 0, 3, 5 ...
+int ListFolder(std::string_view folder852, std::vector<FolderEntry>& entries);
+int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries);
+
+// Free and total bytes of the file system that holds the folder; false when
+// it cannot be read.
+bool FolderSpace(const std::string& folder, std::uint64_t& freeBytes, std::uint64_t& totalBytes);
+
+}  // namespace platform

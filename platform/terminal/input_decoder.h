@@ -1,0 +1,62 @@
+// Turns the bytes a terminal sends into key and mouse events (events.h).
+//
+// Understood: UTF-8 text (converted to code page 852; characters the code page
+// lacks are dropped), control bytes (Ctrl+letter, Tab, Enter, DEL and ^H as
+// Backspace, NUL as Ctrl+@), the CSI and SS3 key sequences of xterm, tmux, rxvt
+// and the Linux console with their modifier parameters ("ESC [1;5A" is
+// Ctrl+Up), application-keypad keys ("ESC O q" is keypad 1), modifyOtherKeys
+// and CSI-u forms, ESC + key as Alt + key, and SGR (1006) mouse reports.
+// Unknown sequences are consumed and dropped.
+//
+// A lone ESC is a key of its own only when nothing follows it within
+// kEscTimeoutMs; a sequence cut short that long is given up the same way (its
+// ESC becomes Esc, the rest is read as typed text). A terminal reports no key
+// releases, so an Alt + keypad digit entry ends, with the synthetic Alt
+// release, at the next other key or after kAltKeypadIdleMs without input.
+// Times are milliseconds of a monotonic clock supplied by the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/events.h"
+
+namespace platform {
+
+class InputDecoder {
+ public:
+  static constexpr int kEscTimeoutMs = 100;
+  static constexpr int kAltKeypadIdleMs = 1000;
+
+  // Decodes bytes that arrived at nowMs; complete events are appended to out.
+  void Feed(std::string_view bytes, std::int64_t nowMs, std::vector<InputEvent>& out);
+
+  // Gives up what has timed out by nowMs (see above).
+  void Expire(std::int64_t nowMs, std::vector<InputEvent>& out);
+
+  // The clock time at which Expire has work, or -1 when nothing waits.
+  std::int64_t Deadline() const;
+
+  // Mouse buttons held according to the reports seen so far.
+  std::uint8_t MouseButtons() const { return mouseButtons_; }
+
+ private:
+  enum class Step { Done, Incomplete };
+  void Parse(bool final, std::int64_t nowMs, std::vector<InputEvent>& out);
+  Step ParseOne(std::string_view s, bool final, std::size_t& used, std::vector<InputEvent>& got);
+  void Emit(const InputEvent& ev, std::int64_t nowMs, std::vector<InputEvent>& out);
+
+  std::string pending_;
+  std::int64_t pendingSince_ = 0;
+  bool altKeypad_ = false;
+  std::int64_t altKeypadLast_ = 0;
+  std::uint8_t mouseButtons_ = 0;
+};
+
+// The key event of one byte typed alone (ASCII or control), as listed in
+// events.h. Bytes above 127 give a character with scan code 0.
+KeyEvent KeyOfByte(std::uint8_t b);
+
+}  // namespace platform

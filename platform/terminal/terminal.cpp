@@ -1,0 +1,259 @@
+#include "platform/terminal/terminal.h"
+
+#include <algorithm>
+
+#include "platform/cp852.h"
+#include "platform/terminal/glyphs.h"
+
+namespace platform {
+namespace {
+
+Terminal* gCurrent = nullptr;
+
+void AppendCursorTo(std::string& out, int col, int row) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(col + 1);
+  out += 'H';
+}
+
+std::string Base64(std::string_view in) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
+                 static_cast<unsigned char>(in[i + 2]);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (i + 1 == in.size()) {
+    unsigned v = static_cast<unsigned char>(in[i]) << 16;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == in.size()) {
+    unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+Terminal* CurrentTerminal() { return gCurrent; }
+void SetCurrentTerminal(Terminal* t) { gCurrent = t; }
+
+Terminal::Terminal(TerminalIo& io) : io_(io) { cells_.fill(MakeCell(' ', 7)); }
+
+void Terminal::Start() {
+  if (started_) return;
+  io_.SetRaw(true);
+  io_.Write(kTakeSequence);
+  started_ = true;
+  shownValid_ = false;
+  shownCursorVisible_ = -1;
+  shownCursorShape_ = -1;
+  Flush();
+}
+
+void Terminal::Suspend() {
+  if (!started_) return;
+  io_.Write(kGiveBackSequence);
+  io_.SetRaw(false);
+  started_ = false;
+}
+
+void Terminal::Resume() { Start(); }
+
+Cell Terminal::CellAt(int col, int row) const {
+  if (col < 0 || col >= kConsoleCols || row < 0 || row >= kConsoleRows) return MakeCell(' ', 7);
+  return cells_[static_cast<std::size_t>(row * kConsoleCols + col)];
+}
+
+void Terminal::SetCell(int col, int row, Cell c) {
+  if (col < 0 || col >= kConsoleCols || row < 0 || row >= kConsoleRows) return;
+  cells_[static_cast<std::size_t>(row * kConsoleCols + col)] = c;
+}
+
+void Terminal::WriteCells(int index, std::span<const Cell> cells) {
+  if (index < 0 || index >= kConsoleCells) return;
+  std::size_t n = std::min(cells.size(), static_cast<std::size_t>(kConsoleCells - index));
+  std::copy_n(cells.begin(), n, cells_.begin() + index);
+}
+
+void Terminal::ReadCells(int index, std::span<Cell> cells) const {
+  if (index < 0 || index >= kConsoleCells) return;
+  std::size_t n = std::min(cells.size(), static_cast<std::size_t>(kConsoleCells - index));
+  std::copy_n(cells_.begin() + index, n, cells.begin());
+}
+
+void Terminal::SetCursor(int col, int row) {
+  cursorCol_ = std::clamp(col, 0, kConsoleCols - 1);
+  cursorRow_ = std::clamp(row, 0, kConsoleRows - 1);
+}
+
+void Terminal::SetCursorSize(int percent) { cursorSize_ = std::clamp(percent, 1, 100); }
+
+void Terminal::Flush() {
+  if (!started_) return;
+  out_.clear();
+  bool all = !shownValid_;
+  if (all) out_ += "\x1b[0m\x1b[2J";
+  int attr = -1;
+  int atCol = -1, atRow = -1;
+  bool wrote = false;
+  for (int row = 0; row < kConsoleRows; ++row) {
+    for (int col = 0; col < kConsoleCols; ++col) {
+      auto i = static_cast<std::size_t>(row * kConsoleCols + col);
+      Cell c = cells_[i];
+      if (!all && c == shown_[i]) continue;
+      if (!wrote && shownCursorVisible_ != 0) out_ += "\x1b[?25l";  // no cursor flicker while drawing
+      wrote = true;
+      if (atRow != row || atCol != col) AppendCursorTo(out_, col, row);
+      if (CellAttr(c) != attr) {
+        attr = CellAttr(c);
+        out_ += SgrOf(CellAttr(c));
+      }
+      AppendGlyph(out_, CellChar(c));
+      atRow = row;
+      atCol = col + 1 < kConsoleCols ? col + 1 : -1;  // at the right edge the position is not sure
+      shown_[i] = c;
+    }
+  }
+  shownValid_ = true;
+  if (wrote) shownCursorVisible_ = 0;
+  if (cursorVisible_) {
+    int shape = cursorSize_ < 50 ? 3 : 1;  // blinking underline, blinking block
+    if (shape != shownCursorShape_) {
+      out_ += "\x1b[";
+      out_ += std::to_string(shape);
+      out_ += " q";
+      shownCursorShape_ = shape;
+    }
+    AppendCursorTo(out_, cursorCol_, cursorRow_);
+    if (shownCursorVisible_ != 1) out_ += "\x1b[?25h";
+    shownCursorVisible_ = 1;
+  } else if (shownCursorVisible_ != 0) {
+    out_ += "\x1b[?25l";
+    shownCursorVisible_ = 0;
+  }
+  io_.Write(out_);
+}
+
+void Terminal::Bell() {
+  if (started_) io_.Write("\a");
+}
+
+void Terminal::SetTitle(std::string_view text852) {
+  std::string s = "\x1b]2;";
+  for (char c : text852) AppendGlyph(s, static_cast<std::uint8_t>(c));
+  s += "\x1b\\";
+  io_.Write(s);
+}
+
+void Terminal::SetClipboard(std::string_view text852) {
+  std::string utf8;
+  for (char c : text852) AppendUtf8(utf8, kCp852ToUnicode[static_cast<unsigned char>(c)]);
+  io_.Write("\x1b]52;c;" + Base64(utf8) + "\x1b\\");
+}
+
+void Terminal::Queue(const std::vector<InputEvent>& evs) {
+  for (const InputEvent& ev : evs) {
+    events_.push_back(ev);
+    if (events_.size() > kMaxQueued) events_.pop_front();
+  }
+}
+
+void Terminal::AfterRead() {
+  std::int64_t now = io_.NowMs();
+  scratch_.clear();
+  if (!inBuf_.empty()) decoder_.Feed(inBuf_, now, scratch_);
+  decoder_.Expire(now, scratch_);
+  inBuf_.clear();
+  Queue(scratch_);
+  if (io_.TakeResize()) {
+    Invalidate();
+    Flush();
+  }
+}
+
+bool Terminal::Poll() {
+  inBuf_.clear();
+  io_.Read(inBuf_, 0);
+  AfterRead();
+  return !events_.empty();
+}
+
+bool Terminal::WaitInput(int timeoutMs) {
+  std::int64_t start = io_.NowMs();
+  for (;;) {
+    std::int64_t now = io_.NowMs();
+    std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
+    std::int64_t due = decoder_.Deadline();
+    if (due >= 0) {
+      std::int64_t w = std::max<std::int64_t>(0, due - now);
+      wait = wait < 0 ? w : std::min(wait, w);
+    }
+    inBuf_.clear();
+    io_.Read(inBuf_, static_cast<int>(std::min<std::int64_t>(wait, 1 << 30)));
+    AfterRead();
+    if (!scratch_.empty()) return true;
+    if (timeoutMs >= 0 && io_.NowMs() - start >= timeoutMs) return false;
+  }
+}
+
+bool Terminal::HasKey() const {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
+}
+
+bool Terminal::HasMouse() const {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; });
+}
+
+std::optional<KeyEvent> Terminal::TakeKey() {
+  for (auto it = events_.begin(); it != events_.end(); ++it) {
+    if (it->kind == InputEvent::Kind::Key) {
+      KeyEvent k = it->key;
+      events_.erase(it);
+      return k;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<MouseEvent> Terminal::TakeMouse() {
+  for (auto it = events_.begin(); it != events_.end(); ++it) {
+    if (it->kind == InputEvent::Kind::Mouse) {
+      MouseEvent m = it->mouse;
+      events_.erase(it);
+      return m;
+    }
+  }
+  return std::nullopt;
+}
+
+void Terminal::PushKey(const KeyEvent& key) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Key;
+  ev.key = key;
+  Queue({ev});
+}
+
+void Terminal::DropKeys() {
+  std::erase_if(events_, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
+}
+
+void Terminal::DropMice() {
+  std::erase_if(events_, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; });
+}
+
+}  // namespace platform

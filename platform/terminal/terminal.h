@@ -1,0 +1,186 @@
+// The terminal under the console: a fixed 80 x 25 console kept in memory,
+// shown on an xterm-compatible terminal, and the one queue of key and mouse
+// events that every reader of the program takes its input from.
+//
+// Output. The console is a buffer of 80 x 25 cells (a cell is a 16-bit word:
+// low byte the code page 852 character, high byte the attribute, as the screen
+// layer keeps its own buffer) plus a cursor (position, visibility, size).
+// Writers change the buffer and call Flush, which sends the terminal only the
+// cells that differ from what it last received, then the cursor. Characters
+// go out as their glyphs (glyphs.h), so no byte below 32 ever reaches the
+// terminal from a cell. After Invalidate, or when the terminal reports a size
+// change, the next Flush repaints everything.
+//
+// Input. Poll and WaitInput read the bytes the terminal sent, decode them
+// (input_decoder.h) and append the events, in arrival order, to the queue.
+// Readers take events of their own kind: TakeKey takes the oldest key event
+// and leaves mouse events where they are, TakeMouse the reverse, so the
+// console text layer and the key and mouse layer share the queue without
+// taking each other's events. The queue keeps at most kMaxQueued events; the
+// oldest one is dropped when it is full. Everything runs on the program's
+// thread: there is no background reader.
+//
+// The terminal talks to the world through a TerminalIo: the real one is the
+// program's tty in raw mode (tty.h), the fake one (fake_io.h) takes typed bytes
+// and an injected clock and reads the output back into cells for tests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/events.h"
+#include "platform/terminal/input_decoder.h"
+
+namespace platform {
+
+inline constexpr int kConsoleCols = 80;
+inline constexpr int kConsoleRows = 25;
+inline constexpr int kConsoleCells = kConsoleCols * kConsoleRows;
+
+// Low byte the character, high byte the attribute.
+using Cell = std::uint16_t;
+constexpr Cell MakeCell(std::uint8_t ch, std::uint8_t attr) {
+  return static_cast<Cell>(ch | (attr << 8));
+}
+constexpr std::uint8_t CellChar(Cell c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t CellAttr(Cell c) { return static_cast<std::uint8_t>(c >> 8); }
+
+// What the terminal is attached to.
+class TerminalIo {
+ public:
+  virtual ~TerminalIo() = default;
+  // Sends bytes to the terminal (all of them; failures are ignored).
+  virtual void Write(std::string_view bytes) = 0;
+  // Waits at most timeoutMs (negative: without limit) until input is there,
+  // then appends what can be read without waiting to `in`. True when bytes
+  // came; false on timeout (a size change also ends the wait early).
+  virtual bool Read(std::string& in, int timeoutMs) = 0;
+  // True once after the terminal changed its size.
+  virtual bool TakeResize() { return false; }
+  // Milliseconds of a monotonic clock.
+  virtual std::int64_t NowMs() = 0;
+  virtual void SleepMs(int ms) = 0;
+  // Raw mode on (keys one by one, no echo, no signals from keys) or back to
+  // the settings found at start.
+  virtual void SetRaw(bool raw) = 0;
+};
+
+// Sent when the terminal is taken (alternate screen, no auto-wrap,
+// application keypad, SGR mouse reports of presses, releases and drags) and
+// when it is given back (all of it undone, colours reset, cursor shown).
+inline constexpr std::string_view kTakeSequence =
+    "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
+inline constexpr std::string_view kGiveBackSequence =
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b>\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+class Terminal {
+ public:
+  static constexpr std::size_t kMaxQueued = 1024;
+
+  explicit Terminal(TerminalIo& io);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  TerminalIo& Io() { return io_; }
+
+  // --- Lifecycle -----------------------------------------------------------
+  // Raw mode on, the take sequence sent, the next Flush repaints all.
+  void Start();
+  // The give-back sequence sent and the terminal settings of the start put
+  // back (for a child program, or at the end). Harmless when not started.
+  void Suspend();
+  // After Suspend: raw mode and the take sequence again, and a full repaint.
+  void Resume();
+  bool Started() const { return started_; }
+
+  // --- The console buffer --------------------------------------------------
+  // All 80 x 25 cells, row by row; index = row * 80 + column (0-based).
+  std::span<Cell, kConsoleCells> Cells() { return cells_; }
+  std::span<const Cell, kConsoleCells> Cells() const { return cells_; }
+  Cell CellAt(int col, int row) const;
+  // Cells outside the console are ignored.
+  void SetCell(int col, int row, Cell c);
+  // Copies cells into the buffer from cell index `index` on, cut at the last
+  // cell; ReadCells copies out the same way (cells past the end are left).
+  void WriteCells(int index, std::span<const Cell> cells);
+  void ReadCells(int index, std::span<Cell> cells) const;
+
+  // Cursor: 0-based position (kept inside the console), visibility, and size
+  // in percent of the cell (below 50 an underline, otherwise a block).
+  void SetCursor(int col, int row);
+  int CursorCol() const { return cursorCol_; }
+  int CursorRow() const { return cursorRow_; }
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  bool CursorVisible() const { return cursorVisible_; }
+  void SetCursorSize(int percent);
+  int CursorSize() const { return cursorSize_; }
+
+  // Brings the terminal up to date with the buffer and the cursor.
+  void Flush();
+  // The next Flush repaints every cell.
+  void Invalidate() { shownValid_ = false; }
+
+  // The terminal's bell (BEL: a command, not cell content).
+  void Bell();
+  // The terminal's window title (OSC 2); code page 852 text, shown through
+  // the glyph table.
+  void SetTitle(std::string_view text852);
+  // Puts code page 852 text on the terminal's clipboard (OSC 52).
+  void SetClipboard(std::string_view text852);
+
+  // --- Input ---------------------------------------------------------------
+  // Reads and decodes what the terminal has sent, without waiting; also runs
+  // the decoder's timeouts and repaints after a size change. True when the
+  // queue holds an event.
+  bool Poll();
+  // Waits at most timeoutMs (negative: without limit) until at least one new
+  // event has been queued. True when one was.
+  bool WaitInput(int timeoutMs);
+
+  const std::deque<InputEvent>& Events() const { return events_; }
+  bool HasKey() const;
+  bool HasMouse() const;
+  // The oldest key (mouse) event, taken out of the queue.
+  std::optional<KeyEvent> TakeKey();
+  std::optional<MouseEvent> TakeMouse();
+  // Adds a key event at the end of the queue (keys handed back by a reader).
+  void PushKey(const KeyEvent& key);
+  // Drops every queued key (mouse) event.
+  void DropKeys();
+  void DropMice();
+
+ private:
+  void Queue(const std::vector<InputEvent>& evs);
+  void AfterRead();
+
+  TerminalIo& io_;
+  InputDecoder decoder_;
+  std::deque<InputEvent> events_;
+  std::vector<InputEvent> scratch_;
+  std::string inBuf_;
+
+  std::array<Cell, kConsoleCells> cells_{};
+  std::array<Cell, kConsoleCells> shown_{};
+  bool shownValid_ = false;
+  int cursorCol_ = 0, cursorRow_ = 0;
+  bool cursorVisible_ = true;
+  int cursorSize_ = 25;
+  // What the terminal was last told about the cursor (-1: unknown).
+  int shownCursorVisible_ = -1, shownCursorShape_ = -1;
+  bool started_ = false;
+  std::string out_;
+};
+
+// The terminal of the program (set up by StartTerminal in tty.h, or by a test
+// around a fake). Null when there is none.
+Terminal* CurrentTerminal();
+void SetCurrentTerminal(Terminal* t);
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+
+namespace platform {
+namespace {
+
+// What the signal handlers need, kept where they can reach it without locks.
+struct RestoreState {
+  int fd = -1;
+  termios saved{};
+  termios raw{};
+  volatile sig_atomic_t taken = 0;  // raw mode on and the take sequence sent
+  int wakeRead = -1, wakeWrite = -1;  // self-pipe: wakes the input wait
+  volatile sig_atomic_t resized = 0;
+};
+RestoreState gState;
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      pollfd pfd{fd, POLLOUT, 0};
+      ::poll(&pfd, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void GiveBackNow() {
+  if (!gState.taken) return;
+  gState.taken = 0;
+  int saved = errno;
+  WriteAll(gState.fd, kGiveBackSequence.data(), kGiveBackSequence.size());
+  ::tcsetattr(gState.fd, TCSADRAIN, &gState.saved);
+  errno = saved;
+}
+
+void TakeNow() {
+  ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
+  WriteAll(gState.fd, kTakeSequence.data(), kTakeSequence.size());
+  gState.taken = 1;
+}
+
+void Wake() {
+  if (gState.wakeWrite >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t r = ::write(gState.wakeWrite, &b, 1);
+  }
+}
+
+class TtyIo final : public TerminalIo {
+ public:
+  void Write(std::string_view bytes) override { WriteAll(gState.fd, bytes.data(), bytes.size()); }
+
+  bool Read(std::string& in, int timeoutMs) override {
+    pollfd fds[2] = {{gState.fd, POLLIN, 0}, {gState.wakeRead, POLLIN, 0}};
+    std::int64_t end = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
+    for (;;) {
+      int wait = end < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, end - NowMs()));
+      int r = ::poll(fds, 2, wait);
+      if (r < 0 && errno == EINTR) {
+        if (gState.resized) return false;
+        continue;
+      }
+      if (r <= 0) return false;
+      if (fds[1].revents & POLLIN) {
+        char drain[64];
+        while (::read(gState.wakeRead, drain, sizeof drain) > 0) {
+        }
+        if (gState.resized) return false;
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buf[4096];
+        ssize_t n = ::read(gState.fd, buf, sizeof buf);
+        if (n > 0) {
+          in.append(buf, static_cast<std::size_t>(n));
+          return true;
+        }
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+          // The terminal is gone (hang-up): nothing will ever come.
+          ::raise(SIGHUP);
+          return false;
+        }
+      }
+      if (end >= 0 && NowMs() >= end) return false;
+    }
+  }
+
+  bool TakeResize() override {
+    if (!gState.resized) return false;
+    gState.resized = 0;
+    return true;
+  }
+
+  std::int64_t NowMs() override {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+
+  void SleepMs(int ms) override {
+    timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (::nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+    }
+  }
+
+  void SetRaw(bool raw) override {
+    if (raw) {
+      ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
+      gState.taken = 1;
+    } else {
+      gState.taken = 0;
+      ::tcsetattr(gState.fd, TCSADRAIN, &gState.saved);
+    }
+  }
+};
+
+TtyIo* gIo = nullptr;
+Terminal* gTerminal = nullptr;
+bool gHandedToChild = false;
+
+constexpr int kGiveBackSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
+struct sigaction gOldActions[65];
+struct sigaction gChildOldInt, gChildOldQuit;
+std::terminate_handler gOldTerminate = nullptr;
+
+void OnFatalSignal(int sig) {
+  GiveBackNow();
+  ::sigaction(sig, &gOldActions[sig], nullptr);
+  // A crash signal comes again from the same instruction, now to the former
+  // handler; any other is sent again.
+  if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) ::raise(sig);
+}
+
+void OnStop(int) {
+  bool wasTaken = gState.taken;
+  GiveBackNow();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t set, old;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, &old);
+  ::raise(SIGTSTP);  // stops here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (wasTaken) {
+    TakeNow();
+    gState.resized = 1;  // the screen was lost: repaint everything
+    Wake();
+  }
+}
+
+void OnResize(int) {
+  gState.resized = 1;
+  Wake();
+}
+
+void OnTerminate() {
+  GiveBackNow();
+  if (gOldTerminate) gOldTerminate();
+  std::abort();
+}
+
+void AtExit() { StopTerminal(); }
+
+void InstallHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnFatalSignal;
+  for (int sig : kGiveBackSignals) ::sigaction(sig, &sa, &gOldActions[sig]);
+  sa.sa_handler = OnStop;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = OnResize;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+  gOldTerminate = std::set_terminate(OnTerminate);
+  std::atexit(AtExit);
+}
+
+}  // namespace
+
+TerminalStart StartTerminal() {
+  if (gTerminal) return TerminalStart::Ok;
+  int fd = -1;
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  } else {
+    fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd < 0) return TerminalStart::NoTerminal;
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
+    ::close(fd);
+    return TerminalStart::NoSettings;
+  }
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ::close(fd);
+    return TerminalStart::NoSettings;
+  }
+  gState.fd = fd;
+  gState.saved = t;
+  termios raw = t;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  gState.raw = raw;
+  gState.wakeRead = pipeFds[0];
+  gState.wakeWrite = pipeFds[1];
+
+  gIo = new TtyIo;
+  gTerminal = new Terminal(*gIo);
+  SetCurrentTerminal(gTerminal);
+  InstallHandlers();
+  gTerminal->Start();
+  return TerminalStart::Ok;
+}
+
+void StopTerminal() {
+  if (gTerminal) gTerminal->Suspend();
+  GiveBackNow();
+}
+
+void HandTerminalToChild() {
+  if (!gTerminal || gHandedToChild) return;
+  gTerminal->Suspend();
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  ::sigaction(SIGINT, &ign, &gChildOldInt);
+  ::sigaction(SIGQUIT, &ign, &gChildOldQuit);
+  gHandedToChild = true;
+}
+
+void TakeTerminalBack() {
+  if (!gTerminal || !gHandedToChild) return;
+  ::sigaction(SIGINT, &gChildOldInt, nullptr);
+  ::sigaction(SIGQUIT, &gChildOldQuit, nullptr);
+  gHandedToChild = false;
+  gTerminal->Resume();
+}
+
+}  // namespace platform
