@@ -1,0 +1,84 @@
+#include "platform/filelock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+// The I/O result of a failed lock call.
+int LockFailure(int err) {
+  switch (err) {
+    case EAGAIN:
+    case EACCES:
+      return 5;  // held by another open file
+    case EBADF:
+      return 103;  // not open (or a write lock on a read-only descriptor)
+    default:
+      return 31;
+  }
+}
+
+int SetLock(int fd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;  // required for open-file-description locks
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+    if (errno != EINTR) return LockFailure(errno);
+  }
+}
+
+}  // namespace
+
+int TryLockByte(int fd, std::int64_t offset, LockKind kind) {
+  return SetLock(fd, kind == LockKind::kRead ? F_RDLCK : F_WRLCK, offset, 1);
+}
+
+int UnlockByte(int fd, std::int64_t offset) { return SetLock(fd, F_UNLCK, offset, 1); }
+
+int UnlockRange(int fd, std::int64_t offset, std::int64_t length) {
+  return SetLock(fd, F_UNLCK, offset, length);
+}
+
+bool ByteLockedByOther(int fd, std::int64_t offset, LockKind kind) {
+  struct flock fl {};
+  fl.l_type = kind == LockKind::kRead ? F_RDLCK : F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = 1;
+  fl.l_pid = 0;
+  for (;;) {
+    if (fcntl(fd, F_OFD_GETLK, &fl) == 0) return fl.l_type != F_UNLCK;
+    if (errno != EINTR) return false;
+  }
+}
+
+int TakeShareLock(int fd, ShareMode mode) {
+  switch (mode) {
+    case ShareMode::kReadOnly:
+      return 0;
+    case ShareMode::kDenyNone:
+      return TryLockByte(fd, kShareLockOffset, LockKind::kRead);
+    case ShareMode::kDenyWrite:
+      return TryLockByte(fd, kShareLockOffset, LockKind::kWrite);
+  }
+  return 31;
+}
+
+bool FileHeldByOther(int fd) { return ByteLockedByOther(fd, kShareLockOffset, LockKind::kWrite); }
+
+bool FileHeldByOtherPath(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool held = FileHeldByOther(fd);
+  close(fd);
+  return held;
+}
+
+}  // namespace platform

@@ -1,0 +1,288 @@
+// Record data files: files of fixed-length records shared by several
+// workstations, with a header record and a free list.
+//
+// File format (.dat; index files .idx use the same header and record rules).
+// A file is a sequence of records of RecLen bytes (MinRecordLen..MaxRecordLen);
+// record R starts at byte R * RecLen, and the file size is a whole multiple of
+// RecLen. All integers are little-endian.
+//
+// Record 0, the header (TFileHeaderRec, see FileHeaderLayout):
+//   offset  width  field            meaning
+//   0       4      FreeListHead     signed: first deleted record, -1 for none
+//   4       4      FreeCount        signed: deleted records in the free list
+//   8       4      IndexRoot        signed: index files the root page, 0 empty;
+//                                   data files 0
+//   12      4      StoredSlots      signed: record slots including record 0
+//                                   (the number the next appended record gets)
+//   16      1      TransactionOpen  1 while a workstation holds a transaction
+//   17      2      SharedLockCount  signed: shared file locks held by stations
+//   19      ..     -                not interpreted: zeros in a new file; a
+//                                   header write stores there the rest of the
+//                                   engine's work buffer
+//   RecLen-1 1     lock byte        the header lock
+//
+// Records 1 and up belong to their owner, with two engine rules:
+//   - byte 4 is the live mark: a record is in use while byte 4 is non-zero;
+//   - the last byte (file offset (R + 1) * RecLen - 1) is the record's lock
+//     byte: locking it locks the record. It is written and read with the
+//     record but never interpreted.
+// A deleted record keeps its other bytes and holds in bytes 0-3 the number of
+// the next deleted record (-1 ends the chain) and 0 in byte 4. The free list
+// is a stack: the record deleted last is reused first.
+//
+// Open modes (NextOpenMode at the moment of opening):
+//   0 OpenModeShared     read/write, others read and write; the header is
+//                        re-read under the header lock before every change
+//                        and written back after it; record locks apply
+//   1 OpenModeReadOnly   read only, others read and write; every write
+//                        operation is refused with "Illegális file müvelet!"
+//   2 OpenModeExclusive  read/write, others may only read (a writer elsewhere
+//                        makes the open fail with 5); the header lives in
+//                        memory and is written at close; no record locks
+//   3 OpenModeStationFile a private per-workstation file <first 6 characters
+//                        of the base name><ComputerTag><extension> beside the
+//                        name given, created new at open (held exclusively: a
+//                        file of the same name in use elsewhere makes the open
+//                        fail with 5) and erased at close; header in memory
+//
+// Every transfer stores its I/O result in LastIoResult and then calls
+// IoCheckAbort, which stops the program on any failure: a failed read or write
+// never returns to the caller. Opens report their result instead.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recfile/engine_status.h"
+
+// Byte layout of the header record.
+namespace FileHeaderLayout {
+inline constexpr std::size_t kFreeListHeadOfs = 0, kFreeListHeadLen = 4;
+inline constexpr std::size_t kFreeCountOfs = 4, kFreeCountLen = 4;
+inline constexpr std::size_t kIndexRootOfs = 8, kIndexRootLen = 4;
+inline constexpr std::size_t kStoredSlotsOfs = 12, kStoredSlotsLen = 4;
+inline constexpr std::size_t kTransactionOpenOfs = 16, kTransactionOpenLen = 1;
+inline constexpr std::size_t kSharedLockCountOfs = 17, kSharedLockCountLen = 2;
+inline constexpr std::size_t kHeaderLen = 19;
+static_assert(kFreeCountOfs == kFreeListHeadOfs + kFreeListHeadLen);
+static_assert(kIndexRootOfs == kFreeCountOfs + kFreeCountLen);
+static_assert(kStoredSlotsOfs == kIndexRootOfs + kIndexRootLen);
+static_assert(kTransactionOpenOfs == kStoredSlotsOfs + kStoredSlotsLen);
+static_assert(kSharedLockCountOfs == kTransactionOpenOfs + kTransactionOpenLen);
+static_assert(kHeaderLen == kSharedLockCountOfs + kSharedLockCountLen);
+static_assert(kFreeListHeadLen + kFreeCountLen + kIndexRootLen + kStoredSlotsLen + kTransactionOpenLen +
+                  kSharedLockCountLen == kHeaderLen);
+}  // namespace FileHeaderLayout
+
+// The engine's rules inside every data record.
+namespace RecordRules {
+inline constexpr std::size_t kFreeLinkOfs = 0, kFreeLinkLen = 4;  // deleted: next free record
+inline constexpr std::size_t kLiveMarkOfs = 4;                     // non-zero while in use
+}  // namespace RecordRules
+
+inline constexpr std::int32_t OpenModeShared = 0;
+inline constexpr std::int32_t OpenModeReadOnly = 1;
+inline constexpr std::int32_t OpenModeExclusive = 2;
+inline constexpr std::int32_t OpenModeStationFile = 3;
+
+// The handle of an open record file. The caller declares and owns it; the
+// engine fills it. It is registered by address in the open-file table, so it
+// can be neither copied nor moved. Destroying a handle that is still open
+// closes its descriptor without writing the header (its locks go with it).
+struct TDataFile {
+  // The runtime file record.
+  int Handle = -1;           // descriptor, -1 when closed
+  std::int16_t RecLen = 0;   // used for every seek and transfer
+  std::string Name;          // the name as opened (code page 852)
+  // The header image: record 0 as this workstation last saw or changed it.
+  std::int32_t FreeListHead = -1;
+  std::int32_t FreeCount = 0;
+  std::int32_t IndexRoot = 0;
+  std::int32_t StoredSlots = 0;
+  std::uint8_t TransactionOpen = 0;
+  std::int16_t SharedLockCount = 0;
+  // The slot count this workstation works with.
+  std::int32_t RecordSlots = 0;
+  std::int32_t OpenMode = 0;
+  std::int16_t Slot = 0;           // open-file table entry, 0 when unregistered
+  std::int16_t TransDepth = 0;     // this workstation's transaction nesting
+  std::int16_t FileLockDepth = 0;  // this workstation's shared file lock nesting
+
+  // Linux side.
+  std::string Path;        // the Linux path of the open file
+  std::string GivenName;   // the name given to the open (a station file's base)
+  bool ReadOnly = false;   // descriptor open for reading only
+  std::vector<std::int32_t> HeldLocks;  // lock bytes this handle holds
+
+  TDataFile() = default;
+  TDataFile(const TDataFile&) = delete;
+  TDataFile& operator=(const TDataFile&) = delete;
+  ~TDataFile();
+  bool IsOpen() const { return Handle >= 0; }
+};
+
+// --- Open-file table --------------------------------------------------------
+
+inline constexpr int OpenFileTableSize = 255;
+
+struct TOpenFileEntry {
+  TDataFile* File = nullptr;  // none = free
+  std::uint8_t Kind = 0;      // 0 data file, 1 index file
+  std::int32_t Group = 0;     // 1: joins group transactions
+  // For an index file: its owner and how CloseAllFiles closes it.
+  void* Owner = nullptr;
+  void (*CloseOwner)(void* owner) = nullptr;
+};
+
+// Entries 1..255 (entry 0 is never used).
+inline std::array<TOpenFileEntry, OpenFileTableSize + 1> OpenFileTable{};
+inline std::int16_t OpenFileHighWater = 0;
+inline std::int16_t OpenFileCount = 0;
+
+// Marks the table entry of an open file as an index file owned by `owner`;
+// CloseAllFiles then closes it through closeOwner(owner).
+void MarkIndexFile(TDataFile& DataFile, void* owner, void (*closeOwner)(void* owner));
+
+// --- Open settings ----------------------------------------------------------
+
+inline std::int32_t NextOpenMode = 0;
+inline std::int32_t NextOpenGroup = 0;
+
+// Saves the current pair, then sets mode and group for the next opens.
+void SetNextOpenMode(std::int32_t Mode, std::int32_t Group);
+// Brings back the pair saved by the last SetNextOpenMode.
+void RestoreNextOpenMode();
+// Both 0.
+void ResetNextOpenMode();
+void SetFileGroup(TDataFile& DataFile, std::int32_t Group);
+void ClearFileGroups();
+
+// --- Engine state -----------------------------------------------------------
+
+// The buffer through which the engine reads and writes header records,
+// allocates records and deletes them.
+inline std::array<unsigned char, MaxRecordLen> RecordWorkBuffer{};
+
+// Start-up: clears the open-file table and switches record locking on.
+void StartRecordEngine();
+// Shut-down: closes nothing (owners close their files) and clears the table.
+void StopRecordEngine();
+
+// --- Files ------------------------------------------------------------------
+
+// Opens an existing file in the mode NextOpenMode. OpOk := opened;
+// LastIoResult := the open's result (2 missing, 3 folder missing, 5 denied or
+// in use elsewhere). A result other than 0 and 2 is shown as "Iostatus:" and
+// the number (not in mode 2). A size that is not a multiple of RecLen stops
+// the program with "Hibás rekordhossz a(z) <name> állománynál!".
+void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen);
+
+// Creates the file (emptying an existing one that no other open holds) with a
+// fresh header, then opens it as OpenDataFile does. When it cannot be
+// created (or is in use elsewhere), OpOk := 0 and LastIoResult := the result,
+// without a message; the file is then left as it was. Mode 3: OpenDataFile.
+void CreateDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen);
+
+// Opens, creating the file only when it is missing (result 2); after any other
+// failure asks "A fájl megnyitása/létrehozása sikertelen ... Kilép a
+// programból?": Igen closes all files and ends the program (non-zero exit),
+// Nem tries again.
+void OpenOrCreateDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen);
+
+// Writes the header back where the mode asks for it, closes, erases a
+// station file, frees the table entry. Takes back this workstation's
+// transaction mark and one shared lock from the header.
+void CloseDataFile(TDataFile& DataFile);
+
+// Closes every registered file (index files through their owner) and clears
+// the table.
+void CloseAllFiles();
+
+// Closes the file and creates it again empty under the same name, record
+// length, open mode and group flag.
+void EmptyDataFile(TDataFile& DataFile);
+
+// Reads record RecNo into Buffer (RecLen bytes). Holds its lock byte only for
+// the read; when another workstation holds the record, reads its first
+// RecLen - 1 bytes without waiting (the last byte of Buffer stays as it was).
+// LastIoResult, RecordLive.
+void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer);
+
+// Reads record RecNo and keeps it locked when it is live (when locks apply;
+// waits for the lock). A deleted record's lock is released at once.
+void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, void* Buffer);
+
+// Writes record RecNo (RecLen bytes, the lock byte included), then releases
+// its lock when locks apply. A record another workstation holds is waited for
+// a short while, then the write stops the program (I/O result 33).
+void WriteRecord(TDataFile& DataFile, std::int32_t RecNo, const void* Buffer);
+// The same, keeping the lock.
+void WriteRecordKeepLock(TDataFile& DataFile, std::int32_t RecNo, const void* Buffer);
+
+// Takes a free slot (the free list first, else appended), writes Buffer there
+// and returns its number in RecNo. A damaged free-list head (out of range,
+// not marked free, or with a link out of range) is not used: the record is
+// appended, the free list is dropped (its slots stay unused) and the damage is
+// reported. Mode 1: refused with the message, RecNo unchanged. OpOk untouched.
+void StoreNewRecord(TDataFile& DataFile, std::int32_t& RecNo, const void* Buffer);
+
+// Puts record RecNo into the free list. A record that is not live (or out of
+// range) is left alone and the free list is not touched. Mode 1: refused.
+void DeleteRecord(TDataFile& DataFile, std::int32_t RecNo);
+// The same, writing Buffer (with the free-list link and the live mark set) as
+// the deleted record.
+void DeleteRecordFromBuffer(TDataFile& DataFile, std::int32_t RecNo, const void* Buffer);
+
+// RecordSlots after refreshing the header (no lock kept).
+std::int32_t CountRecordSlots(TDataFile& DataFile);
+// RecordSlots - FreeCount - 1 (the live records) after refreshing the header.
+std::int32_t CountUsedRecords(TDataFile& DataFile);
+
+// Makes written data visible to other workstations and gives up the record
+// and header locks this handle holds (the file stays open in its own share
+// mode). No status is set.
+void FlushDataFile(TDataFile& DataFile);
+
+// Nothing while LastIoResult = 0; otherwise the fatal report ("Record-access
+// I/O error " and the result, "File   " and the name without folder,
+// "Record " and RecNo, "Program aborted", "Tovább..."), a wait for a key and
+// the end of the program with a non-zero exit code.
+void IoCheckAbort(const TDataFile& DataFile, std::int32_t RecNo);
+
+// The number of occupied entries of the open-file table.
+std::int16_t CountOpenFiles();
+
+// --- Header steps (also used by the index files) ----------------------------
+// In modes 2 and 3 the header lives in memory and these do nothing.
+
+// Reads record 0 with ReadRecordLocked (keeping the header lock) and takes it
+// into the image: TransactionOpen and SharedLockCount always; the other four,
+// and RecordSlots := StoredSlots, when any of them changed.
+void RefreshHeaderWithLock(TDataFile& DataFile);
+// The same with ReadRecord (the header lock is held only during the read).
+void RefreshHeaderNoLock(TDataFile& DataFile);
+// Copies the image over the start of the work buffer and writes record 0 from
+// it, releasing the header lock (or keeping it).
+void WriteFileHeader(TDataFile& DataFile, bool KeepLock = false);
+
+// Record allocation on a header image refreshed with the lock by the caller:
+// reuses the free-list head (when it is sound) or appends a slot (locked),
+// then writes the header, keeping the header lock when asked. Returns the
+// record number. Mode 1: refused with the message, returns 0.
+std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock);
+
+// Puts record RecNo into the free list without a header refresh of its own
+// (the caller refreshed with the lock): reads it into the work buffer, links
+// it, writes it, writes the header keeping the header lock when asked. Mode 1:
+// refused with the message.
+void ReleaseRecordSlot(TDataFile& DataFile, std::int32_t RecNo, bool KeepHeaderLock);
+
+// The message for a write operation on a read-only file: "Illegális file
+// müvelet!" and the file name without its folder.
+void ShowIllegalOperation(const TDataFile& DataFile);
+
+// The file name without its folder.
+std::string BaseFileName(const std::string& name);

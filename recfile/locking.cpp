@@ -1,0 +1,287 @@
+#include "recfile/locking.h"
+
+#include <algorithm>
+
+#include "platform/cp852.h"
+#include "platform/filelock.h"
+#include "recfile/engine_ui.h"
+
+namespace {
+
+// Pauses between two tries of a lock: 1 ms, doubling up to 50 ms.
+class Backoff {
+ public:
+  int Next() {
+    int d = next_;
+    next_ = std::min(next_ * 2, 50);
+    return d;
+  }
+
+ private:
+  int next_ = 1;
+};
+
+// How long a write waits for a record that another workstation holds before
+// it gives up (a reader's momentary lock is gone long before).
+constexpr int kWriteWaitLimitMs = 2000;
+
+platform::LockKind KindFor(const TDataFile& f) {
+  return f.ReadOnly ? platform::LockKind::kRead : platform::LockKind::kWrite;
+}
+
+
+TEngineBox RecordBusyBox(const TDataFile& f, std::int32_t recNo) {
+  TEngineBox box;
+  box.Left = 30;
+  box.Top = 11;
+  box.Right = 60;
+  box.Bottom = 16;
+  box.Lines = {
+      {1, 1, 30, std::string("Egy kis türelmet kérek"_852)},
+      {2, 1, 30, std::string("a rekord foglalt !"_852)},
+      {3, 1, 30, ("File: " + BaseFileName(f.Name)).substr(0, 24)},
+      {4, 1, 30, "Rec.no: " + std::to_string(recNo)},
+  };
+  return box;
+}
+
+TEngineBox TransactionBox(const TDataFile& f, bool transactionOpen) {
+  TEngineBox box;
+  box.Left = 30;
+  box.Top = 12;
+  box.Right = 60;
+  box.Bottom = 16;
+  box.Lines = {
+      {1, 1, 0,
+       transactionOpen ? std::string("   Tranzakció folyik!    "_852) : std::string("   A file-t foglalják!   "_852)},
+      {2, 1, 0, std::string("Várjon,vagy Esc-el vissza"_852)},
+      {3, 2, 0, BaseFileName(f.Name).substr(0, 24)},
+  };
+  return box;
+}
+
+// Reads every waiting key; true when one of them was Esc.
+bool EscWaiting() {
+  for (int key = EnginePollKey(); key != -1; key = EnginePollKey())
+    if (key == 27) return true;
+  return false;
+}
+
+void ShowMisuse() {
+  EngineShowMessage({std::string("A programozó elrontotta"_852), std::string("a tranzakció kezelést"_852),
+                     std::string("Értesítse (kíméletesen)!"_852)});
+}
+
+}  // namespace
+
+bool LocksApply(const TDataFile& DataFile, std::int32_t RecNo) {
+  return RecordLockingOn && (RecNo == 0 || (DataFile.OpenMode == OpenModeShared && DataFile.TransDepth <= 0));
+}
+
+std::int64_t LockByteOffset(const TDataFile& DataFile, std::int32_t RecNo) {
+  return (static_cast<std::int64_t>(RecNo) + 1) * DataFile.RecLen - 1;
+}
+
+bool HoldsRecordLock(const TDataFile& DataFile, std::int32_t RecNo) {
+  return std::find(DataFile.HeldLocks.begin(), DataFile.HeldLocks.end(), RecNo) != DataFile.HeldLocks.end();
+}
+
+int TryRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
+  if (HoldsRecordLock(DataFile, RecNo)) return 0;
+  if (RecNo < 0 || !DataFile.IsOpen()) return 103;
+  int r = platform::TryLockByte(DataFile.Handle, LockByteOffset(DataFile, RecNo), KindFor(DataFile));
+  if (r == 0) DataFile.HeldLocks.push_back(RecNo);
+  return r;
+}
+
+void DropRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
+  auto it = std::find(DataFile.HeldLocks.begin(), DataFile.HeldLocks.end(), RecNo);
+  if (it == DataFile.HeldLocks.end()) return;
+  DataFile.HeldLocks.erase(it);
+  platform::UnlockByte(DataFile.Handle, LockByteOffset(DataFile, RecNo));
+}
+
+void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
+  int r = TryRecordLock(DataFile, RecNo);
+  bool boxShown = false;
+  Backoff pause;
+  while (r == 5) {
+    if (!boxShown && RecNo != 0) {
+      EngineShowWaitBox(RecordBusyBox(DataFile, RecNo));
+      boxShown = true;
+    }
+    EngineSleep(pause.Next());
+    r = TryRecordLock(DataFile, RecNo);
+  }
+  if (boxShown) EngineHideWaitBox();
+  if (r != 0) {
+    LastIoResult = static_cast<std::int16_t>(r);
+    IoCheckAbort(DataFile, RecNo);
+  }
+}
+
+bool WaitWhileLockedByOther(TDataFile& DataFile, std::int32_t RecNo, bool Reading) {
+  if (RecNo < 0 || !DataFile.IsOpen()) return true;
+  const auto kind = Reading ? platform::LockKind::kRead : platform::LockKind::kWrite;
+  const std::int64_t offset = LockByteOffset(DataFile, RecNo);
+  bool boxShown = false;
+  int waited = 0;
+  Backoff pause;
+  while (platform::ByteLockedByOther(DataFile.Handle, offset, kind)) {
+    if (!Reading && waited >= kWriteWaitLimitMs) return false;
+    if (Reading && !boxShown && RecNo != 0) {
+      EngineShowWaitBox(RecordBusyBox(DataFile, RecNo));
+      boxShown = true;
+    }
+    int d = pause.Next();
+    EngineSleep(d);
+    waited += d;
+  }
+  if (boxShown) EngineHideWaitBox();
+  return true;
+}
+
+void SetRecordLock(TDataFile& DataFile, std::int32_t RecNo, int Release) {
+  if (RecNo < 0 || !LocksApply(DataFile, RecNo)) return;
+  if (Release != 0)
+    DropRecordLock(DataFile, RecNo);
+  else
+    WaitRecordLock(DataFile, RecNo);
+}
+
+bool IsRecordLocked(const TDataFile& DataFile, std::int32_t RecNo) {
+  if (RecNo < 0 || !DataFile.IsOpen()) return false;
+  return platform::ByteLockedByOther(DataFile.Handle, LockByteOffset(DataFile, RecNo), platform::LockKind::kRead);
+}
+
+void SuspendRecordLocking() {
+  ++LockingSuspendDepth;
+  RecordLockingOn = false;
+}
+
+void ResumeRecordLocking() {
+  --LockingSuspendDepth;
+  if (LockingSuspendDepth <= 0) {
+    LockingSuspendDepth = 0;
+    RecordLockingOn = true;
+  } else {
+    RecordLockingOn = false;
+  }
+}
+
+void SetRecordLocking(bool On) {
+  RecordLockingOn = On;
+  LockingSuspendDepth = On ? 0 : 1;
+}
+
+bool BeginTransaction(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (f.FileLockDepth > 0) return true;
+  if (f.TransDepth <= 0) {
+    bool boxShown = false;
+    Backoff pause;
+    for (;;) {
+      RefreshHeaderWithLock(f);
+      if (f.TransactionOpen == 0 && f.SharedLockCount <= 0) {
+        f.TransactionOpen = 1;
+        WriteFileHeader(f, false);
+        break;
+      }
+      SetRecordLock(f, 0, 1);
+      if (!boxShown) {
+        EngineShowWaitBox(TransactionBox(f, f.TransactionOpen == 1));
+        boxShown = true;
+      }
+      if (EscWaiting()) {
+        EngineHideWaitBox();
+        return false;
+      }
+      EngineSleep(pause.Next());
+    }
+    if (boxShown) EngineHideWaitBox();
+  }
+  ++f.TransDepth;
+  return true;
+}
+
+void EndTransaction(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (f.TransDepth <= 0 && f.FileLockDepth <= 0) ShowMisuse();
+  if (f.FileLockDepth <= 0) {
+    --f.TransDepth;
+    if (f.TransDepth == 0) {
+      RefreshHeaderWithLock(f);
+      f.TransactionOpen = 0;
+      WriteFileHeader(f, false);
+    }
+  }
+  if (f.TransDepth < 0) f.TransDepth = 0;
+  if (f.FileLockDepth < 0) f.FileLockDepth = 0;
+}
+
+bool BeginGroupTransaction() {
+  for (int i = 1; i <= OpenFileHighWater && i <= OpenFileTableSize; ++i) {
+    const auto& e = OpenFileTable[static_cast<std::size_t>(i)];
+    if (e.File == nullptr || e.Group != 1) continue;
+    if (!BeginTransaction(*e.File)) {
+      for (int j = 1; j < i; ++j) {
+        const auto& before = OpenFileTable[static_cast<std::size_t>(j)];
+        if (before.File != nullptr && before.Group == 1) EndTransaction(*before.File);
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+void EndGroupTransaction() {
+  for (int i = 1; i <= OpenFileHighWater && i <= OpenFileTableSize; ++i) {
+    const auto& e = OpenFileTable[static_cast<std::size_t>(i)];
+    if (e.File != nullptr && e.Group == 1) EndTransaction(*e.File);
+  }
+}
+
+bool BeginSharedFileLock(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (f.TransDepth > 0) return true;
+  if (f.FileLockDepth <= 0) {
+    bool boxShown = false;
+    Backoff pause;
+    for (;;) {
+      RefreshHeaderWithLock(f);
+      if (f.TransactionOpen == 0) {
+        ++f.SharedLockCount;
+        WriteFileHeader(f, false);
+        break;
+      }
+      SetRecordLock(f, 0, 1);
+      if (!boxShown) {
+        EngineShowWaitBox(TransactionBox(f, true));
+        boxShown = true;
+      }
+      if (EscWaiting()) {
+        EngineHideWaitBox();
+        return false;
+      }
+      EngineSleep(pause.Next());
+    }
+    if (boxShown) EngineHideWaitBox();
+  }
+  ++f.FileLockDepth;
+  return true;
+}
+
+void EndSharedFileLock(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (f.TransDepth <= 0 && f.FileLockDepth <= 0) ShowMisuse();
+  if (f.TransDepth <= 0) {
+    --f.FileLockDepth;
+    if (f.FileLockDepth == 0) {
+      RefreshHeaderWithLock(f);
+      if (f.SharedLockCount > 0) --f.SharedLockCount;
+      WriteFileHeader(f, false);
+    }
+  }
+  if (f.TransDepth < 0) f.TransDepth = 0;
+  if (f.FileLockDepth < 0) f.FileLockDepth = 0;
+}
