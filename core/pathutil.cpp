@@ -45,6 +45,34 @@ std::string FolderPart(std::string_view name) {
 
 bool MadeOrThere(int rc) { return rc == platform::kIoOk || rc == platform::kIoFileExists; }
 
+// Creates every missing folder of `folder` (a system name) from the top down.
+// The chain is worked out on the Linux path, so a per-user folder that stands
+// for a machine-wide one is created with its parents; a mapped drive's own
+// folder is never created (a missing drive gives false). Stops at the first
+// folder that cannot be created. True when the folder exists at the end.
+bool MakeFolderChain(std::string_view folder) {
+  std::string path;
+  if (platform::ToLinuxPath(folder, path) != platform::kIoOk || path.empty()) return false;
+  std::string boundary;
+  if (folder.size() >= 2 && folder[1] == ':') platform::ToLinuxPath(folder.substr(0, 2), boundary);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+
+  std::vector<std::string> missing;
+  for (std::string t = path; !EnterablePath(t);) {
+    if (t == boundary) return false;
+    missing.push_back(t);
+    std::size_t slash = t.rfind('/');
+    if (slash == std::string::npos) break;  // a relative name: its base is the current folder
+    std::string up = slash == 0 ? "/" : t.substr(0, slash);
+    if (up == t) break;
+    t = up;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!MadeOrThere(platform::MakeFolderPath(*it))) return false;  // report, do not retry
+  }
+  return EnterablePath(path);
+}
+
 bool DriveSpace(char letter, bool wantFree) {
   auto drive = platform::FindDrive(letter);
   if (!drive || !EnterablePath(drive->folder)) return false;
@@ -164,39 +192,13 @@ void FindInTree(std::string& found, std::string_view name, std::string_view fold
 bool ForceDirs(std::string_view filePath) {
   std::string parent = ParentDir(filePath);
   if (parent.empty()) return true;  // the current folder
-  std::string acc;
-  if (IsSep(filePath.front())) acc = filePath.front();  // keep the root
-  std::size_t start = 0;
-  while (start <= parent.size()) {
-    std::size_t k = parent.find_first_of("\\/", start);
-    if (k == std::string::npos) k = parent.size();
-    std::string_view field = std::string_view(parent).substr(start, k - start);
-    start = k + 1;
-    if (field.empty()) continue;
-    if (!acc.empty() && !IsSep(acc.back())) acc += '\\';
-    acc += field;
-    if (acc.back() == ':') continue;
-    if (!MadeOrThere(platform::MakeFolder(acc))) return false;
-  }
-  return FolderReachable(acc.empty() ? parent : acc);
+  return MakeFolderChain(parent);
 }
 
 bool ForceFileDir(std::string_view fileName) {
   std::string d = FolderPart(fileName);
   if (d.empty()) return true;  // the current folder
-  // The missing folders from d upwards; the loop ends at the root, at a drive
-  // or when the folder part no longer shrinks.
-  std::vector<std::string> missing;
-  for (std::string t = d; !FolderReachable(t);) {
-    missing.push_back(t);
-    std::string up = FolderPart(t);
-    if (up.empty() || up == t) break;
-    t = up;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!MadeOrThere(platform::MakeFolder(*it))) return false;  // report, do not retry
-  }
-  return FolderReachable(d);
+  return MakeFolderChain(d);
 }
 
 std::string FindAssociatedProgram(std::string_view fileName) {

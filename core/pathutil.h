@@ -80,13 +80,15 @@ void FindInTree(std::string& found, std::string_view name, std::string_view fold
 
 // Creates each folder of ParentDir(filePath) from the top down: "C:\A\B\C.TXT"
 // creates C:\A and C:\A\B, "A\B.TXT" creates A in the current folder, "\A\B.X"
-// creates \A from the root. True when the folder exists at the end.
+// creates \A from the root. Folders that stand for machine-wide ones (the
+// user's configuration folder) are created with their parents; a mapped
+// drive's own folder is never created. Stops at the first folder that cannot
+// be created. True when the folder exists at the end.
 bool ForceDirs(std::string_view filePath);
 
 // Creates every missing folder of the file's folder (up to its last '\', '/'
 // or ':'; "C:\A\B.TXT" gives C:\A, "C:\B.TXT" gives C:\, "\B.TXT" the root).
-// Stops at the first folder that cannot be created. True when the folder
-// exists at the end.
+// Otherwise as ForceDirs. True when the folder exists at the end.
 bool ForceFileDir(std::string_view fileName);
 
 // The program that opens the file (the desktop's opener); '' when the file is

@@ -205,10 +205,11 @@ std::string TempDir() {
 }
 
 std::vector<KnownFolder> KnownFolderMappings() {
-  std::string settings;
-  for (char c : kSettingsFolderName) settings += AsciiUpper(c);
+  std::string maker;
+  for (char c : kMakerFolderName) maker += AsciiUpper(c);
   return {
-      {settings, ConfigDir()},
+      {maker + "\\TEMP", TempDir()},
+      {maker, ConfigDir()},
       {"C:\\WINDOWS\\TEMP", TempDir()},
       {"C:\\TEMP", TempDir()},
       {"C:\\TMP", TempDir()},

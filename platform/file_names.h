@@ -10,9 +10,10 @@
 //    A name under a drive that is not mapped gives result 3 (path not found);
 //    it is never taken as a relative name "X:" of the current folder.
 //  - A few machine-wide Windows folders map to per-user folders whatever the
-//    drive map holds (see KnownFolderMappings): the system's settings folder
-//    "C:\Kelvarion Bt\Params" to ConfigDir(), the temporary folders
-//    "C:\TEMP", "C:\TMP" and "C:\WINDOWS\TEMP" to TempDir().
+//    drive map holds (see KnownFolderMappings): the maker's folder
+//    "C:\Kelvarion Bt" (settings) to ConfigDir(), its temporary folder
+//    "C:\Kelvarion Bt\temp" and the temporary folders "C:\TEMP", "C:\TMP"
+//    and "C:\WINDOWS\TEMP" to TempDir().
 //  - Names are looked up without regard to letter case (ResolveName): the
 //    file "dt.dat" is found under the name "Dt.dat". Every open, creation,
 //    listing and deletion of the file layer goes through ResolveName.
@@ -71,12 +72,12 @@ struct KnownFolder {
   std::string windowsPrefix;  // 852, upper case, '\' separators, no trailing '\'
   std::string linuxFolder;
 };
-// The machine-wide folders in force now (read from the environment at each
-// call, so a test may point XDG_CONFIG_HOME elsewhere).
+// The machine-wide folders in force now, longest prefix first (read from the
+// environment at each call, so a test may point XDG_CONFIG_HOME elsewhere).
 std::vector<KnownFolder> KnownFolderMappings();
 
-// The system's settings folder as the system names it.
-inline constexpr std::string_view kSettingsFolderName = "C:\\Kelvarion Bt\\Params";
+// The machine-wide folder of the system's maker, as the system names it.
+inline constexpr std::string_view kMakerFolderName = "C:\\Kelvarion Bt";
 
 // --- Names to paths -----------------------------------------------------------
 

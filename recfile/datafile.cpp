@@ -410,13 +410,24 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     return;
   }
 
-  // The record length is checked on the file actually opened.
+  // The record length is checked on the file actually opened. Other
+  // workstations append records only while they hold the header lock, so a
+  // size that is not a whole number of records may be an append in progress:
+  // it is judged again under a read lock on the header's lock byte.
+  const std::int64_t headerLock = RecLen - 1;
+  int headerLocked = platform::TryLockByte(fd, headerLock, platform::LockKind::kRead);
   std::int64_t size = RecordFileSize(fd);
+  if (size >= 0 && size % RecLen != 0 && headerLocked != 0) {
+    for (int pause = 1; headerLocked == 5; pause = std::min(pause * 2, 50)) {
+      EngineSleep(pause);
+      headerLocked = platform::TryLockByte(fd, headerLock, platform::LockKind::kRead);
+    }
+    size = RecordFileSize(fd);
+  }
   if (size < 0 || size % RecLen != 0) {
     close(fd);
     WrongRecordLength(name);
   }
-
   f.Handle = fd;
   f.RecLen = RecLen;
   f.Name = name;
@@ -428,13 +439,31 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.TransDepth = 0;
   f.FileLockDepth = 0;
 
-  ReadRecord(f, 0, Work());
+  // The header: read whole under the header lock, else (another workstation
+  // is changing it) without its lock byte.
+  LastIoResult = static_cast<std::int16_t>(
+      ReadRecordBytes(fd, Work(), static_cast<std::size_t>(RecLen) - (headerLocked == 0 ? 0 : 1), 0));
+  IoCheckAbort(f, 0);
+  RecordLive = true;
   f.FreeListHead = GetI32(Work() + kFreeListHeadOfs);
   f.FreeCount = GetI32(Work() + kFreeCountOfs);
   f.IndexRoot = GetI32(Work() + kIndexRootOfs);
   f.StoredSlots = GetI32(Work() + kStoredSlotsOfs);
   f.SharedLockCount = GetI16(Work() + kSharedLockCountOfs);
   f.TransactionOpen = 0;
+  // Without the header lock the slot count is taken after the header: a size
+  // read before it could miss a record that another workstation appended in
+  // between while the header already counts it, and this handle's next append
+  // would then land on that record.
+  if (headerLocked == 0) {
+    platform::UnlockByte(fd, headerLock);
+  } else {
+    size = RecordFileSize(fd);
+    if (size < 0) {
+      LastIoResult = 100;
+      IoCheckAbort(f, 0);
+    }
+  }
   f.RecordSlots = static_cast<std::int32_t>(size / RecLen);
   OpOk = true;
   f.Slot = RegisterFile(f, NextOpenGroup);

@@ -7,26 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/cp852.h"
+#include "platform/file_names.h"
 
-std::string EngineTextToUtf8(const std::string& text852) {
-  std::string out;
-  out.reserve(text852.size());
-  for (unsigned char c : text852) {
-    char32_t cp = kCp852ToUnicode[c];
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
+std::string EngineTextToUtf8(const std::string& text852) { return platform::NameToUtf8(text852); }
 
 namespace {
 

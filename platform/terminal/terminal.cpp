@@ -166,6 +166,7 @@ void Terminal::SetClipboard(std::string_view text852) {
 
 void Terminal::Queue(const std::vector<InputEvent>& evs) {
   for (const InputEvent& ev : evs) {
+    if (ev.kind == InputEvent::Kind::Mouse && !mouseInput_) continue;
     events_.push_back(ev);
     if (events_.size() > kMaxQueued) events_.pop_front();
   }
@@ -250,6 +251,11 @@ void Terminal::PushKey(const KeyEvent& key) {
 
 void Terminal::DropKeys() {
   std::erase_if(events_, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
+}
+
+void Terminal::SetMouseInput(bool on) {
+  mouseInput_ = on;
+  if (!on) DropMice();
 }
 
 void Terminal::DropMice() {

@@ -155,6 +155,9 @@ class Terminal {
   // Drops every queued key (mouse) event.
   void DropKeys();
   void DropMice();
+  // With mouse input off, mouse reports are read and dropped, never queued.
+  void SetMouseInput(bool on);
+  bool MouseInput() const { return mouseInput_; }
 
  private:
   void Queue(const std::vector<InputEvent>& evs);
@@ -175,6 +178,7 @@ class Terminal {
   // What the terminal was last told about the cursor (-1: unknown).
   int shownCursorVisible_ = -1, shownCursorShape_ = -1;
   bool started_ = false;
+  bool mouseInput_ = true;
   std::string out_;
 };
 

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/cp852.h"
@@ -123,8 +126,12 @@ TEST_F(FilesTest, SystemNamesBecomeLinuxPaths) {
   ScopedEnv config("XDG_CONFIG_HOME", P("cfg"));
   ScopedEnv cache("XDG_CACHE_HOME", P("cache"));
   ScopedEnv run("XDG_RUNTIME_DIR", P("run"));
-  EXPECT_EQ(ToLinuxPath("c:\\KELVARION BT\\params\\prog.res", out), 0);
-  EXPECT_EQ(out, P("cfg/mrv/prog.res"));
+  EXPECT_EQ(ToLinuxPath("c:\\KELVARION BT\\Params\\prog.res", out), 0);
+  EXPECT_EQ(out, P("cfg/mrv/Params/prog.res"));
+  EXPECT_EQ(ToLinuxPath("c:\\Kelvarion Bt\\temp\\", out), 0);
+  EXPECT_EQ(out, P("run/mrv/temp"));
+  EXPECT_EQ(ToLinuxPath("c:\\Kelvarion Btx\\a", out), 0);  // only whole folder names
+  EXPECT_EQ(out, dir_ + "/Kelvarion Btx/a");
   EXPECT_EQ(ToLinuxPath("C:\\Windows\\Temp\\a.txt", out), 0);
   EXPECT_EQ(out, P("run/mrv/temp/a.txt"));
   EXPECT_EQ(ToLinuxPath("C:\\TEMPORARY\\a.txt", out), 0);  // not the temporary folder: drive C
@@ -190,6 +197,12 @@ TEST_F(FilesTest, OpenFindsCreatesAndReportsIoResults) {
   };
   for (const Case& k : cases) EXPECT_EQ(OpenFile(k.name, k.mode).io, k.io) << k.name;
   EXPECT_EQ(Names("BER"), (std::vector<std::string>{"Idok.DAT", "dt.dat"}));  // nothing created
+
+  // Accented names: 852 on the system's side, UTF-8 on disk, any case.
+  Put("BER/árvíztűrő.dat", "hu");
+  OpenedFile hu = OpenFile("F:\\BER\\ÁRVÍZTŰRŐ.DAT"_852, OpenMode::kRead);
+  ASSERT_TRUE(hu) << hu.io;
+  EXPECT_EQ(hu.path, P("BER/árvíztűrő.dat"));
 }
 
 TEST_F(FilesTest, WholeFileReplacementKeepsTheNameOnDisk) {

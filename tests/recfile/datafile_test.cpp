@@ -1,6 +1,8 @@
 // Record data files: byte layout, the free list, open modes and their errors.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "engine_fixture.h"
@@ -183,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FreeListDamageTest,
                                            DamageCase{"head is a live record", 3, false, -1},
                                            DamageCase{"head not marked free", 2, true, -1},
                                            DamageCase{"link past the end", 2, false, 40},
-                                           DamageCase{"link to itself", 2, false, 2}));
+                                           DamageCase{"link to itself", 2, false, 2}),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           std::replace(n.begin(), n.end(), ' ', '_');
+                           return n;
+                         });
 
 TEST_F(DataFileTest, MissingFileIsSilentOtherOpenFailuresAreShownAndNothingIsCreated) {
   TDataFile f;
@@ -219,6 +226,22 @@ TEST_F(DataFileTest, MissingFileIsSilentOtherOpenFailuresAreShownAndNothingIsCre
   EXPECT_TRUE(OpOk);
   EXPECT_EQ(ReadBytes(Path("new.dat")).size(), static_cast<std::size_t>(kLen));
   CloseDataFile(f);
+}
+
+TEST_F(DataFileTest, NamesAreFoundWithoutRegardToCaseAndCreateReusesTheExistingName) {
+  TDataFile f;
+  MakeFile(f, 2);
+  CloseDataFile(f);
+  OpenDataFile(f, Path("T.DAT"), kLen);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(f.Path, Path("t.dat"));
+  EXPECT_EQ(CountUsedRecords(f), 2);
+  CloseDataFile(f);
+  CreateDataFile(f, Path("T.Dat"), kLen);
+  ASSERT_TRUE(OpOk);
+  CloseDataFile(f);
+  EXPECT_FALSE(std::filesystem::exists(Path("T.Dat")) && !std::filesystem::equivalent(Path("T.Dat"), Path("t.dat")));
+  EXPECT_EQ(ReadBytes(Path("t.dat")).size(), static_cast<std::size_t>(kLen));
 }
 
 TEST_F(DataFileTest, CreateRefusesAFolderAndAFileInUseAndLeavesThemAsTheyWere) {
@@ -289,6 +312,28 @@ TEST_F(DataFileTest, WrongRecordLengthStopsInEveryModeWithTheMessage) {
     EXPECT_EQ(messages[0][0], Text("Hibás rekordhossz a(z) "_852) + Path("odd.dat") + Text(" állománynál!"_852));
     EXPECT_FALSE(f.IsOpen());
   }
+}
+
+TEST_F(DataFileTest, ASizeCaughtInTheMiddleOfAnAppendIsJudgedOnceTheAppendEnds) {
+  TDataFile f, writer;
+  MakeFile(f, 2);
+  CloseDataFile(f);
+  OpenIn(writer, Path("t.dat"), kLen, OpenModeShared);
+  RefreshHeaderWithLock(writer);  // another workstation is appending
+  std::string bytes = ReadBytes(Path("t.dat"));
+  std::string rec = LiveRecord(kLen, 'z');
+  WriteBytes(Path("t.dat"), bytes + rec.substr(0, 10));
+  onSleep = [&] {
+    if (sleeps.size() == 3) {
+      WriteBytes(Path("t.dat"), HeaderBytes(-1, 0, 0, 4) + bytes.substr(19, kLen - 19) + bytes.substr(kLen) + rec);
+      SetRecordLock(writer, 0, 1);
+    }
+  };
+  OpenIn(f, Path("t.dat"), kLen, OpenModeShared);
+  ASSERT_TRUE(OpOk);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(f.RecordSlots, 4);
+  EXPECT_EQ(f.StoredSlots, 4);
 }
 
 TEST_F(DataFileTest, ReadOnlyFilesRefuseEveryWriteOperation) {

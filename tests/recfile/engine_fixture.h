@@ -55,6 +55,7 @@ class EngineTest : public ::testing::Test {
     };
     EngineUi.Sleep = [this](int ms) {
       sleeps.push_back(ms);
+      if (sleeps.size() > 100000) throw FatalExit{-1};  // a wait that never ends
       if (onSleep) onSleep();
     };
     EngineUi.ShowFatal = [this](const std::vector<std::string>& lines) { fatal = lines; };

@@ -1,0 +1,199 @@
+#include "core/settings.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "core/pathutil.h"
+#include "core/station.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/io_result.h"
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+
+TSettingsStore::Slot* LoadedSlot(int slot) {
+  if (ResDisabled || slot < 1 || slot > 4) return nullptr;
+  TSettingsStore::Slot& s = SettingsStore.slots[static_cast<std::size_t>(slot)];
+  return s.loaded ? &s : nullptr;
+}
+
+std::string_view Cut(std::string_view line) { return line.substr(0, kMaxText); }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool IsSectionLine(std::string_view line, std::string_view section) {
+  if (line.size() != section.size() + 1 || line.front() != '*') return false;
+  for (std::size_t i = 0; i < section.size(); ++i)
+    if (Lower(line[i + 1]) != Lower(section[i])) return false;
+  return true;
+}
+
+std::int32_t FindSection(const TSettingsStore::Slot& s, std::string_view section) {
+  for (std::size_t i = 0; i < s.lines.size(); ++i)
+    if (IsSectionLine(s.lines[i], section)) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+// Splits the text into lines at CR LF, LF or CR; a final line break adds no
+// empty line.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
+
+// The program folder: the folder of the running executable, as a system name.
+std::string ExecutableFolder() {
+  std::string buf(PATH_MAX, '\0');
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0) return platform::NameFromUtf8(platform::CurrentFolderPath());
+  buf.resize(static_cast<std::size_t>(n));
+  std::size_t slash = buf.rfind('/');
+  buf.resize(slash == 0 ? 1 : slash);
+  return platform::NameFromUtf8(buf);
+}
+
+}  // namespace
+
+void ResPaths() {
+  const std::string maker(platform::kMakerFolderName);
+  ResPathTable[0] = ExecutableFolder();
+  ResPathTable[1] = ResPathTable[0] + "\\prog.res";
+  ResPathTable[2] = maker + "\\user" + ComputerTag.substr(0, 4) + ".res";
+  ResPathTable[3] = "adat.res";
+  ResPathTable[4] = maker + "\\Params\\prog.res";
+}
+
+void ResLoad(int slot) {
+  if (ResDisabled || slot < 1 || slot > 4) return;
+  TSettingsStore::Slot& s = SettingsStore.slots[static_cast<std::size_t>(slot)];
+  if (s.loaded) return;
+  const std::string& name = ResPathTable[static_cast<std::size_t>(slot)];
+
+  // The file is fixed when the slot is loaded: a relative name is taken
+  // against the current folder now, and ResSave writes to this same file.
+  std::string path;
+  if (int rc = platform::ToLinuxPath(name, path); rc != platform::kIoOk || path.empty())
+    throw SettingsIoError(rc != platform::kIoOk ? rc : platform::kIoFileNotFound, name);
+  if (path.front() != '/') path = platform::CurrentFolderPath() + "/" + path;
+
+  std::string resolved;
+  int rc = platform::ResolveName(path, resolved);
+  if (rc != platform::kIoOk) {
+    if (rc == platform::kIoPathNotFound) ForceFileDir(name);
+    rc = platform::ResolveName(path, resolved);
+    if (rc == platform::kIoFileNotFound)
+      rc = platform::ReplaceWholeFilePath(resolved, "User" + ComputerTag + "\r\n");
+    if (rc != platform::kIoOk) throw SettingsIoError(rc, name);
+    platform::ResolveName(path, resolved);
+  }
+
+  std::string bytes;
+  if (platform::ReadWholeFilePath(resolved, bytes) != platform::kIoOk) return;  // stays unloaded
+  s.lines = SplitLines(bytes);
+  s.filePath = resolved;
+  s.loaded = true;
+}
+
+void ResSave(int slot) {
+  TSettingsStore::Slot* s = LoadedSlot(slot);
+  if (!s) return;
+  std::string bytes;
+  for (const std::string& line : s->lines) bytes += line + "\r\n";
+  if (int rc = platform::ReplaceWholeFilePath(s->filePath, bytes); rc != platform::kIoOk)
+    throw SettingsIoError(rc, platform::NameFromUtf8(s->filePath));
+}
+
+void ResFree(int slot) {
+  TSettingsStore::Slot* s = LoadedSlot(slot);
+  if (!s) return;
+  s->lines.clear();
+  s->filePath.clear();
+  s->loaded = false;
+}
+
+void ResRead(std::string& value, int slot, std::string_view section, std::string_view key, std::int32_t& index) {
+  value.clear();
+  index = -1;
+  const TSettingsStore::Slot* s = LoadedSlot(slot);
+  if (!s) return;
+  std::int32_t sec = FindSection(*s, section);
+  if (sec < 0) return;
+  for (std::size_t i = static_cast<std::size_t>(sec) + 1; i < s->lines.size(); ++i) {
+    std::string_view line = Cut(s->lines[i]);
+    if (!line.empty() && line.front() == '*') return;
+    std::size_t p = line.find('=');
+    if (p != std::string_view::npos && line.substr(0, p) == key) {
+      value = line.substr(p + 1);
+      index = static_cast<std::int32_t>(i);
+      return;
+    }
+  }
+}
+
+void ResWrite(int slot, std::string_view section, std::string_view key, std::string_view value) {
+  TSettingsStore::Slot* s = LoadedSlot(slot);
+  if (!s) return;
+  std::string entry = std::string(key) + "=" + std::string(value);
+  std::string old;
+  std::int32_t index = -1;
+  ResRead(old, slot, section, key, index);
+  if (index >= 0) {
+    s->lines[static_cast<std::size_t>(index)] = entry;
+    return;
+  }
+  std::int32_t sec = FindSection(*s, section);
+  if (sec >= 0) {
+    auto it = s->lines.begin() + sec + 1;
+    while (it != s->lines.end() && (it->empty() || it->front() != '*')) ++it;
+    s->lines.insert(it, entry);
+    return;
+  }
+  s->lines.push_back("*" + std::string(section));
+  s->lines.push_back(entry);
+}
+
+std::int32_t ResFindSection(int slot, std::string_view section) {
+  const TSettingsStore::Slot* s = LoadedSlot(slot);
+  return s ? FindSection(*s, section) : -1;
+}
+
+bool ResNextEntry(int slot, std::int32_t& index, std::string& key, std::string& value) {
+  key.clear();
+  value.clear();
+  const TSettingsStore::Slot* s = LoadedSlot(slot);
+  if (!s) return false;
+  ++index;
+  if (index < 0 || static_cast<std::size_t>(index) >= s->lines.size()) return false;
+  std::string_view line = Cut(s->lines[static_cast<std::size_t>(index)]);
+  if (line.empty() || line.front() == '*') return false;
+  std::size_t p = line.find('=');
+  if (p == std::string_view::npos) return false;
+  key = line.substr(0, p);
+  value = line.substr(p + 1);
+  return true;
+}
+
+std::int32_t ResCount(int slot) {
+  const TSettingsStore::Slot* s = LoadedSlot(slot);
+  return s ? static_cast<std::int32_t>(s->lines.size()) : 0;
+}
+
+void ResLine(std::string& line, int slot, std::int32_t index) {
+  line.clear();
+  const TSettingsStore::Slot* s = LoadedSlot(slot);
+  if (!s || index < 0 || static_cast<std::size_t>(index) >= s->lines.size()) return;
+  line = Cut(s->lines[static_cast<std::size_t>(index)]);
+}

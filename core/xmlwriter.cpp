@@ -1,0 +1,229 @@
+#include "core/xmlwriter.h"
+
+#include "core/codepage.h"
+#include "core/xmlconsole.h"
+#include "core/xmlfile.h"
+
+namespace {
+
+constexpr std::string_view kDefaultIndent = "  ";
+
+struct Switches {
+  std::string indentUnit{kDefaultIndent};
+  bool declaration = true;
+  bool utf8Output = false;
+};
+
+Switches& State() {
+  static Switches s;
+  return s;
+}
+
+// The escape sets.
+constexpr std::string_view kAttributeSpecials = "\"&<";
+constexpr std::string_view kTextSpecials = "<>&";
+
+std::string_view Replacement(char c) {
+  switch (c) {
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return {};
+  }
+}
+
+bool IsTextLike(XmlNode n) { return n.Type() == kXmlText || n.Type() == kXmlCData; }
+
+// One run of the writer: the text goes into `out`, to be handed to the
+// target at the end.
+class Writer {
+ public:
+  Writer(std::string& out, std::string_view lineEnd, bool convert)
+      : out_(out), lineEnd_(lineEnd), convert_(convert) {}
+
+  void Document(const XmlDocument& doc) {
+    inText_ = false;
+    indent_.clear();
+    if (State().declaration) {
+      Write("<?xml version=\"");
+      WriteEscaped(doc.version.empty() ? std::string_view("1.0") : doc.version, kAttributeSpecials);
+      Write("\"");
+      if (!doc.encoding.empty()) {
+        Write(" encoding=\"");
+        WriteEscaped(doc.encoding, kAttributeSpecials);
+        Write("\"");
+      }
+      WriteLine("?>");
+    }
+    if (!doc.stylesheetType.empty()) {
+      Write("<?xml-stylesheet type=\"");
+      WriteEscaped(doc.stylesheetType, kAttributeSpecials);
+      Write("\" href=\"");
+      WriteEscaped(doc.stylesheetHref, kAttributeSpecials);
+      WriteLine("\"?>");
+    }
+    for (XmlNode c = doc.Node().FirstChild(); c; c = c.NextSibling()) Node(c);
+  }
+
+  void Element(XmlNode element) {
+    inText_ = false;
+    indent_.clear();
+    Node(element);
+  }
+
+ private:
+  void Write(std::string_view s) {
+    if (convert_)
+      out_ += Cp852ToUtf8(AnsiToOemStr(s));
+    else
+      out_ += s;
+  }
+  void WriteLine(std::string_view s) {
+    Write(s);
+    out_ += lineEnd_;
+  }
+  void WriteEscaped(std::string_view s, std::string_view specials) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (specials.find(s[i]) == std::string_view::npos) continue;
+      Write(s.substr(run, i - run));
+      Write(Replacement(s[i]));
+      run = i + 1;
+    }
+    Write(s.substr(run));
+  }
+
+  // CDATA sections, processing instructions and comments: inline inside
+  // text content, otherwise a line of their own.
+  void WriteMarkup(const std::string& text) {
+    if (inText_) {
+      Write(text);
+    } else {
+      Write(indent_);
+      WriteLine(text);
+    }
+  }
+
+  void Node(XmlNode n) {
+    switch (n.Type()) {
+      case kXmlElement: ElementNode(n); break;
+      case kXmlText: WriteEscaped(n.Value(), kTextSpecials); break;
+      case kXmlCData: WriteMarkup("<![CDATA[" + n.Value() + "]]>"); break;
+      case kXmlEntityRef: Write("&" + n.Name() + ";"); break;
+      case kXmlProcessingInstruction: {
+        std::string data = n.Value();
+        WriteMarkup("<?" + n.Name() + (data.empty() ? "" : " " + data) + "?>");
+        break;
+      }
+      case kXmlComment: WriteMarkup("<!--" + n.Value() + "-->"); break;
+      case kXmlAttribute: XmlConsoleLine("WriteAttribute"); break;
+      case kXmlEntity: XmlConsoleLine("WriteEntity"); break;
+      case kXmlDocumentNode: XmlConsoleLine("WriteDocument"); break;
+      case kXmlDocumentType: XmlConsoleLine("WriteDocumentType"); break;
+      case kXmlDocumentFragment: XmlConsoleLine("WriteDocumentFragment"); break;
+      case kXmlNotation: XmlConsoleLine("WriteNotation"); break;
+      default: break;
+    }
+  }
+
+  void ElementNode(XmlNode n) {
+    if (!inText_) Write(indent_);
+    const std::string name = n.Name();
+    Write("<" + name);
+    for (std::size_t i = 0, k = n.AttributeCount(); i < k; ++i) {
+      Write(" " + n.AttributeName(i) + "=\"");
+      WriteEscaped(n.AttributeValue(i), kAttributeSpecials);
+      Write("\"");
+    }
+    XmlNode first = n.FirstChild();
+    if (!first) {
+      if (inText_)
+        Write("/>");
+      else
+        WriteLine("/>");
+      return;
+    }
+    const bool outerInText = inText_;
+    if (inText_ || IsTextLike(first))
+      Write(">");
+    else
+      WriteLine(">");
+    const std::string& unit = State().indentUnit;
+    indent_ += unit;
+    for (XmlNode c = first; c; c = c.NextSibling()) {
+      if (IsTextLike(c)) inText_ = true;
+      Node(c);
+    }
+    if (indent_.size() >= unit.size()) indent_.resize(indent_.size() - unit.size());
+    if (!inText_) Write(indent_);
+    inText_ = outerInText;
+    if (inText_)
+      Write("</" + name + ">");
+    else
+      WriteLine("</" + name + ">");
+  }
+
+  std::string& out_;
+  std::string_view lineEnd_;
+  bool convert_;
+  bool inText_ = false;
+  std::string indent_;
+};
+
+std::string DocumentText(const XmlDocument& doc, std::string_view lineEnd, bool convert) {
+  std::string text;
+  Writer(text, lineEnd, convert).Document(doc);
+  return text;
+}
+
+std::string ElementText(XmlNode element, std::string_view lineEnd, bool convert) {
+  std::string text;
+  Writer(text, lineEnd, convert).Element(element);
+  return text;
+}
+
+void Replace(std::string_view fileName, std::string_view text) {
+  if (int res = XmlReplaceFile(fileName, text); res != 0) throw XmlIoError(res, std::string(fileName));
+}
+
+}  // namespace
+
+void SetXmlIndent(std::string_view unit) {
+  State().indentUnit = unit.empty() ? std::string(kDefaultIndent) : std::string(unit);
+}
+const std::string& XmlIndent() { return State().indentUnit; }
+void SetXmlDeclaration(bool on) { State().declaration = on; }
+void SetXmlUtf8Output(bool on) { State().utf8Output = on; }
+
+std::string XmlDocumentText(const XmlDocument& doc) { return DocumentText(doc, "\n", false); }
+std::string XmlElementText(XmlNode element) { return ElementText(element, "\n", false); }
+
+void SaveXmlDocument(const XmlDocument& doc, std::string_view fileName) {
+  Replace(fileName, XmlDocumentText(doc));
+}
+
+void AppendXmlDocument(const XmlDocument& doc, std::string_view fileName) {
+  std::string old;
+  int res = XmlReadFile(fileName, old);
+  if (res != 0 && res != 2) throw XmlIoError(res, std::string(fileName));
+  Replace(fileName, old + XmlDocumentText(doc));
+}
+
+void SaveXmlDocument(const XmlDocument& doc, XmlTextFile file) {
+  file.out << DocumentText(doc, "\r\n", State().utf8Output);
+  if (!file.out) throw XmlIoError(101, "");
+}
+
+void SaveXmlDocument(const XmlDocument& doc, std::ostream& stream) { stream << XmlDocumentText(doc); }
+
+void SaveXmlElement(XmlNode element, std::string_view fileName) {
+  Replace(fileName, XmlElementText(element));
+}
+
+void SaveXmlElement(XmlNode element, XmlTextFile file) {
+  file.out << ElementText(element, "\r\n", State().utf8Output);
+  if (!file.out) throw XmlIoError(101, "");
+}
+
+void SaveXmlElement(XmlNode element, std::ostream& stream) { stream << XmlElementText(element); }

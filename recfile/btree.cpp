@@ -1,0 +1,415 @@
+#include "recfile/btree.h"
+
+#include <cstring>
+
+namespace {
+
+// Page cache: three slots shared by every index. A slot keeps the page both
+// unpacked (for the algorithms) and as the record bytes last read or written,
+// so that packing keeps the bytes of unused items as the file had them.
+struct TPageCacheSlot {
+  TIndexPage Page;
+  TIndexTree* Owner = nullptr;
+  std::int32_t PageNo = 0;
+  bool Dirty = false;
+  std::uint8_t Raw[IndexPageLen(MaxKeyLength)] = {};
+};
+
+constexpr int kCacheSlots = 3;
+TPageCacheSlot PageCache[kCacheSlots];
+int PageCacheOrder[kCacheSlots] = {0, 1, 2};  // least recently used first
+
+void Touch(int slot) {
+  int at = 0;
+  while (PageCacheOrder[at] != slot) ++at;
+  for (; at + 1 < kCacheSlots; ++at) PageCacheOrder[at] = PageCacheOrder[at + 1];
+  PageCacheOrder[kCacheSlots - 1] = slot;
+}
+
+// Frees a slot: a dirty page is packed and written when `write`, a clean one
+// has its lock byte released.
+void FreeSlot(int slot, bool write) {
+  TPageCacheSlot& c = PageCache[slot];
+  if (c.Owner == nullptr) return;
+  TIndexTree* owner = c.Owner;
+  c.Owner = nullptr;
+  if (c.Dirty && write) {
+    PackIndexPage(c.Page, owner->KeyLength, c.Raw);
+    owner->WritePageRecord(c.PageNo, c.Raw);
+  } else {
+    owner->ReleasePageLock(c.PageNo);
+  }
+  c.Dirty = false;
+}
+
+[[noreturn]] void Damaged(const char* what) { throw TIndexDamaged(what); }
+
+// Fetches a page of the tree into the cache and returns its slot.
+int Fetch(TIndexTree& t, std::int32_t pageNo) {
+  for (int s = 0; s < kCacheSlots; ++s) {
+    if (PageCache[s].Owner == &t && PageCache[s].PageNo == pageNo) {
+      Touch(s);
+      return s;
+    }
+  }
+  if (!t.PageNumberInRange(pageNo)) Damaged("page number outside the file");
+  const int s = PageCacheOrder[0];
+  FreeSlot(s, true);
+  TPageCacheSlot& c = PageCache[s];
+  t.ReadPageRecord(pageNo, c.Raw);
+  if (!UnpackIndexPage(c.Raw, t.KeyLength, c.Page)) {
+    t.ReleasePageLock(pageNo);
+    Damaged("page contents impossible");
+  }
+  c.Owner = &t;
+  c.PageNo = pageNo;
+  c.Dirty = false;
+  Touch(s);
+  return s;
+}
+
+TIndexPage& Pg(int slot) { return PageCache[slot].Page; }
+void MarkDirty(int slot) { PageCache[slot].Dirty = true; }
+
+// A new page record in a cache slot, empty and dirty.
+int NewPage(TIndexTree& t, std::int32_t& pageNo) {
+  const int s = PageCacheOrder[0];
+  FreeSlot(s, true);
+  pageNo = t.AllocatePageRecord();
+  TPageCacheSlot& c = PageCache[s];
+  std::memset(c.Raw, 0, sizeof c.Raw);
+  c.Page.ItemCount = 0;
+  c.Page.LeftPage = 0;
+  c.Owner = &t;
+  c.PageNo = pageNo;
+  c.Dirty = true;
+  Touch(s);
+  return s;
+}
+
+// Puts a page into the free list and drops its slot without writing it.
+void ReturnPage(TIndexTree& t, std::int32_t pageNo) {
+  for (int s = 0; s < kCacheSlots; ++s) {
+    if (PageCache[s].Owner == &t && PageCache[s].PageNo == pageNo) {
+      PageCache[s].Owner = nullptr;
+      PageCache[s].Dirty = false;
+    }
+  }
+  t.FreePageRecord(pageNo);
+}
+
+void RemoveItem(TIndexPage& pg, int i) {
+  for (int k = i; k < pg.ItemCount; ++k) pg.Items[k] = pg.Items[k + 1];
+  --pg.ItemCount;
+}
+
+// Repairs the child after item s of page p, which fell below PageHalf items,
+// by borrowing from a sibling or merging with it. True when p underflows.
+bool Repair(TIndexTree& t, std::int32_t p, int s) {
+  const int ps = Fetch(t, p);
+  if (Pg(ps).ItemCount == 0 || s > Pg(ps).ItemCount) Damaged("inner page without items");
+  const std::int32_t qn = Pg(ps).ChildAfter(s);
+  const bool rightSibling = s < Pg(ps).ItemCount;
+  const int sep = rightSibling ? s + 1 : s;  // the separator item between q and b
+  const std::int32_t bn = rightSibling ? Pg(ps).Items[sep].ChildPage : Pg(ps).ChildAfter(s - 1);
+  if (qn == bn || qn == p || bn == p) Damaged("page linked twice");
+  const int qs = Fetch(t, qn);
+  const int bs = Fetch(t, bn);
+  TIndexPage& P = Pg(ps);
+  TIndexPage& Q = Pg(qs);
+  TIndexPage& B = Pg(bs);
+  const int q = Q.ItemCount;  // below PageHalf
+  const int n = B.ItemCount;
+  const int mb = (n - q) / 2;
+  MarkDirty(ps);
+  MarkDirty(qs);
+  MarkDirty(bs);
+  if (rightSibling) {
+    Q.Items[q + 1] = P.Items[sep];
+    Q.Items[q + 1].ChildPage = B.LeftPage;
+    if (mb > 0) {
+      for (int i = 1; i <= mb - 1; ++i) Q.Items[q + 1 + i] = B.Items[i];
+      TIndexItem up = B.Items[mb];
+      B.LeftPage = up.ChildPage;
+      up.ChildPage = bn;
+      P.Items[sep] = up;
+      for (int i = mb + 1; i <= n; ++i) B.Items[i - mb] = B.Items[i];
+      B.ItemCount = static_cast<std::uint8_t>(n - mb);
+      Q.ItemCount = static_cast<std::uint8_t>(q + mb);
+      return false;
+    }
+    for (int i = 1; i <= n; ++i) Q.Items[q + 1 + i] = B.Items[i];
+    Q.ItemCount = static_cast<std::uint8_t>(q + 1 + n);
+    RemoveItem(P, sep);
+    const bool under = P.ItemCount < PageHalf;
+    ReturnPage(t, bn);
+    return under;
+  }
+  // q is the last child of p; b is the one before it.
+  if (mb > 0) {
+    for (int i = q; i >= 1; --i) Q.Items[i + mb] = Q.Items[i];
+    Q.Items[mb] = P.Items[sep];
+    Q.Items[mb].ChildPage = Q.LeftPage;
+    for (int j = 1; j <= mb - 1; ++j) Q.Items[j] = B.Items[n - mb + 1 + j];
+    TIndexItem up = B.Items[n - mb + 1];
+    Q.LeftPage = up.ChildPage;
+    up.ChildPage = qn;
+    P.Items[sep] = up;
+    B.ItemCount = static_cast<std::uint8_t>(n - mb);
+    Q.ItemCount = static_cast<std::uint8_t>(q + mb);
+    return false;
+  }
+  B.Items[n + 1] = P.Items[sep];
+  B.Items[n + 1].ChildPage = Q.LeftPage;
+  for (int i = 1; i <= q; ++i) B.Items[n + 1 + i] = Q.Items[i];
+  B.ItemCount = static_cast<std::uint8_t>(n + 1 + q);
+  RemoveItem(P, sep);
+  const bool under = P.ItemCount < PageHalf;
+  ReturnPage(t, qn);
+  return under;
+}
+
+// Removes the greatest entry under page q and puts it in place of item m of
+// page target. True when q underflows.
+bool DeletePredecessor(TIndexTree& t, std::int32_t q, std::int32_t target, int m, int level) {
+  if (level > MaxTreeDepth) Damaged("tree deeper than the search path");
+  const int qs = Fetch(t, q);
+  const int last = Pg(qs).ItemCount;
+  if (last == 0) Damaged("inner page without items");
+  const std::int32_t child = Pg(qs).Items[last].ChildPage;
+  if (child != 0) {
+    if (DeletePredecessor(t, child, target, m, level + 1)) return Repair(t, q, last);
+    return false;
+  }
+  TIndexItem item = Pg(qs).Items[last];
+  --Pg(qs).ItemCount;
+  MarkDirty(qs);
+  const bool under = Pg(qs).ItemCount < PageHalf;
+  const int ts = Fetch(t, target);
+  if (m > Pg(ts).ItemCount) Damaged("page changed under the deletion");
+  item.ChildPage = Pg(ts).Items[m].ChildPage;
+  Pg(ts).Items[m] = item;
+  MarkDirty(ts);
+  return under;
+}
+
+// Deletes (key, recNo) from the subtree of page p. True when p underflows.
+bool DeleteFrom(TIndexTree& t, std::int32_t p, std::string_view key, std::int32_t& recNo,
+                int level, bool& found) {
+  if (p == 0) {
+    found = false;
+    return false;
+  }
+  if (level > MaxTreeDepth) Damaged("tree deeper than the search path");
+  const int s = Fetch(t, p);
+  bool match = false;
+  const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
+  if (match) {
+    found = true;
+    recNo = Pg(s).Items[r].RecNo;
+    const std::int32_t child = Pg(s).ChildAfter(r - 1);
+    if (child == 0) {
+      RemoveItem(Pg(s), r);
+      MarkDirty(s);
+      return Pg(s).ItemCount < PageHalf;
+    }
+    if (DeletePredecessor(t, child, p, r, level + 1)) return Repair(t, p, r - 1);
+    return false;
+  }
+  const std::int32_t child = Pg(s).ChildAfter(r);
+  if (DeleteFrom(t, child, key, recNo, level + 1, found)) return Repair(t, p, r);
+  return false;
+}
+
+void CheckDepth(const TIndexTree& t) {
+  if (t.KeyPathDepth < 0 || t.KeyPathDepth > MaxTreeDepth) Damaged("search path too deep");
+}
+
+// Fetches the page of path level d and checks the level's item position.
+int FetchLevel(TIndexTree& t, int d) {
+  const int s = Fetch(t, t.KeyPath[d].PageNo);
+  if (t.KeyPath[d].ItemIndex < 0 || t.KeyPath[d].ItemIndex > Pg(s).ItemCount)
+    Damaged("search path does not fit the page");
+  return s;
+}
+
+void Push(TIndexTree& t, std::int32_t page, int index) {
+  if (t.KeyPathDepth >= MaxTreeDepth) Damaged("tree deeper than the search path");
+  ++t.KeyPathDepth;
+  t.KeyPath[t.KeyPathDepth].PageNo = page;
+  t.KeyPath[t.KeyPathDepth].ItemIndex = static_cast<std::int16_t>(index);
+}
+
+}  // namespace
+
+void ReleaseIndexPages(TIndexTree& tree) {
+  for (int s = 0; s < kCacheSlots; ++s)
+    if (PageCache[s].Owner == &tree) FreeSlot(s, true);
+}
+
+void DiscardIndexPages(TIndexTree& tree) {
+  for (int s = 0; s < kCacheSlots; ++s)
+    if (PageCache[s].Owner == &tree) FreeSlot(s, false);
+}
+
+bool TreeInsert(TIndexTree& t, std::int32_t recNo, std::string_view key) {
+  struct Level {
+    std::int32_t page;
+    int r;
+  } path[MaxTreeDepth];
+  int depth = 0;
+  bool allFull = true;
+  for (std::int32_t p = t.RootPage; p != 0;) {
+    if (depth == MaxTreeDepth) Damaged("tree deeper than the search path");
+    const int s = Fetch(t, p);
+    bool match = false;
+    const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
+    if (match) return false;
+    if (Pg(s).ItemCount < PageItems) allFull = false;
+    path[depth++] = {p, r};
+    p = Pg(s).ChildAfter(r);
+  }
+  if (depth == MaxTreeDepth && allFull) throw TIndexFull("index full");
+
+  TIndexItem x;
+  x.RecNo = recNo;
+  x.ChildPage = 0;
+  x.SetKey(key);
+  for (int level = depth - 1; level >= 0; --level) {
+    const int s = Fetch(t, path[level].page);
+    TIndexPage& pg = Pg(s);
+    const int r = path[level].r;
+    MarkDirty(s);
+    if (pg.ItemCount < PageItems) {
+      for (int i = pg.ItemCount; i > r; --i) pg.Items[i + 1] = pg.Items[i];
+      pg.Items[r + 1] = x;
+      ++pg.ItemCount;
+      return true;
+    }
+    // Split: of the 33 items in order the first 16 stay, the 17th goes up,
+    // the last 16 go to a new page.
+    TIndexItem all[PageItems + 2];
+    for (int i = 1; i <= r; ++i) all[i] = pg.Items[i];
+    all[r + 1] = x;
+    for (int i = r + 1; i <= PageItems; ++i) all[i + 1] = pg.Items[i];
+    for (int i = 1; i <= PageHalf; ++i) pg.Items[i] = all[i];
+    pg.ItemCount = PageHalf;
+    TIndexItem middle = all[PageHalf + 1];
+    std::int32_t np = 0;
+    TIndexPage& npg = Pg(NewPage(t, np));
+    npg.LeftPage = middle.ChildPage;
+    for (int i = 1; i <= PageHalf; ++i) npg.Items[i] = all[PageHalf + 1 + i];
+    npg.ItemCount = PageHalf;
+    middle.ChildPage = np;
+    x = middle;
+  }
+  std::int32_t np = 0;
+  TIndexPage& root = Pg(NewPage(t, np));
+  root.ItemCount = 1;
+  root.LeftPage = t.RootPage;
+  root.Items[1] = x;
+  t.RootPage = np;
+  return true;
+}
+
+bool TreeRemove(TIndexTree& t, std::int32_t& recNo, std::string_view key) {
+  bool found = false;
+  const bool under = DeleteFrom(t, t.RootPage, key, recNo, 1, found);
+  if (found && under) {
+    const int s = Fetch(t, t.RootPage);
+    if (Pg(s).ItemCount == 0) {
+      const std::int32_t old = t.RootPage;
+      t.RootPage = Pg(s).LeftPage;
+      ReturnPage(t, old);
+    }
+  }
+  return found;
+}
+
+bool TreeSearch(TIndexTree& t, std::string_view key, std::int32_t& recNo) {
+  t.KeyPathDepth = 0;
+  bool found = false;
+  for (std::int32_t p = t.RootPage; p != 0 && !found;) {
+    Push(t, p, 0);
+    const int s = Fetch(t, p);
+    bool match = false;
+    const int r = SearchIndexPage(Pg(s), key, 0, t.DuplicatesAllowed, match);
+    if (match) {
+      recNo = Pg(s).Items[r].RecNo;
+      found = true;
+    }
+    t.KeyPath[t.KeyPathDepth].ItemIndex = static_cast<std::int16_t>(r);
+    p = Pg(s).ChildAfter(r);
+  }
+  if (!found) {
+    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) --t.KeyPathDepth;
+    if (t.KeyPathDepth >= 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) t.KeyPathDepth = 0;
+  }
+  return found;
+}
+
+bool TreeNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
+  CheckDepth(t);
+  std::int32_t p = 0;
+  if (t.KeyPathDepth > 0) {
+    const int s = FetchLevel(t, t.KeyPathDepth);
+    p = Pg(s).ChildAfter(t.KeyPath[t.KeyPathDepth].ItemIndex);
+  } else {
+    t.RootPage = t.StoredRoot();
+    p = t.RootPage;
+  }
+  while (p != 0) {
+    Push(t, p, 0);
+    p = Pg(Fetch(t, p)).LeftPage;
+  }
+  if (t.KeyPathDepth > 0) {
+    int s = FetchLevel(t, t.KeyPathDepth);
+    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == Pg(s).ItemCount) {
+      --t.KeyPathDepth;
+      s = FetchLevel(t, t.KeyPathDepth);
+    }
+    TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
+    if (top.ItemIndex < Pg(s).ItemCount) {
+      ++top.ItemIndex;
+      const TIndexItem& it = Pg(s).Items[top.ItemIndex];
+      recNo = it.RecNo;
+      key.assign(it.KeyView());
+      return true;
+    }
+    t.KeyPathDepth = 0;
+  }
+  return false;
+}
+
+bool TreePrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
+  CheckDepth(t);
+  std::int32_t p = 0;
+  if (t.KeyPathDepth > 0) {
+    const int s = FetchLevel(t, t.KeyPathDepth);
+    TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
+    if (top.ItemIndex == 0) Damaged("search path does not fit the page");
+    --top.ItemIndex;
+    p = Pg(s).ChildAfter(top.ItemIndex);
+  } else {
+    t.RootPage = t.StoredRoot();
+    p = t.RootPage;
+  }
+  while (p != 0) {
+    const int s = Fetch(t, p);
+    Push(t, p, Pg(s).ItemCount);
+    p = Pg(s).ChildAfter(Pg(s).ItemCount);
+  }
+  if (t.KeyPathDepth > 0) {
+    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) --t.KeyPathDepth;
+    const TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
+    if (top.ItemIndex > 0) {
+      const int s = FetchLevel(t, t.KeyPathDepth);
+      const TIndexItem& it = Pg(s).Items[top.ItemIndex];
+      recNo = it.RecNo;
+      key.assign(it.KeyView());
+      return true;
+    }
+    t.KeyPathDepth = 0;
+  }
+  return false;
+}

@@ -1,0 +1,104 @@
+// B-tree algorithms over index pages: the three-slot page cache shared by all
+// indexes, search for a position, stepping both ways, insertion with page
+// splits and deletion with borrowing and merging.
+//
+// The algorithms know an index only as a TIndexTree: its key length, whether
+// duplicate keys are allowed, its root, the saved search path, and the page
+// file underneath (TIndexPageIo). The index file layer (indexfile.h) supplies
+// the page file through the record engine; tests supply one kept in memory.
+//
+// Every page that comes in is checked before it is used: item count, key
+// lengths, child page numbers (inside the file, leaf and inner pages not
+// mixed), and the depth of every descent (at most MaxTreeDepth levels). A saved
+// path is checked the same way against the pages it names. A failed check
+// throws TIndexDamaged; nothing is read or written outside a buffer.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "recfile/btree_page.h"
+
+// The page file under one index: whole page records by number.
+class TIndexPageIo {
+ public:
+  // Reads page record `pageNo` (PageLen bytes) into `bytes`.
+  virtual void ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) = 0;
+  // Writes page record `pageNo` and releases its lock byte.
+  virtual void WritePageRecord(std::int32_t pageNo, const std::uint8_t* bytes) = 0;
+  // Releases the lock byte of a page read earlier.
+  virtual void ReleasePageLock(std::int32_t pageNo) = 0;
+  // Takes a page record: the head of the free list, else a new one at the end.
+  virtual std::int32_t AllocatePageRecord() = 0;
+  // Puts a page record into the free list.
+  virtual void FreePageRecord(std::int32_t pageNo) = 0;
+  // True when `pageNo` names a page record of the file (1 .. slots - 1).
+  virtual bool PageNumberInRange(std::int32_t pageNo) = 0;
+  // The root as the file's header shows it now (read without locks).
+  virtual std::int32_t StoredRoot() = 0;
+
+ protected:
+  ~TIndexPageIo() = default;
+};
+
+struct TKeyPathLevel {
+  std::int32_t PageNo = 0;
+  std::int16_t ItemIndex = 0;  // 0 = before item 1
+};
+
+// The state of one index the tree algorithms work on.
+struct TIndexTree : TIndexPageIo {
+  bool DuplicatesAllowed = false;
+  std::int16_t KeyLength = 0;      // 1..MaxKeyLength
+  std::int32_t RootPage = 0;       // 0 = empty tree
+  std::int16_t KeyPathDepth = 0;   // 0 = no position
+  TKeyPathLevel KeyPath[MaxTreeDepth + 1];  // levels 1..KeyPathDepth
+
+  int PageLen() const { return IndexPageLen(KeyLength); }
+
+ protected:
+  ~TIndexTree() = default;
+};
+
+// A damaged index: a page or a saved path that cannot be right.
+struct TIndexDamaged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// An insertion that would make the tree deeper than the saved path can hold.
+struct TIndexFull : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Page cache ---------------------------------------------------------------
+
+// Writes back the tree's dirty cached pages, releases the locks of its clean
+// ones and frees their slots. Ends every operation.
+void ReleaseIndexPages(TIndexTree& tree);
+// Frees the tree's slots without writing anything (after a failed check).
+void DiscardIndexPages(TIndexTree& tree);
+
+// Tree operations ---------------------------------------------------------
+// Keys given are already cut to the key length. All may throw TIndexDamaged;
+// the caller releases the pages in every case.
+
+// Inserts (key, recNo). False when the key (unique index) or the key with this
+// record number (duplicates) is present. Throws TIndexFull, before changing
+// anything, when the root would have to split at MaxTreeDepth levels.
+bool TreeInsert(TIndexTree& tree, std::int32_t recNo, std::string_view key);
+
+// Removes the entry: by key alone in a unique index (recNo receives the
+// entry's record number), by key and recNo with duplicates. False when absent.
+bool TreeRemove(TIndexTree& tree, std::int32_t& recNo, std::string_view key);
+
+// Search for a position (record number 0): true on an exact match (recNo
+// receives its record number), the path then stands on it; otherwise the path
+// stands on the greatest entry below key, or is empty.
+bool TreeSearch(TIndexTree& tree, std::string_view key, std::int32_t& recNo);
+
+// Steps to the entry after / before the saved position (the first / last entry
+// without a position). False, with the path emptied, past the end.
+bool TreeNext(TIndexTree& tree, std::int32_t& recNo, std::string& key);
+bool TreePrev(TIndexTree& tree, std::int32_t& recNo, std::string& key);

@@ -1,0 +1,339 @@
+#include "recfile/indexfile.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/cp852.h"
+#include "recfile/engine_ui.h"
+#include "recfile/file_access.h"
+#include "recfile/locking.h"
+
+namespace {
+
+void CloseIndexOwner(void* owner) { CloseIndexFile(*static_cast<TIndexFile*>(owner)); }
+
+void SetUp(TIndexFile& f, std::int16_t keyLength, std::int16_t duplicates) {
+  f.DuplicatesAllowed = duplicates != 0;
+  f.KeyLength = keyLength;
+  f.KeyPathDepth = 0;
+}
+
+bool KeyLengthValid(std::int16_t keyLength) { return keyLength >= 1 && keyLength <= MaxKeyLength; }
+
+void CutKey(const TIndexFile& f, std::string& key) {
+  if (key.size() > static_cast<std::size_t>(f.KeyLength)) key.resize(static_cast<std::size_t>(f.KeyLength));
+}
+
+// Slots of the file as the header shows them, or as its size shows them when
+// another workstation has appended since.
+std::int32_t SlotLimit(const TDataFile& df) {
+  std::int32_t limit = df.RecordSlots;
+  if (df.Handle >= 0 && df.RecLen > 0) {
+    const std::int64_t size = RecordFileSize(df.Handle);
+    if (size >= 0 && size / df.RecLen > limit) limit = static_cast<std::int32_t>(size / df.RecLen);
+  }
+  return limit;
+}
+
+void ReportDamaged(TIndexFile& f) {
+  LastIndexFault = TIndexFault::kDamaged;
+  OpOk = false;
+  f.KeyPathDepth = 0;
+  EngineShowMessage({std::string("Az indexállomány sérült!"_852), BaseFileName(f.DataFile.Name),
+                     std::string("Építse újra az indexet!"_852)});
+}
+
+void ReportFull(TIndexFile& f) {
+  LastIndexFault = TIndexFault::kFull;
+  OpOk = false;
+  EngineShowMessage({std::string("Az indexállomány betelt!"_852), BaseFileName(f.DataFile.Name)});
+}
+
+// Runs a search or step with record locking suspended; the index's pages are
+// released at the end, and damage is reported.
+template <class F>
+bool Searching(TIndexFile& f, F&& body) {
+  SuspendRecordLocking();
+  bool damaged = false;
+  try {
+    body();
+  } catch (const TIndexDamaged&) {
+    damaged = true;
+  }
+  if (damaged) DiscardIndexPages(f); else ReleaseIndexPages(f);
+  ResumeRecordLocking();
+  if (damaged) ReportDamaged(f);
+  return !damaged;
+}
+
+void RefreshRoot(TIndexFile& f) {
+  RefreshHeaderNoLock(f.DataFile);
+  f.RootPage = f.DataFile.IndexRoot;
+}
+
+// The read of the record-level helpers.
+bool ReadIndexedRecord(TIndexFile& f, TDataFile& df, std::int32_t recNo, void* buffer) {
+  if (recNo < 1 || (recNo >= df.RecordSlots && recNo >= SlotLimit(df))) {
+    ReportDamaged(f);
+    return false;
+  }
+  if (RecordLockingOn) ReadRecordLocked(df, recNo, buffer); else ReadRecord(df, recNo, buffer);
+  return true;
+}
+
+}  // namespace
+
+// --- Page file -------------------------------------------------------------
+
+TIndexFile::~TIndexFile() { DiscardIndexPages(*this); }
+
+void TIndexFile::ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) {
+  ReadRecordLocked(DataFile, pageNo, bytes);
+}
+
+void TIndexFile::WritePageRecord(std::int32_t pageNo, const std::uint8_t* bytes) {
+  WriteRecord(DataFile, pageNo, bytes);
+}
+
+void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
+  if (HoldsRecordLock(DataFile, pageNo)) SetRecordLock(DataFile, pageNo, 1);
+}
+
+std::int32_t TIndexFile::AllocatePageRecord() {
+  const std::int32_t n = AllocateRecordSlot(DataFile, true);
+  if (n < 1) throw TIndexDamaged("no page could be allocated");
+  return n;
+}
+
+void TIndexFile::FreePageRecord(std::int32_t pageNo) { ReleaseRecordSlot(DataFile, pageNo, true); }
+
+bool TIndexFile::PageNumberInRange(std::int32_t pageNo) {
+  return pageNo >= 1 && (pageNo < DataFile.RecordSlots || pageNo < SlotLimit(DataFile));
+}
+
+std::int32_t TIndexFile::StoredRoot() {
+  RefreshHeaderNoLock(DataFile);
+  return DataFile.IndexRoot;
+}
+
+// --- Files -----------------------------------------------------------------
+
+void CreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
+                     std::int16_t Duplicates) {
+  if (!KeyLengthValid(KeyLength)) {
+    OpOk = false;
+    return;
+  }
+  DiscardIndexPages(IndexFile);
+  SetUp(IndexFile, KeyLength, Duplicates);
+  IndexFile.RootPage = 0;
+  CreateDataFile(IndexFile.DataFile, Name, static_cast<std::int16_t>(IndexPageLen(KeyLength)));
+  if (OpOk) MarkIndexFile(IndexFile.DataFile, &IndexFile, CloseIndexOwner);
+}
+
+void OpenIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
+                   std::int16_t Duplicates) {
+  if (!KeyLengthValid(KeyLength)) {
+    OpOk = false;
+    return;
+  }
+  DiscardIndexPages(IndexFile);
+  SetUp(IndexFile, KeyLength, Duplicates);
+  OpenDataFile(IndexFile.DataFile, Name, static_cast<std::int16_t>(IndexPageLen(KeyLength)));
+  IndexFile.RootPage = OpOk ? IndexFile.DataFile.IndexRoot : 0;
+  if (OpOk) MarkIndexFile(IndexFile.DataFile, &IndexFile, CloseIndexOwner);
+}
+
+void OpenOrCreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
+                           std::int16_t Duplicates) {
+  OpenIndexFile(IndexFile, Name, KeyLength, Duplicates);
+  if (!OpOk && LastIoResult == 2) CreateIndexFile(IndexFile, Name, KeyLength, Duplicates);
+}
+
+void OpenDataAndIndex(const std::string& BaseName, TDataFile& DataFile, TIndexFile& IndexFile,
+                      std::int16_t RecLen, std::int16_t KeyLength, std::int16_t Duplicates) {
+  OpenOrCreateDataFile(DataFile, BaseName + ".dat", RecLen);
+  if (OpOk) OpenOrCreateIndexFile(IndexFile, BaseName + ".idx", KeyLength, Duplicates);
+}
+
+void CloseIndexFile(TIndexFile& IndexFile) {
+  ReleaseIndexPages(IndexFile);
+  IndexFile.DataFile.IndexRoot = IndexFile.RootPage;
+  IndexFile.KeyPathDepth = 0;
+  CloseDataFile(IndexFile.DataFile);
+}
+
+void EmptyIndexFile(TIndexFile& IndexFile) {
+  const std::string name = IndexFile.DataFile.GivenName.empty() ? IndexFile.DataFile.Name
+                                                               : IndexFile.DataFile.GivenName;
+  const std::int16_t keyLength = IndexFile.KeyLength;
+  const std::int16_t duplicates = IndexFile.DuplicatesAllowed ? 1 : 0;
+  const std::int32_t mode = IndexFile.DataFile.OpenMode;
+  const std::int16_t slot = IndexFile.DataFile.Slot;
+  const std::int32_t group = slot > 0 ? OpenFileTable[static_cast<std::size_t>(slot)].Group : 0;
+  CloseIndexFile(IndexFile);
+  SetNextOpenMode(mode, group);
+  CreateIndexFile(IndexFile, name, keyLength, duplicates);
+  RestoreNextOpenMode();
+}
+
+void FlushIndexFile(TIndexFile& IndexFile) {
+  ReleaseIndexPages(IndexFile);
+  FlushDataFile(IndexFile.DataFile);
+}
+
+// --- Changes -----------------------------------------------------------------
+
+namespace {
+
+// Runs an insertion or removal under the header lock.
+template <class F>
+void Changing(TIndexFile& f, std::string& key, F&& body) {
+  LastIndexFault = TIndexFault::kNone;
+  if (f.DataFile.OpenMode == OpenModeReadOnly) {
+    ShowIllegalOperation(f.DataFile);
+    LastIndexFault = TIndexFault::kReadOnly;
+    OpOk = false;
+    return;
+  }
+  CutKey(f, key);
+  OpOk = true;
+  RefreshHeaderWithLock(f.DataFile);
+  f.RootPage = f.DataFile.IndexRoot;
+  bool damaged = false, full = false;
+  try {
+    if (!body()) OpOk = false;
+  } catch (const TIndexDamaged&) {
+    damaged = true;
+  } catch (const TIndexFull&) {
+    full = true;
+  }
+  f.DataFile.IndexRoot = f.RootPage;
+  ReleaseIndexPages(f);
+  WriteFileHeader(f.DataFile);  // releases the header lock
+  if (damaged) ReportDamaged(f);
+  if (full) ReportFull(f);
+}
+
+}  // namespace
+
+void InsertKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  Changing(IndexFile, Key, [&] {
+    if (TreeInsert(IndexFile, RecNo, Key)) return true;
+    LastIndexFault = TIndexFault::kPresent;
+    return false;
+  });
+}
+
+void RemoveKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  Changing(IndexFile, Key, [&] {
+    if (TreeRemove(IndexFile, RecNo, Key)) return true;
+    LastIndexFault = TIndexFault::kAbsent;
+    return false;
+  });
+}
+
+// --- Searches and steps -------------------------------------------------------
+
+void FindExactKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  LastIndexFault = TIndexFault::kNone;
+  CutKey(IndexFile, Key);
+  OpOk = false;
+  Searching(IndexFile, [&] {
+    IndexFile.KeyPathDepth = 0;
+    RefreshRoot(IndexFile);
+    bool found = TreeSearch(IndexFile, Key, RecNo);
+    if (!found && IndexFile.DuplicatesAllowed) {
+      const std::string wanted = Key;
+      found = TreeNext(IndexFile, RecNo, Key) && Key == wanted;
+    }
+    OpOk = found;
+  });
+  if (!OpOk && LastIndexFault == TIndexFault::kNone) LastIndexFault = TIndexFault::kAbsent;
+}
+
+void FindKeyOrNext(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  LastIndexFault = TIndexFault::kNone;
+  CutKey(IndexFile, Key);
+  OpOk = false;
+  Searching(IndexFile, [&] {
+    IndexFile.KeyPathDepth = 0;
+    RefreshRoot(IndexFile);
+    OpOk = TreeSearch(IndexFile, Key, RecNo) || TreeNext(IndexFile, RecNo, Key);
+  });
+  if (!OpOk && LastIndexFault == TIndexFault::kNone) LastIndexFault = TIndexFault::kAbsent;
+}
+
+void MoveToNextKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  LastIndexFault = TIndexFault::kNone;
+  OpOk = false;
+  Searching(IndexFile, [&] { OpOk = TreeNext(IndexFile, RecNo, Key); });
+}
+
+void MoveToPrevKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  LastIndexFault = TIndexFault::kNone;
+  OpOk = false;
+  Searching(IndexFile, [&] { OpOk = TreePrev(IndexFile, RecNo, Key); });
+}
+
+void RewindIndex(TIndexFile& IndexFile) { IndexFile.KeyPathDepth = 0; }
+
+void FindKeyForRecord(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  CutKey(IndexFile, Key);
+  const std::string wantedKey = Key;
+  const std::int32_t wantedRec = RecNo;
+  FindExactKey(IndexFile, RecNo, Key);
+  while (OpOk && Key == wantedKey && RecNo != wantedRec) MoveToNextKey(IndexFile, RecNo, Key);
+  if (LastIndexFault == TIndexFault::kDamaged) return;
+  OpOk = OpOk && Key == wantedKey && RecNo == wantedRec;
+}
+
+void FindLastKeyWithPrefix(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key) {
+  CutKey(IndexFile, Key);
+  if (Key.empty()) {
+    Key.assign(1, '\xFF');
+  } else {
+    Key.back() = static_cast<char>(static_cast<unsigned char>(Key.back()) + 1);
+  }
+  FindKeyOrNext(IndexFile, RecNo, Key);
+  if (LastIndexFault == TIndexFault::kDamaged) return;
+  MoveToPrevKey(IndexFile, RecNo, Key);
+}
+
+// --- Record-level helpers -----------------------------------------------------
+
+void ReadNextRecordByKey(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                         std::int32_t& RecNo, void* Buffer) {
+  for (;;) {
+    MoveToNextKey(IndexFile, RecNo, Key);
+    if (!OpOk) return;
+    if (!ReadIndexedRecord(IndexFile, DataFile, RecNo, Buffer)) return;
+    if (RecordLive) return;
+  }
+}
+
+void ReadPrevRecordByKey(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                         std::int32_t& RecNo, void* Buffer) {
+  for (;;) {
+    MoveToPrevKey(IndexFile, RecNo, Key);
+    if (!OpOk) return;
+    if (!ReadIndexedRecord(IndexFile, DataFile, RecNo, Buffer)) return;
+    if (RecordLive) return;
+  }
+}
+
+void FindRecordByKey(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                     std::int32_t& RecNo, void* Buffer) {
+  FindExactKey(IndexFile, RecNo, Key);
+  if (!OpOk) return;
+  if (!ReadIndexedRecord(IndexFile, DataFile, RecNo, Buffer)) return;
+  OpOk = RecordLive;
+}
+
+void FindRecordByKeyOrNext(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                           std::int32_t& RecNo, void* Buffer) {
+  FindKeyOrNext(IndexFile, RecNo, Key);
+  if (!OpOk) return;
+  if (!ReadIndexedRecord(IndexFile, DataFile, RecNo, Buffer)) return;
+  if (!RecordLive) ReadNextRecordByKey(IndexFile, Key, DataFile, RecNo, Buffer);
+}

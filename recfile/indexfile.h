@@ -1,0 +1,132 @@
+// B-tree index files (.idx): the handle TIndexFile and the operations of the
+// record engine on indexes.
+//
+// An index file is a record file (datafile.h: same header, free list, open
+// modes and locks) whose records 1.. are tree pages laid out as in
+// btree_page.h, with record length IndexPageLen(KeyLength); the header's
+// IndexRoot is the root page, 0 for an empty index. Keys are byte strings
+// (code page 852) of at most KeyLength bytes compared as unsigned bytes; with
+// duplicates an entry is its key and its record number together, and equal
+// keys stand in ascending record-number order.
+//
+// Status: every operation reports through OpOk (and the data-file layer's
+// LastIoResult / RecordLive). LastIndexFault tells why a key operation failed.
+//
+// Damage: pages and the saved search path are checked before use (see
+// btree.h). A damaged index is reported with the message "Az indexállomány
+// sérült!", the file name and "Építse újra az indexet!"; the operation then
+// fails with OpOk = 0 and LastIndexFault = kDamaged, the saved path is
+// emptied, and nothing is read or written outside a buffer. An entry whose
+// record number lies outside the data file counts as damage as well.
+//
+// Locking: InsertKey and RemoveKey hold the index's header lock from their
+// first header refresh to their last header write; searches and steps run with
+// record locking suspended. No page stays cached between two operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "recfile/btree.h"
+#include "recfile/datafile.h"
+
+enum class TIndexFault : std::uint8_t {
+  kNone,
+  kPresent,   // InsertKey: the entry is already there
+  kAbsent,    // not found / no such entry
+  kReadOnly,  // a change on an index open read-only
+  kDamaged,   // impossible page contents or a stale search path
+  kFull,      // the tree cannot grow by another level (MaxTreeDepth)
+};
+
+// Why the last key operation failed (kNone after success).
+inline TIndexFault LastIndexFault = TIndexFault::kNone;
+
+// The handle of an open index file. The caller declares and owns it.
+struct TIndexFile final : TIndexTree {
+  TDataFile DataFile;  // the page file
+
+  TIndexFile() = default;
+  TIndexFile(const TIndexFile&) = delete;
+  TIndexFile& operator=(const TIndexFile&) = delete;
+  ~TIndexFile();
+
+  void ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) override;
+  void WritePageRecord(std::int32_t pageNo, const std::uint8_t* bytes) override;
+  void ReleasePageLock(std::int32_t pageNo) override;
+  std::int32_t AllocatePageRecord() override;
+  void FreePageRecord(std::int32_t pageNo) override;
+  bool PageNumberInRange(std::int32_t pageNo) override;
+  std::int32_t StoredRoot() override;
+};
+
+// Creates (or empties) the index file with record length
+// IndexPageLen(KeyLength) and opens it; status as CreateDataFile. KeyLength
+// outside 1..MaxKeyLength: OpOk = 0, LastIoResult untouched, no file.
+void CreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
+                     std::int16_t Duplicates);
+// Opens an existing index file; status as OpenDataFile (LastIoResult 2 =
+// missing). The root comes from the header.
+void OpenIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
+                   std::int16_t Duplicates);
+// OpenIndexFile; when the file is missing (2), CreateIndexFile. No message.
+void OpenOrCreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
+                           std::int16_t Duplicates);
+// OpenOrCreateDataFile(BaseName + ".dat"), then when OpOk
+// OpenOrCreateIndexFile(BaseName + ".idx").
+void OpenDataAndIndex(const std::string& BaseName, TDataFile& DataFile, TIndexFile& IndexFile,
+                      std::int16_t RecLen, std::int16_t KeyLength, std::int16_t Duplicates);
+// Writes back the index's cached pages, stores the root in the header image
+// and closes the page file (CloseDataFile).
+void CloseIndexFile(TIndexFile& IndexFile);
+// Closes the index and creates it again empty with the same name, key length,
+// duplicates flag, open mode and group flag.
+void EmptyIndexFile(TIndexFile& IndexFile);
+// FlushDataFile on the page file.
+void FlushIndexFile(TIndexFile& IndexFile);
+
+// Adds (Key, RecNo); Key is first cut in place to KeyLength. OpOk = 1, or 0
+// when the key (unique index) or the key with this record number
+// (duplicates) is there already (LastIndexFault kPresent). Refused with the
+// message "Illegális file müvelet!" on a read-only index. Does not move the
+// saved path.
+void InsertKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+// Removes an entry: by key alone in a unique index (RecNo receives its record
+// number), by key and RecNo with duplicates. OpOk = found.
+void RemoveKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+
+// Exact search; RecNo := the entry's record number (the first of equal keys
+// with duplicates); the path stands on the entry. OpOk = found.
+void FindExactKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+// The first entry whose key is >= Key; RecNo and Key receive it.
+void FindKeyOrNext(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+// The entry after / before the saved position; the first / last entry when
+// there is none. Past the end OpOk = 0 and the path is empty, so the call
+// after that starts over.
+void MoveToNextKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+void MoveToPrevKey(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+// Forgets the saved position.
+void RewindIndex(TIndexFile& IndexFile);
+// Positions on the entry with exactly this key and record number.
+void FindKeyForRecord(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+// The last entry whose key is below Key with its last character raised by one
+// (an empty Key becomes the single character 255). The caller checks that the
+// key found begins with its prefix.
+void FindLastKeyWithPrefix(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& Key);
+
+// Record-level helpers: a key step and a read of record RecNo of DataFile into
+// Buffer (ReadRecordLocked while RecordLockingOn, else ReadRecord, so a live
+// record stays locked for the caller when locking is on).
+//   ReadNextRecordByKey / ReadPrevRecordByKey: step until a live record or the
+//     end; OpOk = a live record was reached.
+//   FindRecordByKey: FindExactKey and the read; OpOk = found and live.
+//   FindRecordByKeyOrNext: FindKeyOrNext and the read, continuing with
+//     ReadNextRecordByKey past deleted records.
+void ReadNextRecordByKey(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                         std::int32_t& RecNo, void* Buffer);
+void ReadPrevRecordByKey(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                         std::int32_t& RecNo, void* Buffer);
+void FindRecordByKey(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                     std::int32_t& RecNo, void* Buffer);
+void FindRecordByKeyOrNext(TIndexFile& IndexFile, std::string& Key, TDataFile& DataFile,
+                           std::int32_t& RecNo, void* Buffer);

@@ -1,0 +1,83 @@
+// Index rebuild from a one-line specification, and the clean-up of stale
+// header marks.
+//
+// Specification (words separated by blanks):
+//
+//     Datafile Indexfile Rh D Kp Kh [Kp Kh]...
+//
+//   Datafile   data file name without ".dat" (current folder, or with a folder)
+//   Indexfile  index file name without ".idx"
+//   Rh         record length of the data file, MinRecordLen..MaxRecordLen
+//   D          1 for an index with duplicate keys, 0 without
+//   Kp Kh      a key part: 1-based position of its first byte in the record and
+//              its length; 1 to 5 parts, each inside the record; the key is the
+//              parts joined, at most MaxKeyLength (246) bytes in all
+//
+// Numbers read as signed 16-bit integers; an invalid number reads as 0. A
+// specification that breaks any of these rules changes nothing: the message
+// box says "Hibás indexleírás:", the specification and the reason.
+//
+// The rebuild reads every record of the data file directly (no locks: no other
+// workstation may use the files), links the deleted ones (byte 4 = 0) into a
+// new free list (the highest-numbered deleted record first), rewrites the
+// header (record 0) from what it found, and builds the index anew by inserting
+// the keys in key order through the disk-paged sort; equal keys enter with the
+// higher record number first, so a unique index keeps the highest-numbered
+// record of a key. Keys the index refuses are listed in the error list
+// Indexfile + "_hiba.txt" (code page 852, CRLF lines):
+//
+//     line 1        the Indexfile word
+//     then per key  the record number in ten digits with leading zeros,
+//                   "  kulcs:" and the key
+//
+// and, after the question "Kimaradt rekordok száma: N" / "Töröljem?  I/N" (or
+// at once with ReindexAutoDelete), their records are deleted. A rebuild
+// without refused keys leaves no error list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The error list of the last rebuild.
+inline std::string ReindexErrorListName = "indexs.txt";
+// When set, the records of refused keys are deleted without asking.
+inline bool ReindexAutoDelete = false;
+
+// Where the rebuild and the clean-up write their progress. The user interface
+// sets these; an empty hook drops its text, except Write and NewLine, which
+// fall back to standard error.
+struct TRebuildUi {
+  // Shows the progress area titled " " + Datafile + " ": a framed window of
+  // its own (columns 10-70, rows 6-19) when ownWindow, else the title on the
+  // current window's frame.
+  std::function<void(bool ownWindow, const std::string& title)> Begin;
+  // Takes the progress area down again (ownWindow as given to Begin).
+  std::function<void(bool ownWindow)> End;
+  // Writes text at the cursor of the current window, wrapping.
+  std::function<void(const std::string& text)> Write;
+  // Starts a new line.
+  std::function<void()> NewLine;
+  // Remembers the cursor position (after a label).
+  std::function<void()> MarkCount;
+  // Writes text at the remembered position (a counter).
+  std::function<void(const std::string& text)> ShowCount;
+};
+inline TRebuildUi RebuildUi;
+
+// Rebuilds the index as the specification says. OpOk = 1 when the index was
+// built (refused keys included), 0 when nothing or not all was done: a bad
+// specification, a missing data file (silently), a data file whose size is
+// not a whole number of records, an index that cannot be created, a failed
+// sort or transfer (then the unfinished index file is removed, so it is never
+// taken for a whole one).
+void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec);
+
+// Clears the transaction and shared-lock marks in the headers of the files
+// matching Mask (a name with '*' and '?', optionally after a folder), except
+// files whose name occurs within SkipList and, when SkipPart is not empty,
+// files whose name contains SkipPart (all compared without regard to letter
+// case). A file that another process holds open is left alone and reported as
+// in use, since its marks may belong to a running transaction.
+void ClearStaleHeaderFlags(const std::string& Mask, const std::string& SkipPart,
+                           const std::string& SkipList);

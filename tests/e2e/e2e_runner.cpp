@@ -1,0 +1,41 @@
+// Runs a program in a tmux pane and reports how it ended and whether it left
+// the terminal's settings as it found them:
+//   e2e_runner PROGRAM [ARGS...]
+// prints "DEMO EXIT <code>" or "DEMO SIGNAL <n>", then "TERMIOS SAME" or
+// "TERMIOS CHANGED", then waits until the pane is closed.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  termios before{}, after{};
+  if (tcgetattr(STDIN_FILENO, &before) != 0) {
+    std::printf("NO TERMINAL\n");
+    return 2;
+  }
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
+    std::printf("SPAWN FAILED\n");
+    return 2;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  tcgetattr(STDIN_FILENO, &after);
+  if (WIFEXITED(status)) std::printf("\r\nDEMO EXIT %d\r\n", WEXITSTATUS(status));
+  else std::printf("\r\nDEMO SIGNAL %d\r\n", WTERMSIG(status));
+  bool same = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
+              before.c_cflag == after.c_cflag && before.c_lflag == after.c_lflag &&
+              std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+  std::printf("TERMIOS %s\r\n", same ? "SAME" : "CHANGED");
+  std::fflush(stdout);
+  for (;;) pause();
+}

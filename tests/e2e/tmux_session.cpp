@@ -1,0 +1,132 @@
+#include "tmux_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#ifndef TMUX_PROGRAM
+#define TMUX_PROGRAM "tmux"
+#endif
+
+extern char** environ;
+
+namespace {
+
+// The environment for tmux: UTF-8, a known terminal type, no outer tmux.
+std::vector<std::string> TmuxEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v(*e);
+    if (v.rfind("TMUX", 0) == 0 || v.rfind("LC_", 0) == 0 || v.rfind("LANG=", 0) == 0 || v.rfind("TERM=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("LC_ALL=C.UTF-8");
+  env.push_back("TERM=xterm-256color");
+  return env;
+}
+
+}  // namespace
+
+TmuxSession::TmuxSession(const std::vector<std::string>& argv) {
+  std::string base = std::filesystem::temp_directory_path() / "mrv-e2e-XXXXXX";
+  std::vector<char> tmpl(base.begin(), base.end());
+  tmpl.push_back('\0');
+  if (!mkdtemp(tmpl.data())) return;
+  dir_ = tmpl.data();
+  socket_ = dir_ + "/socket";
+  config_ = dir_ + "/tmux.conf";
+  // A detached session keeps the size it is made with; no status line is
+  // drawn without a client, so the pane is the whole 80 x 25.
+  std::ofstream(config_) << "set -g escape-time 0\n"
+                            "set -g remain-on-exit on\n";
+  std::vector<std::string> args = {"new-session", "-d", "-x", "80", "-y", "25", "--"};
+  args.insert(args.end(), argv.begin(), argv.end());
+  int rc = -1;
+  Run(args, &rc);
+  ok_ = rc == 0;
+}
+
+TmuxSession::~TmuxSession() {
+  if (!dir_.empty()) {
+    Run({"kill-server"});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+std::string TmuxSession::Run(std::vector<std::string> args, int* exitCode) {
+  args.insert(args.begin(), {TMUX_PROGRAM, "-u", "-S", socket_, "-f", config_});
+  std::vector<char*> cargv;
+  for (auto& a : args) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> env = TmuxEnvironment();
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  std::string text;
+  if (rc == 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (exitCode) {
+    *exitCode = -1;
+  }
+  close(out[0]);
+  return text;
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "0"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Run(args);
+}
+
+void TmuxSession::Literal(const std::string& text) { Run({"send-keys", "-t", "0", "-l", "--", text}); }
+
+std::string TmuxSession::Screen(bool colours) {
+  std::vector<std::string> args = {"capture-pane", "-p", "-t", "0"};
+  if (colours) args.push_back("-e");
+  return Run(args);
+}
+
+bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    last_ = Screen();
+    if (last_.find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // between polls
+  }
+}
+
+std::string TmuxSession::Display(const std::string& format) {
+  std::string s = Run({"display-message", "-p", "-t", "0", format});
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}

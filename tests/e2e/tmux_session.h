@@ -1,0 +1,40 @@
+// A private tmux server for end-to-end tests: one session of 80 x 25 cells
+// running a given program, keys sent with send-keys, the screen read with
+// capture-pane. Waiting is done by polling the screen text, never by fixed
+// sleeps. The server (its own socket in a private temporary folder) is killed
+// and the folder removed when the object goes.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class TmuxSession {
+ public:
+  // Starts the server and the session running argv.
+  explicit TmuxSession(const std::vector<std::string>& argv);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  bool ok() const { return ok_; }
+  // send-keys with tmux key names ("F1", "C-Home", "M-a", "Escape").
+  void Keys(const std::vector<std::string>& keys);
+  // send-keys -l: the bytes as they stand.
+  void Literal(const std::string& text);
+  // The pane's text, one line per row (capture-pane -p); with colours (-e).
+  std::string Screen(bool colours = false);
+  // Polls the screen until it holds text; false after the time limit.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(15));
+  // A tmux format of the pane (display-message -p).
+  std::string Display(const std::string& format);
+  // The last screen polled (for failure messages).
+  const std::string& LastScreen() const { return last_; }
+
+ private:
+  std::string Run(std::vector<std::string> args, int* exitCode = nullptr);
+
+  std::string dir_, socket_, config_;
+  bool ok_ = false;
+  std::string last_;
+};

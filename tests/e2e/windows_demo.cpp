@@ -1,0 +1,65 @@
+// End-to-end test program of the windows and the message box: a background
+// of text lines, and on each key a message box whose answer is written on the
+// bottom row, where the tmux test reads it back.
+//   a  plain message ("Tovább")     b  "IN"     c  "NI"
+//   d  four buttons                  q  end
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/console.h"
+#include "core/station.h"
+#include "platform/cp852.h"
+#include "screen/colours.h"
+#include "screen/keys.h"
+#include "screen/msgbox.h"
+#include "screen/screen.h"
+#include "screen/uistart.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+void Background() {
+  LockScreenUpdate();
+  FillScreenRect(1, 1, 80, 25, ' ', BaseAttr);
+  for (int row = 1; row <= 24; ++row) {
+    std::string line;
+    while (line.size() < 80) line += "Háttér-" + std::to_string(row) + " ";
+    WriteScreenAt(1, row, Utf8ToCp852(line).substr(0, 80), BaseAttr);
+  }
+  UnlockScreenUpdate();
+}
+
+void Answer(const std::string& text) {
+  FillScreenRect(1, 25, 80, 25, ' ', BaseAttr);
+  WriteScreenAt(1, 25, text + std::string(" a/b/c/d, q: vége"_852), BaseAttr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartConsole();
+  StartDisplayCodePage();
+  StartStationTag();
+  std::vector<std::string> args(argv, argv + argc);
+  StartUserInterface(args);
+  Background();
+  Answer(std::string("Kész."_852));
+  for (;;) {
+    const auto code = static_cast<unsigned char>(WaitKey());
+    if (code == 'q') break;
+    int answer = -1;
+    if (code >= 'a' && code <= 'd') Answer("Nyitva.");
+    switch (code) {
+      case 'a': answer = AskButtons("Egy gombos üzenet"_852, ""); break;
+      case 'b': answer = AskButtons("Tovább? (I/N): "_852, "IN"); break;
+      case 'c': answer = AskButtons("Első sor\nMásodik sor"_852, "NI"); break;
+      case 'd': answer = AskButtons("Mit tegyek?"_852, Utf8ToCp852("Mentés\0Elvetés\0~K~ilépés\0Súgó"s)); break;
+      default: continue;
+    }
+    Answer("Result: " + std::to_string(answer) + ".");
+  }
+  StopUserInterface();
+  return 0;
+}

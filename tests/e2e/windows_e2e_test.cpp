@@ -1,0 +1,225 @@
+// End to end: windows_demo under tmux at 80 x 25. The message box with one,
+// two and four buttons: where and in which colours it is drawn, how Enter,
+// Esc, the hot letters and mouse clicks on a button and on the close box
+// answer, and that the screen under it comes back when it closes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+class WindowsDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = std::make_unique<TmuxSession>(std::vector<std::string>{WINDOWS_DEMO});
+    ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
+    ASSERT_TRUE(session_->WaitFor("Kész. a/b/c/d")) << session_->LastScreen();
+    background_ = Rows(tmux().Screen(), 1, 24);
+  }
+  void TearDown() override {
+    if (session_) tmux().Keys({"q"});
+  }
+  TmuxSession& tmux() { return *session_; }
+
+  // Rows first..last (1-based) of a captured screen.
+  static std::vector<std::string> Rows(const std::string& screen, int first, int last) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    std::string line;
+    for (int row = 1; std::getline(in, line) && row <= last; ++row)
+      if (row >= first) rows.push_back(line);
+    return rows;
+  }
+  static std::string Row(const std::string& screen, int row) {
+    auto rows = Rows(screen, row, row);
+    return rows.empty() ? std::string() : rows[0];
+  }
+
+  // Opens the box with its key and waits until it shows text.
+  void Open(const std::string& key, const std::string& shows) {
+    tmux().Keys({key});
+    ASSERT_TRUE(tmux().WaitFor("Nyitva.")) << tmux().LastScreen();
+    ASSERT_TRUE(tmux().WaitFor(shows)) << tmux().LastScreen();
+  }
+  // Answers the box and expects the result and the background back.
+  void Answer(const std::vector<std::string>& keys, bool literal, int result) {
+    if (literal) tmux().Literal(keys[0]);
+    else tmux().Keys(keys);
+    const std::string expected = "Result: " + std::to_string(result) + ".";
+    ASSERT_TRUE(tmux().WaitFor(expected)) << keys[0] << " should answer " << result << "\n" << tmux().LastScreen();
+    EXPECT_EQ(Rows(tmux().Screen(), 1, 24), background_) << "the screen under the box did not come back";
+  }
+  static std::string Click(int col, int row) {
+    const std::string at = std::to_string(col) + ";" + std::to_string(row);
+    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+  }
+
+  // The parameters of the SGR sequences right before text, as ";a;b;".
+  std::string SgrBefore(const std::string& text) {
+    const std::string coloured = tmux().Screen(true);
+    std::smatch m;
+    if (!std::regex_search(coloured, m, std::regex("((?:\x1b\\[[0-9;]*m)+)" + text))) return "none: " + coloured;
+    std::string params = ";";
+    for (char c : m[1].str()) {
+      if (c == '\x1b' || c == '[') continue;
+      params += c == 'm' ? ';' : c;
+    }
+    return params;
+  }
+
+  // The SGR colours (foreground, background) of the cell at 1-based (col,
+  // row) of the coloured capture; tmux carries the colours over line ends.
+  std::pair<int, int> ColourAt(int col, int row) {
+    const std::string screen = tmux().Screen(true);
+    int fg = 39, bg = 49;
+    for (int r = 1; r <= row; ++r) {
+    const std::string line = Row(screen, r);
+    int at = 1;
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        const std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+        if (end == std::string::npos) break;
+        if (line[end] == 'm') {
+          std::vector<int> ps;
+          std::istringstream in(line.substr(i + 2, end - i - 2));
+          for (std::string p; std::getline(in, p, ';');) ps.push_back(p.empty() ? 0 : std::stoi(p));
+          if (ps.empty()) ps.push_back(0);
+          for (std::size_t k = 0; k < ps.size(); ++k) {
+            const int p = ps[k];
+            if (p == 0) fg = 39, bg = 49;
+            else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) fg = p;
+            else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) bg = p;
+            else if (p == 38 || p == 48) k += (k + 1 < ps.size() && ps[k + 1] == 5) ? 2 : 4;
+          }
+        }
+        i = end + 1;
+        continue;
+      }
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      if (r == row && at == col) return {fg, bg};
+      ++at;
+      i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    }
+    return {-1, -1};
+  }
+
+  std::unique_ptr<TmuxSession> session_;
+  std::vector<std::string> background_;
+};
+
+TEST_F(WindowsDemo, YesNoBoxIsCentredInTheMessageColours) {
+  Open("b", "Tovább? (I/N)");
+  const std::string s = tmux().Screen();
+  // Frame 31..50 x 10..16 with the close box; the text on row 12; the buttons
+  // on row 14 with their shadows on row 15.
+  EXPECT_EQ(Row(s, 10).substr(0, 30), background_[9].substr(0, 30));
+  const auto cols = [&](int row) {
+    // Characters 31..50 of a row: the pane text is UTF-8, so cut by code points.
+    std::u32string u;
+    for (std::size_t i = 0; i < Row(s, row).size();) {
+      const std::string r = Row(s, row);
+      const unsigned char c = static_cast<unsigned char>(r[i]);
+      const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+      for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(r[i + k]) & 0x3F);
+      u += cp;
+      i += n;
+    }
+    std::string out;
+    for (std::size_t i = 30; i < 50 && i < u.size(); ++i) {
+      const char32_t cp = u[i];
+      if (cp < 0x80) out += static_cast<char>(cp);
+      else if (cp < 0x800) out += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+      else out += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (cp & 0x3F))};
+    }
+    return out;
+  };
+  EXPECT_EQ(cols(10), "╔[■]═══════════════╗") << s;
+  EXPECT_EQ(cols(11), "║                  ║") << s;
+  EXPECT_EQ(cols(12), "║ Tovább? (I/N):   ║") << s;
+  EXPECT_EQ(cols(14), "║  Igen ▄   Nem  ▄ ║") << s;
+  EXPECT_EQ(cols(15), "║  ▀▀▀▀▀▀   ▀▀▀▀▀▀ ║") << s;
+  EXPECT_EQ(cols(16), "╚══════════════════╝") << s;
+
+  // Text and frame black on white (112); caption white on black (7), hot
+  // letter bright white (15); shadow dark grey on white (120).
+  using C = std::pair<int, int>;
+  EXPECT_EQ(ColourAt(31, 10), C(30, 47));  // frame
+  EXPECT_EQ(ColourAt(33, 12), C(30, 47));  // text
+  EXPECT_EQ(ColourAt(40, 11), C(30, 47));  // body
+  EXPECT_EQ(ColourAt(34, 14), C(97, 40));  // hot letter I
+  EXPECT_EQ(ColourAt(35, 14), C(37, 40));  // caption
+  EXPECT_EQ(ColourAt(39, 14), C(90, 47));  // shadow right
+  EXPECT_EQ(ColourAt(36, 15), C(90, 47));  // shadow below
+  EXPECT_EQ(ColourAt(43, 14), C(97, 40));  // hot letter N
+  EXPECT_EQ(ColourAt(30, 12), C(37, 40));  // beside the box: the background
+  Answer({"n"}, false, 2);
+}
+
+TEST_F(WindowsDemo, YesNoAnswers) {
+  struct Case {
+    std::string key;
+    bool literal;
+    int result;
+  } cases[] = {
+      {"i", false, 1},      {"N", false, 2},          {"Enter", false, 1},   {"Escape", false, 0},
+      {Click(44, 14), true, 2}, {Click(35, 14), true, 1}, {Click(33, 10), true, 0},
+  };
+  for (const auto& c : cases) {
+    Open("b", "Tovább? (I/N)");
+    Answer({c.key}, c.literal, c.result);
+  }
+}
+
+TEST_F(WindowsDemo, NoYesBoxWithTwoLines) {
+  struct Case {
+    std::string key;
+    bool literal;
+    int result;
+  } cases[] = {
+      {"n", false, 1}, {"I", false, 2}, {"Enter", false, 1}, {"Escape", false, 0}, {Click(44, 14), true, 2},
+  };
+  for (const auto& c : cases) {
+    Open("c", "Második sor");
+    const std::string s = tmux().Screen();
+    EXPECT_NE(Row(s, 11).find("Első sor"), std::string::npos) << s;
+    EXPECT_NE(Row(s, 12).find("Második sor"), std::string::npos) << s;
+    EXPECT_NE(Row(s, 14).find(" Nem  ▄   Igen ▄"), std::string::npos) << s;
+    Answer({c.key}, c.literal, c.result);
+  }
+}
+
+TEST_F(WindowsDemo, PlainMessageAndFourButtons) {
+  Open("a", "Egy gombos üzenet");
+  EXPECT_NE(Row(tmux().Screen(), 14).find("Tovább▄"), std::string::npos) << tmux().LastScreen();
+  Answer({"z"}, false, 1);
+  Open("a", "Egy gombos üzenet");
+  Answer({"Escape"}, false, 0);
+  Open("a", "Egy gombos üzenet");
+  Answer({Click(39, 14)}, true, 1);
+
+  struct Case {
+    std::string key;
+    bool literal;
+    int result;
+  } cases[] = {
+      {"m", false, 1}, {"E", false, 2}, {"k", false, 3},      {"s", false, 4},
+      {"Enter", false, 1}, {"Escape", false, 0}, {Click(45, 14), true, 3}, {Click(17, 10), true, 0},
+  };
+  for (const auto& c : cases) {
+    Open("d", "Mit tegyek?");
+    EXPECT_NE(Row(tmux().Screen(), 14).find("║  Mentés  ▄   Elvetés ▄   Kilépés ▄    Súgó   ▄ ║"), std::string::npos)
+        << tmux().LastScreen();
+    Answer({c.key}, c.literal, c.result);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+// Index files through the record engine: exact bytes, the operations' edge
+// cases, damage, two handles on one file, and a randomized run on disk.
+#include <gmock/gmock.h>
+
+#include <map>
+#include <random>
+
+#include "engine_fixture.h"
+#include "platform/cp852.h"
+#include "recfile/indexfile.h"
+#include "tests/recfile/btree_check.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+std::string Text(std::string_view s852) { return std::string(s852); }
+
+// An item on disk: RecNo, ChildPage, key length, key padded to keyLength.
+std::string Item(std::int32_t rec, std::int32_t child, const std::string& key, int keyLength) {
+  return Le32(rec) + Le32(child) + std::string(1, static_cast<char>(key.size())) + key +
+         std::string(static_cast<std::size_t>(keyLength) - key.size(), '\0');
+}
+
+// A page: count, LeftPage, the items given, zeros for the rest.
+std::string Page(std::int32_t left, const std::vector<std::string>& items, int keyLength) {
+  std::string p(1, static_cast<char>(items.size()));
+  p += Le32(left);
+  for (const auto& it : items) p += it;
+  p.resize(static_cast<std::size_t>(IndexPageLen(keyLength)), '\0');
+  return p;
+}
+
+std::string Header(std::int32_t freeHead, std::int32_t freeCount, std::int32_t root, std::int32_t slots,
+                   int keyLength) {
+  std::string h = HeaderBytes(freeHead, freeCount, root, slots);
+  h.resize(static_cast<std::size_t>(IndexPageLen(keyLength)), '\0');
+  return h;
+}
+
+class IndexFileTest : public EngineTest {
+ protected:
+  void Insert(TIndexFile& x, std::int32_t rec, std::string key) {
+    InsertKey(x, rec, key);
+    ASSERT_TRUE(OpOk) << key;
+  }
+  // Every entry from a rewind onwards.
+  std::vector<std::pair<std::string, std::int32_t>> All(TIndexFile& x) {
+    std::vector<std::pair<std::string, std::int32_t>> v;
+    RewindIndex(x);
+    std::int32_t rec = 0;
+    std::string key;
+    for (MoveToNextKey(x, rec, key); OpOk; MoveToNextKey(x, rec, key)) v.emplace_back(key, rec);
+    return v;
+  }
+};
+
+TEST_F(IndexFileTest, SmallIndexHasItsExactBytes) {
+  TIndexFile x;
+  CreateIndexFile(x, Path("t.idx"), 4, 0);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(x.DataFile.RecLen, 4 * 32 + 293);
+  EXPECT_EQ(ReadBytes(Path("t.idx")), Header(-1, 0, 0, 1, 4));
+  Insert(x, 7, "B");
+  Insert(x, 3, "DD");
+  Insert(x, 9, "A");
+  Insert(x, 1, "CCCC");
+  EXPECT_EQ(ReadBytes(Path("t.idx")),
+            Header(-1, 0, 1, 2, 4) +
+                Page(0, {Item(9, 0, "A", 4), Item(7, 0, "B", 4), Item(1, 0, "CCCC", 4), Item(3, 0, "DD", 4)}, 4));
+
+  // 33 keys: the 33rd splits the root leaf into pages 1 and 2 under a new
+  // root, page 3, holding the 17th key.
+  TIndexFile y;
+  CreateIndexFile(y, Path("u.idx"), 2, 0);
+  for (int i = 0; i < 33; ++i) Insert(y, 100 + i, std::string{'k', static_cast<char>('A' + i)});
+  std::vector<std::string> left, right;
+  for (int i = 0; i < 16; ++i) left.push_back(Item(100 + i, 0, std::string{'k', static_cast<char>('A' + i)}, 2));
+  for (int i = 17; i < 33; ++i) right.push_back(Item(100 + i, 0, std::string{'k', static_cast<char>('A' + i)}, 2));
+  // Items past the count keep what the page held before the split.
+  std::string page1 = Page(0, left, 2);
+  for (int i = 16; i < 32; ++i) {
+    const std::string old = Item(100 + i, 0, std::string{'k', static_cast<char>('A' + i)}, 2);
+    page1.replace(IndexItemOfs(2, i + 1), old.size(), old);
+  }
+  EXPECT_EQ(ReadBytes(Path("u.idx")), Header(-1, 0, 3, 4, 2) + page1 + Page(0, right, 2) +
+                                          Page(1, {Item(116, 2, "kQ", 2)}, 2));
+
+  // Removing everything leaves an empty root and every page in the free list;
+  // new keys reuse the page freed last.
+  for (int i = 0; i < 33; ++i) {
+    std::int32_t rec = 0;
+    std::string key{'k', static_cast<char>('A' + i)};
+    RemoveKey(y, rec, key);
+    ASSERT_TRUE(OpOk);
+    EXPECT_EQ(rec, 100 + i);
+  }
+  EXPECT_EQ(y.DataFile.IndexRoot, 0);
+  EXPECT_EQ(y.DataFile.FreeCount, 3);
+  const std::int32_t lastFreed = y.DataFile.FreeListHead;
+  Insert(y, 5, "zz");
+  EXPECT_EQ(y.RootPage, lastFreed);
+  CloseIndexFile(y);
+  CloseIndexFile(x);
+}
+
+TEST_F(IndexFileTest, OperationsAtTheirEdges) {
+  TIndexFile x;
+  CreateIndexFile(x, Path("e.idx"), 4, 1);
+  ASSERT_TRUE(OpOk);
+  std::int32_t rec = 0;
+  std::string key = "A";
+  // A new index: nothing to step to, nothing at or after a key.
+  RewindIndex(x);
+  MoveToNextKey(x, rec, key);
+  EXPECT_FALSE(OpOk);
+  FindKeyOrNext(x, rec, key);
+  EXPECT_FALSE(OpOk);
+
+  // Keys are cut to the key length, the caller's variable too.
+  key = "ABCDE";
+  rec = 1;
+  InsertKey(x, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "ABCD");
+
+  // Duplicates stand in record order; the same pair is refused.
+  Insert(x, 12, "K");
+  Insert(x, 5, "K");
+  rec = 5;
+  key = "K";
+  InsertKey(x, rec, key);
+  EXPECT_FALSE(OpOk);
+  EXPECT_EQ(LastIndexFault, TIndexFault::kPresent);
+  Insert(x, 8, "AC");
+  Insert(x, 2, "AB9");
+  Insert(x, 3, "\x82");  // code page 852 letters sort after ASCII
+  EXPECT_THAT(All(x), ElementsAre(std::pair<std::string, std::int32_t>{"AB9", 2}, std::pair<std::string, std::int32_t>{"ABCD", 1},
+                                  std::pair<std::string, std::int32_t>{"AC", 8}, std::pair<std::string, std::int32_t>{"K", 5},
+                                  std::pair<std::string, std::int32_t>{"K", 12}, std::pair<std::string, std::int32_t>{"\x82", 3}));
+  key = "K";
+  FindExactKey(x, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(rec, 5);
+  key = "K";
+  rec = 12;
+  FindKeyForRecord(x, rec, key);
+  EXPECT_TRUE(OpOk);
+  MoveToNextKey(x, rec, key);
+  EXPECT_EQ(key, "\x82");
+  // After the last entry: OpOk 0, and the call after that starts over.
+  MoveToNextKey(x, rec, key);
+  EXPECT_FALSE(OpOk);
+  MoveToNextKey(x, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "AB9");
+  // The last entry below the prefix raised by one.
+  key = "AB";
+  FindLastKeyWithPrefix(x, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "ABCD");
+  key = "";
+  FindLastKeyWithPrefix(x, rec, key);
+  EXPECT_EQ(key, "\x82");
+  // With duplicates a removal needs the record number.
+  key = "K";
+  rec = 12;
+  RemoveKey(x, rec, key);
+  EXPECT_TRUE(OpOk);
+  key = "K";
+  rec = 99;
+  RemoveKey(x, rec, key);
+  EXPECT_FALSE(OpOk);
+  key = "K";
+  FindExactKey(x, rec, key);
+  EXPECT_EQ(rec, 5);
+  // A missing key in an index with duplicates leaves the next key in Key.
+  key = "B";
+  FindExactKey(x, rec, key);
+  EXPECT_FALSE(OpOk);
+  EXPECT_EQ(key, "K");
+  CloseIndexFile(x);
+
+  // A unique index removes by key and returns the record number.
+  TIndexFile u;
+  CreateIndexFile(u, Path("u.idx"), 3, 0);
+  Insert(u, 42, "abc");
+  key = "abc";
+  rec = 0;
+  RemoveKey(u, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(rec, 42);
+  CloseIndexFile(u);
+
+  // Reopened, the index keeps its root; read-only it refuses changes.
+  TIndexFile r;
+  SetNextOpenMode(OpenModeReadOnly, 0);
+  OpenIndexFile(r, Path("e.idx"), 4, 1);
+  RestoreNextOpenMode();
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(All(r).size(), 5u);
+  key = "Z";
+  rec = 77;
+  InsertKey(r, rec, key);
+  EXPECT_FALSE(OpOk);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().at(0), Text("Illegális file müvelet!"_852));
+  CloseIndexFile(r);
+}
+
+TEST_F(IndexFileTest, RecordHelpersSkipDeletedRecords) {
+  TDataFile d;
+  TIndexFile x;
+  OpenDataAndIndex(Path("dt"), d, x, 30, 3, 0);
+  ASSERT_TRUE(OpOk);
+  for (int i = 0; i < 5; ++i) {
+    std::string r = LiveRecord(30, static_cast<char>('a' + i));
+    std::int32_t rec = 0;
+    StoreNewRecord(d, rec, r.data());
+    Insert(x, rec, std::string(3, static_cast<char>('a' + i)));
+  }
+  DeleteRecord(d, 2);
+  DeleteRecord(d, 4);
+  std::string buf(30, '\0');
+  std::string key;
+  std::int32_t rec = 0;
+  std::vector<std::int32_t> seen;
+  RewindIndex(x);
+  for (ReadNextRecordByKey(x, key, d, rec, buf.data()); OpOk; ReadNextRecordByKey(x, key, d, rec, buf.data())) {
+    seen.push_back(rec);
+    SetRecordLock(d, rec, 1);
+  }
+  EXPECT_THAT(seen, ElementsAre(1, 3, 5));
+  seen.clear();
+  RewindIndex(x);
+  for (ReadPrevRecordByKey(x, key, d, rec, buf.data()); OpOk; ReadPrevRecordByKey(x, key, d, rec, buf.data())) {
+    seen.push_back(rec);
+    SetRecordLock(d, rec, 1);
+  }
+  EXPECT_THAT(seen, ElementsAre(5, 3, 1));
+  key = "bbb";
+  FindRecordByKey(x, key, d, rec, buf.data());
+  EXPECT_FALSE(OpOk);  // found, but the record is deleted
+  key = "bbb";
+  FindRecordByKeyOrNext(x, key, d, rec, buf.data());
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(rec, 3);
+  EXPECT_EQ(buf[10], 'c');
+  SetRecordLock(d, rec, 1);
+
+  // An entry pointing past the data file is damage, not a fatal read.
+  Insert(x, 900, "zzz");
+  key = "zzz";
+  FindRecordByKey(x, key, d, rec, buf.data());
+  EXPECT_FALSE(OpOk);
+  EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().at(0), Text("Az indexállomány sérült!"_852));
+  CloseIndexFile(x);
+  CloseDataFile(d);
+}
+
+TEST_F(IndexFileTest, DamagedFileIsReportedAndLeftAsItWas) {
+  TIndexFile x;
+  CreateIndexFile(x, Path("d.idx"), 3, 0);
+  for (int i = 0; i < 40; ++i) Insert(x, i + 1, std::string{'a', static_cast<char>('A' + i)});
+  CloseIndexFile(x);
+  std::string bytes = ReadBytes(Path("d.idx"));
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(3));
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"root item count 33", 3 * pageLen + 0, std::string(1, '\x21')},
+      {"root child past the end", 3 * pageLen + 1, Le32(77)},
+      {"leaf key length 9", 1 * pageLen + 5 + 8, std::string(1, '\x09')},
+      {"header root past the end", 8, Le32(1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string spoilt = bytes;
+    spoilt.replace(c.offset, c.value.size(), c.value);
+    WriteBytes(Path("d.idx"), spoilt);
+    OpenIndexFile(x, Path("d.idx"), 3, 0);
+    ASSERT_TRUE(OpOk);
+    messages.clear();
+    std::int32_t rec = 0;
+    std::string key = "aB";
+    FindKeyOrNext(x, rec, key);
+    EXPECT_FALSE(OpOk);
+    EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
+    key = "a";
+    rec = 99;
+    InsertKey(x, rec, key);
+    EXPECT_FALSE(OpOk);
+    RewindIndex(x);
+    MoveToPrevKey(x, rec, key);
+    MoveToNextKey(x, rec, key);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_THAT(messages[0], ElementsAre(Text("Az indexállomány sérült!"_852), "d.idx",
+                                         Text("Építse újra az indexet!"_852)));
+    CloseIndexFile(x);
+    // The refused insert wrote no page (the header's lock byte aside).
+    const std::string after = ReadBytes(Path("d.idx"));
+    EXPECT_EQ(after.substr(pageLen), spoilt.substr(pageLen));
+  }
+}
+
+TEST_F(IndexFileTest, TwoHandlesSeeEachOthersChangesAndAStalePathIsReported) {
+  TIndexFile a, b;
+  CreateIndexFile(a, Path("s.idx"), 3, 0);
+  OpenIndexFile(b, Path("s.idx"), 3, 0);
+  ASSERT_TRUE(OpOk);
+  for (int i = 0; i < 20; ++i) Insert(a, i + 1, std::string{'a', static_cast<char>('A' + i)});
+  std::int32_t rec = 0;
+  std::string key = "aT";
+  FindExactKey(b, rec, key);  // item 20 of the single leaf
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(rec, 20);
+  // Another station removes ten keys: b's saved position is now past the end
+  // of its page.
+  for (int i = 0; i < 10; ++i) {
+    key = std::string{'a', static_cast<char>('A' + i)};
+    RemoveKey(a, rec, key);
+  }
+  messages.clear();
+  MoveToNextKey(b, rec, key);
+  EXPECT_FALSE(OpOk);
+  EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(b.KeyPathDepth, 0);
+  // A fresh search is fine again.
+  key = "aK";
+  FindKeyOrNext(b, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(rec, 11);
+  CloseIndexFile(b);
+  CloseIndexFile(a);
+}
+
+TEST_F(IndexFileTest, EmptyIndexFileStartsOverWithTheSameSettings) {
+  TIndexFile x;
+  SetNextOpenMode(OpenModeExclusive, 1);
+  CreateIndexFile(x, Path("m.idx"), 5, 1);
+  RestoreNextOpenMode();
+  ASSERT_TRUE(OpOk);
+  for (int i = 1; i <= 40; ++i) Insert(x, i, "same");
+  EmptyIndexFile(x);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(x.DataFile.OpenMode, OpenModeExclusive);
+  EXPECT_EQ(OpenFileTable[static_cast<std::size_t>(x.DataFile.Slot)].Group, 1);
+  EXPECT_TRUE(x.DuplicatesAllowed);
+  EXPECT_EQ(x.RootPage, 0);
+  EXPECT_TRUE(All(x).empty());
+  Insert(x, 3, "same");
+  Insert(x, 2, "same");
+  EXPECT_THAT(All(x), ElementsAre(std::pair<std::string, std::int32_t>{"same", 2},
+                                  std::pair<std::string, std::int32_t>{"same", 3}));
+  CloseIndexFile(x);
+  EXPECT_EQ(ReadBytes(Path("m.idx")).size(), 2u * static_cast<std::size_t>(IndexPageLen(5)));
+}
+
+// A randomized run against std::multimap on a real file, with the invariants
+// checked over the file's bytes.
+TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
+  for (bool dups : {false, true}) {
+    SCOPED_TRACE(dups);
+    const int keyLength = dups ? 11 : 30;
+    TIndexFile x;
+    const std::string name = Path(dups ? "rd.idx" : "ru.idx");
+    CreateIndexFile(x, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
+    ASSERT_TRUE(OpOk);
+    std::multimap<std::string, std::int32_t> m;
+    std::mt19937 rng(7);
+    auto check = [&] {
+      const std::string bytes = ReadBytes(name);
+      const std::size_t len = static_cast<std::size_t>(IndexPageLen(keyLength));
+      ASSERT_EQ(bytes.size() % len, 0u);
+      const auto* base = reinterpret_cast<const std::uint8_t*>(bytes.data());
+      btree_test::CheckTree([&](std::int32_t n) { return base + static_cast<std::size_t>(n) * len; },
+                            static_cast<std::int32_t>(bytes.size() / len), GetLe32(bytes, 8), GetLe32(bytes, 0),
+                            keyLength, dups, m.begin(), m.end());
+    };
+    for (int op = 0; op < 4000 && !HasFatalFailure(); ++op) {
+      std::string key = std::to_string(rng() % (dups ? 40 : 3000));
+      std::int32_t rec = static_cast<std::int32_t>(1 + rng() % 50);
+      auto [lo, hi] = m.equal_range(key);
+      auto at = lo;
+      while (at != hi && at->second < rec) ++at;
+      if (rng() % 100 < (m.size() < 1300 ? 70u : 30u)) {
+        const bool present = dups ? (at != hi && at->second == rec) : lo != hi;
+        InsertKey(x, rec, key);
+        ASSERT_EQ(OpOk, !present);
+        if (!present) m.emplace_hint(at, key, rec);
+      } else {
+        auto victim = dups ? (at != hi && at->second == rec ? at : m.end()) : lo;
+        if (victim == hi && !dups) victim = m.end();
+        RemoveKey(x, rec, key);
+        ASSERT_EQ(OpOk, victim != m.end());
+        if (victim != m.end()) {
+          EXPECT_EQ(rec, victim->second);
+          m.erase(victim);
+        }
+      }
+      if (op % 100 == 0) check();
+    }
+    check();
+    CloseIndexFile(x);
+    // Reopened, stepping backwards gives the same entries in reverse.
+    OpenIndexFile(x, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
+    std::vector<std::pair<std::string, std::int32_t>> back;
+    RewindIndex(x);
+    std::int32_t rec = 0;
+    std::string key;
+    for (MoveToPrevKey(x, rec, key); OpOk; MoveToPrevKey(x, rec, key)) back.emplace_back(key, rec);
+    std::vector<std::pair<std::string, std::int32_t>> want(m.rbegin(), m.rend());
+    EXPECT_EQ(back, want);
+    CloseIndexFile(x);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Index rebuild from a specification, and the clean-up of stale header marks.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "engine_fixture.h"
+#include "platform/cp852.h"
+#include "recfile/indexfile.h"
+#include "recfile/rebuild.h"
+#include "recfile/sort.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string Text(std::string_view s852) { return std::string(s852); }
+
+class RebuildTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SortWorkFolder = dir_;
+    ReindexAutoDelete = false;
+    RebuildUi = TRebuildUi{};
+    RebuildUi.Write = [this](const std::string& t) { screen += t; };
+    RebuildUi.NewLine = [this] { screen += '\n'; };
+  }
+  void TearDown() override {
+    RebuildUi = TRebuildUi{};
+    SortWorkFolder.clear();
+    EngineTest::TearDown();
+  }
+
+  // A data file of records of `len` bytes whose keys are `keys` (written at
+  // offset 0); the records listed in `deleted` are deleted afterwards.
+  void MakeData(const std::string& name, int len, const std::vector<std::string>& keys,
+                const std::vector<std::int32_t>& deleted) {
+    TDataFile d;
+    CreateDataFile(d, Path(name + ".dat"), static_cast<std::int16_t>(len));
+    ASSERT_TRUE(OpOk);
+    for (const auto& k : keys) {
+      std::string r = LiveRecord(static_cast<std::size_t>(len), '.');
+      r.replace(0, k.size(), k);
+      std::int32_t rec = 0;
+      StoreNewRecord(d, rec, r.data());
+    }
+    for (std::int32_t r : deleted) DeleteRecord(d, r);
+    CloseDataFile(d);
+  }
+
+  // Every entry of an index in order.
+  std::vector<std::pair<std::string, std::int32_t>> Entries(const std::string& name, int keyLength, int dups) {
+    TIndexFile x;
+    OpenIndexFile(x, Path(name + ".idx"), static_cast<std::int16_t>(keyLength), static_cast<std::int16_t>(dups));
+    std::vector<std::pair<std::string, std::int32_t>> v;
+    if (!OpOk) return v;
+    std::int32_t rec = 0;
+    std::string key;
+    for (MoveToNextKey(x, rec, key); OpOk; MoveToNextKey(x, rec, key)) v.emplace_back(key, rec);
+    CloseIndexFile(x);
+    return v;
+  }
+
+  bool Exists(const std::string& name) { return std::filesystem::exists(Path(name)); }
+
+  std::string screen;
+};
+
+using Entry = std::pair<std::string, std::int32_t>;
+
+TEST_F(RebuildTest, OneWordPrintsTheUsageAndChangesNothing) {
+  RebuildIndexFromSpec(false, "dt");
+  EXPECT_EQ(screen, "Datafile Indexfile Rh D Kp Kh [Kp Kh]...\n");
+  EXPECT_FALSE(OpOk);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RebuildTest, RepairsTheFreeListAndHeaderAndIndexesLiveRecords) {
+  // Five records, 2 and 4 deleted; the header is then spoilt (wrong counts,
+  // a stale transaction mark) to show the rebuild takes it from the records.
+  MakeData("dt", 2100, {"11111111111", "22222222222", "33333333333", "44444444444", "55555555555"}, {2, 4});
+  {
+    std::string bytes = ReadBytes(Path("dt.dat"));
+    bytes.replace(0, 19, HeaderBytes(-1, 7, 3, 2, 1, 4));
+    WriteBytes(Path("dt.dat"), bytes);
+  }
+  RebuildIndexFromSpec(true, Path("dt") + " " + Path("dt") + " 2100 1 1 11");
+  EXPECT_TRUE(OpOk);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_THAT(Entries("dt", 11, 1),
+              ElementsAre(Entry{"11111111111", 1}, Entry{"33333333333", 3}, Entry{"55555555555", 5}));
+  const std::string bytes = ReadBytes(Path("dt.dat"));
+  EXPECT_EQ(bytes.substr(0, 2100), HeaderBytes(4, 2, 0, 6) + std::string(2100 - 19, '\0'));
+  EXPECT_EQ(GetLe32(bytes, 4 * 2100), 2);   // 4 -> 2 -> end
+  EXPECT_EQ(GetLe32(bytes, 2 * 2100), -1);
+  EXPECT_FALSE(Exists("dt_hiba.txt"));
+  EXPECT_THAT(screen, HasSubstr("dt beolvasott"));
+  // The repaired free list is used again: the next store takes record 4.
+  TDataFile d;
+  OpenDataFile(d, Path("dt.dat"), 2100);
+  std::string r = LiveRecord(2100, 'x');
+  std::int32_t rec = 0;
+  StoreNewRecord(d, rec, r.data());
+  EXPECT_EQ(rec, 4);
+  CloseDataFile(d);
+}
+
+TEST_F(RebuildTest, UniqueIndexListsRefusedKeysAndDeletesTheirRecordsOnRequest) {
+  MakeData("fox", 50, {"AAAA", "BBBB", "AAAA", "CCCC", "BBBB"}, {});
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    questions.clear();
+    answers = {yes};
+    RebuildIndexFromSpec(false, Path("fox") + " " + Path("foxi") + " 50 0 1 4");
+    EXPECT_TRUE(OpOk);
+    // The higher record number of a key enters first and stays.
+    EXPECT_THAT(Entries("foxi", 4, 0), ElementsAre(Entry{"AAAA", 3}, Entry{"BBBB", 5}, Entry{"CCCC", 4}));
+    EXPECT_EQ(ReindexErrorListName, Path("foxi") + "_hiba.txt");
+    EXPECT_EQ(ReadBytes(Path("foxi_hiba.txt")),
+              Path("foxi") + "\r\n0000000001  kulcs:AAAA\r\n0000000002  kulcs:BBBB\r\n");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_THAT(questions[0], ElementsAre(Text("Kimaradt rekordok száma:      2"_852), Text("Töröljem?  I/N"_852)));
+    TDataFile d;
+    OpenDataFile(d, Path("fox.dat"), 50);
+    EXPECT_EQ(CountUsedRecords(d), yes ? 3 : 5);
+    CloseDataFile(d);
+  }
+  // With the refused records gone a rebuild refuses nothing and leaves no list.
+  RebuildIndexFromSpec(false, Path("fox") + " " + Path("foxi") + " 50 0 1 4");
+  EXPECT_TRUE(OpOk);
+  EXPECT_FALSE(Exists("foxi_hiba.txt"));
+}
+
+TEST_F(RebuildTest, ManyKeysWithDuplicatesGoThroughTheWorkFile) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1500; ++i) keys.push_back("K" + std::to_string((i * 7919) % 400));
+  MakeData("big", 120, keys, {10, 20, 30});
+  RebuildIndexFromSpec(false, Path("big") + " " + Path("big") + " 120 1 1 4 6 2");
+  EXPECT_TRUE(OpOk);
+  std::vector<Entry> want;
+  for (int i = 0; i < 1500; ++i) {
+    if (i + 1 == 10 || i + 1 == 20 || i + 1 == 30) continue;
+    std::string k = keys[static_cast<std::size_t>(i)];
+    std::string rec = LiveRecord(120, '.');
+    rec.replace(0, k.size(), k);
+    want.emplace_back(rec.substr(0, 4) + rec.substr(5, 2), i + 1);
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Entries("big", 6, 1), want);
+}
+
+TEST_F(RebuildTest, BadSpecificationsChangeNothingAndSayWhy) {
+  MakeData("dt", 100, {"aaaaaaaaaa", "bbbbbbbbbb"}, {2});
+  const std::string before = ReadBytes(Path("dt.dat"));
+  const std::string d = Path("dt") + " " + Path("dt") + " ";
+  struct Case {
+    std::string spec;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {d + "100 1", "Hiányos leírás"},
+      {d + "0 1 1 11", "A rekordhossz"},
+      {d + "10001 1 1 11", "A rekordhossz"},
+      {d + "x 1 1 11", "A rekordhossz"},
+      {d + "100 2 1 11", "jelzője"},
+      {d + "100 1 1 11 12", "hossza hiányzik"},
+      {d + "100 1 1 1 2 1 3 1 4 1 5 1 6 1", "Legfeljebb 5"},
+      {d + "100 1 95 10", "nincs a rekordon belül"},
+      {d + "100 1 0 10", "nincs a rekordon belül"},
+      {d + "100 1 1 0", "nincs a rekordon belül"},
+      {d + "100 1 5 -3", "nincs a rekordon belül"},
+      {Path("dt") + " " + Path("dt") + " 3000 1 1 200 201 100", "A kulcs hossza"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    messages.clear();
+    RebuildIndexFromSpec(false, c.spec);
+    EXPECT_FALSE(OpOk);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].at(0), Text("Hibás indexleírás:"_852));
+    EXPECT_EQ(messages[0].at(1), c.spec);
+    EXPECT_THAT(EngineTextToUtf8(messages[0].at(2)), HasSubstr(c.reason));  // reasons are readable text
+    EXPECT_EQ(ReadBytes(Path("dt.dat")), before);
+    EXPECT_FALSE(Exists("dt.idx"));
+  }
+}
+
+TEST_F(RebuildTest, MissingOrMisshapenDataFileChangesNothing) {
+  RebuildIndexFromSpec(false, Path("none") + " " + Path("none") + " 100 1 1 10");
+  EXPECT_FALSE(OpOk);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(Exists("none.idx"));
+  // A file whose size is not a whole number of records of the given length:
+  // the header and records are left alone.
+  MakeData("dt", 100, {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc"}, {2});
+  const std::string before = ReadBytes(Path("dt.dat"));
+  RebuildIndexFromSpec(false, Path("dt") + " " + Path("dt") + " 120 1 1 10");
+  EXPECT_FALSE(OpOk);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages[0].at(0), HasSubstr(Text("Hibás rekordhossz"_852)));
+  EXPECT_EQ(ReadBytes(Path("dt.dat")), before);
+  EXPECT_FALSE(Exists("dt.idx"));
+}
+
+TEST_F(RebuildTest, StaleMarksAreClearedOnlyInFilesNobodyHolds) {
+  const std::string rest(30, 'r');
+  WriteBytes(Path("a.dat"), HeaderBytes(-1, 0, 0, 1, 1, 0) + rest);
+  WriteBytes(Path("B.DAT"), HeaderBytes(-1, 0, 0, 1, 0, 2) + rest);
+  WriteBytes(Path("skip.dat"), HeaderBytes(-1, 0, 0, 1, 1, 1) + rest);
+  WriteBytes(Path("lista3F0A.dat"), HeaderBytes(-1, 0, 0, 1, 1, 1) + rest);
+  WriteBytes(Path("held.dat"), HeaderBytes(-1, 0, 0, 1, 1, 0) + rest);
+  WriteBytes(Path("other.idx"), HeaderBytes(-1, 0, 0, 1, 1, 0) + rest);
+  // Another process's open stands for a running transaction.
+  TDataFile held;
+  OpenDataFile(held, Path("held.dat"), 49);
+  ASSERT_TRUE(OpOk);
+
+  ClearStaleHeaderFlags(Path("*.dat"), "3f0a", "SKIP.DAT;X.DAT");
+  EXPECT_EQ(ReadBytes(Path("a.dat")), HeaderBytes(-1, 0, 0, 1) + rest);
+  EXPECT_EQ(ReadBytes(Path("B.DAT")), HeaderBytes(-1, 0, 0, 1) + rest);
+  // Skipped by the list and by the part, whatever the letter case.
+  EXPECT_EQ(ReadBytes(Path("skip.dat")), HeaderBytes(-1, 0, 0, 1, 1, 1) + rest);
+  EXPECT_EQ(ReadBytes(Path("lista3F0A.dat")), HeaderBytes(-1, 0, 0, 1, 1, 1) + rest);
+  EXPECT_EQ(ReadBytes(Path("held.dat")).substr(0, 19), HeaderBytes(-1, 0, 0, 1, 1, 0));
+  EXPECT_EQ(ReadBytes(Path("other.idx")), HeaderBytes(-1, 0, 0, 1, 1, 0) + rest);
+  EXPECT_THAT(screen, HasSubstr(". a.dat" + Text(" Tranzakció!"_852) + "\n"));
+  EXPECT_THAT(screen, HasSubstr(". B.DAT Lock!\n"));
+  EXPECT_THAT(screen, HasSubstr(". held.dat" + Text(" használatban, kihagyva"_852)));
+  CloseDataFile(held);
+}
+
+}  // namespace
