@@ -10,6 +10,9 @@
 #include "platform/spawn.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/tty.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "screen/uistart.h"
 
 namespace {
 
@@ -56,9 +59,21 @@ void PauseForKey(platform::Terminal* term) {
 
 std::uint16_t RunChild(const std::string& program, const std::vector<std::string>& args852, bool isCopy,
                        bool pause) {
+  // The screen and output state go aside, the console layers stop, and the
+  // terminal goes to the child in its normal settings.
+  bool screenUp = ScreenLayerActive();
+  TOutputState state;
+  std::vector<TCell> cells;
+  if (screenUp) {
+    SaveOutputState(state);
+    SaveScreenRect(1, 1, ScreenCols, ScreenRows, true, cells);
+    UpdateScreen();
+    DoneConsoleUnits();
+  }
   platform::Terminal* term = platform::CurrentTerminal();
   if (term) term->Flush();
   platform::HandTerminalToChild();
+
   int rc;
   if (isCopy) {
     rc = CopyCommand(args852);
@@ -69,12 +84,23 @@ std::uint16_t RunChild(const std::string& program, const std::vector<std::string
     rc = platform::SpawnAndWait(program, args);
   }
   if (pause) PauseForKey(term);
+
+  // Back: raw mode and a full repaint, the keys typed meanwhile dropped, the
+  // screen and the output state as they were.
   platform::TakeTerminalBack();
   if (term) {
-    term->Poll();  // keys typed for the child are not ours
+    term->Poll();
     term->DropKeys();
     term->DropMice();
     term->Invalidate();
+  }
+  if (screenUp) {
+    InitConsoleUnits();
+    FlushKeyboard();
+    RestoreScreenRect(1, 1, ScreenCols, ScreenRows, true, cells);
+    RestoreOutputState(state);
+    UpdateScreen(true);
+  } else if (term) {
     term->Flush();
   }
   return static_cast<std::uint16_t>(rc);
@@ -123,7 +149,11 @@ std::uint16_t RunProgramArgs(std::string_view cmd, const std::vector<std::string
     if (folder.empty()) return kRunProgramFailed;
     return platform::ChangeFolder(folder) == 0 ? 0 : kRunProgramFailed;
   }
-  if (upper == "COPY") return RunChild({}, args, true, pause);
+  if (upper == "COPY") {
+    // Done here, nothing for the terminal to show unless the user must see it.
+    if (!pause) return static_cast<std::uint16_t>(CopyCommand(args));
+    return RunChild({}, args, true, pause);
+  }
   std::string program = ResolveProgram(name);
   if (program.empty()) return kRunProgramFailed;
   return RunChild(program, args, false, pause);

@@ -149,7 +149,7 @@ TEST_F(RecordTableTest, CapacityIsCappedAndFailsThroughTheFlags) {
   EXPECT_FALSE(GrowRecordTable(t_));
   EXPECT_EQ(t_.Capacity, kMaxTableCapacity);
   char c = 'q';
-  for (std::int16_t i = 1; i <= kMaxTableCapacity; ++i) PutTableRecord(t_, i, &c);
+  for (int i = 1; i <= kMaxTableCapacity; ++i) PutTableRecord(t_, static_cast<std::int16_t>(i), &c);
   EXPECT_TRUE(OpOk);
   EXPECT_EQ(t_.Count, kMaxTableCapacity);
   InsertTableRecord(t_, 1, &c);
