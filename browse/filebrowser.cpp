@@ -1,0 +1,311 @@
+#include "browse/filebrowser.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "browse/drives.h"
+#include "browse/listbrowse.h"
+#include "browse/notice.h"
+#include "core/codepage.h"
+#include "core/pathutil.h"
+#include "core/strutil.h"
+#include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "screen/colours.h"
+#include "screen/keys.h"
+#include "screen/window.h"
+
+namespace {
+
+constexpr std::int16_t kListCapacity = 1000;
+
+std::string DrivesEntryName() { return std::string(":EGYSÉGEK"_852); }
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string ParentOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExtensionOf(std::string_view name852) {
+  auto dot = name852.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name852.substr(dot));
+}
+
+bool MatchesMasks(std::string_view name852, std::string_view nameMask, std::string_view extMask) {
+  return MaskMatch(name852, nameMask) && MaskMatch(ExtensionOf(name852), extMask);
+}
+
+std::int32_t AttrOf(const std::string& folder, const std::string& name, bool& isFolder, std::int64_t& size) {
+  struct stat st {};
+  std::string path = Join(folder, name);
+  isFolder = false;
+  size = 0;
+  if (stat(path.c_str(), &st) != 0) return kAttrArchive;
+  if (S_ISDIR(st.st_mode)) {
+    isFolder = true;
+    return static_cast<std::int32_t>(kAttrFolder);
+  }
+  size = st.st_size;
+  std::int32_t attr = kAttrArchive;
+  if (access(path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  if (!name.empty() && name.front() == '.') attr |= kAttrHidden;
+  return attr;
+}
+
+// The insertion order of the list.
+void InsertInOrder(TDirList& list, const TDirEntryRec& e) {
+  bool folder = (e.Attr & kAttrFolder) != 0;
+  std::int16_t at = static_cast<std::int16_t>(list.Table.Count + 1);
+  for (std::int16_t i = 1; i <= list.Table.Count; ++i) {
+    TDirEntryRec other = LoadDirEntry(list.Table.Item(i));
+    bool otherFolder = (other.Attr & kAttrFolder) != 0;
+    if (folder && !otherFolder) {
+      at = i;
+      break;
+    }
+    if (other.Attr == e.Attr) {
+      std::size_t k = std::min(other.Name.size(), e.Name.size());
+      if (CompareAnsiOrder(std::string_view(other.Name).substr(0, k), std::string_view(e.Name).substr(0, k)) > 0) {
+        at = i;
+        break;
+      }
+    }
+  }
+  unsigned char item[kDirEntrySize];
+  StoreDirEntry(e, item);
+  InsertTableRecord(list.Table, at, item);
+}
+
+bool Selectable(const TDirEntryRec& e, std::uint8_t attrFilter, std::string_view nameMask,
+                std::string_view extMask) {
+  if (e.Kind != TDirKind::kEntry) return false;
+  if (attrFilter != 63 && !HasAttr(static_cast<std::uint32_t>(e.Attr), attrFilter)) return false;
+  if (e.Name == "." || (e.Name.size() > 1 && e.Name[1] == ':')) return false;
+  return e.Name == ".." || MatchesMasks(e.Name, nameMask, extMask);
+}
+
+// The browser's state between key presses.
+class FileBrowserRun {
+ public:
+  FileBrowserRun(bool hideParent, std::uint8_t attrFilter, std::string_view nameMask, std::string_view extMask,
+                 int x1, int y1, int x2, int y2)
+      : hideParent_(hideParent), attrFilter_(attrFilter), nameMask_(nameMask), extMask_(extMask), x1_(x1),
+        y1_(y1), x2_(x2), y2_(y2) {}
+
+  std::string Run(std::string_view startPath);
+
+ private:
+  void ListFolder() {
+    ReleaseDirList(list_);
+    BuildDirList(list_, hideParent_, nameMask_, extMask_, attrFilter_);
+  }
+  // Position of the entry with this real name (any case), 0 when none.
+  std::int16_t FindEntry(const std::string& realName) {
+    for (std::int16_t i = 1; i <= list_.Table.Count; ++i) {
+      TDirEntryRec e = LoadDirEntry(list_.Table.Item(i));
+      if (platform::SameNameIgnoringCase(RealNameOf(list_, e), realName)) return i;
+    }
+    return 0;
+  }
+  std::string FullPathOf(const TDirEntryRec& e) {
+    std::string cwd = platform::CurrentFolderPath();
+    std::string real = RealNameOf(list_, e);
+    if (real == "..") return ParentOf(cwd).empty() ? cwd : ParentOf(cwd);
+    return Join(cwd, real);
+  }
+
+  bool hideParent_;
+  std::uint8_t attrFilter_;
+  std::string nameMask_, extMask_;
+  int x1_, y1_, x2_, y2_;
+  TDirList list_;
+};
+
+std::string FileBrowserRun::Run(std::string_view startPath) {
+  std::string result;
+  std::string start = TrimRight(startPath);
+  std::string highlight;
+  std::string title;
+  if (start == ":") {
+    BuildDriveList(list_);
+    title = platform::NameFromUtf8(platform::CurrentFolderPath());
+  } else {
+    std::string p;
+    if (start.size() == 2 && start[1] == ':') start += "\\";
+    if (!start.empty() && platform::ToLinuxPath(start, p) != 0) {
+      ShowNotice("Érvénytelen egység!"_852);
+      p.clear();
+    }
+    if (!p.empty()) {
+      while (p.size() > 1 && p.back() == '/') p.pop_back();
+      std::string folder = p.find('/') == std::string::npos ? std::string(".") : ParentOf(p);
+      highlight = LastComponent(p);
+      if (platform::ChangeFolderPath(folder) != 0) ShowNotice("Érvénytelen egység/fájlnév/mappa"_852);
+    }
+    ListFolder();
+    title = platform::NameFromUtf8(platform::CurrentFolderPath());
+  }
+  if (list_.Table.Count == 0) {
+    ShowNotice("Nincs megfelelő!"_852);
+    ReleaseDirList(list_);
+    return result;
+  }
+
+  TWindow window(x1_, y1_, x2_, y2_);
+  window.SetFrameStyle(1);
+  window.EnableVScrollBar(1);
+  window.EnableHScrollBar(x2_ - x1_ - 1 > 5 ? x2_ - x1_ - 6 : 1);
+  window.SetWindowTitle(DirTitle(title, x1_, x2_));
+  window.SetTitleAttr(InverseAttr(GetTextAttribute()));
+  window.Draw();
+
+  bool folders = (attrFilter_ & kAttrFolder) != 0;
+  TKeySet exitKeys = folders ? MakeKeySet({13, 27, kc::F10}) : MakeKeySet({13, 27});
+  std::string hotText = folders ? std::string("F10-kiválaszt Esc-kilép"_852) : std::string();
+  std::string frame = GetFrameChars(1);
+  int column = 1;
+  int row = (y2_ - y1_ - 1) / 2;
+  std::int32_t current = highlight.empty() ? 0 : FindEntry(highlight);
+  std::vector<unsigned char> buffer(kDirEntrySize);
+  TRowFormatter format = [](int, int& col, void* buf, std::int32_t recNo) -> std::string {
+    if (recNo == 0) return {};
+    return FormatDirRow(LoadDirEntry(static_cast<unsigned char*>(buf)), col);
+  };
+
+  while (true) {
+    char key = 0;
+    BrowseRecordTable(list_.Table, 0, column, row, current, buffer.data(), hotText, exitKeys, key, frame, nullptr,
+                      format);
+    auto code = static_cast<std::uint8_t>(key);
+    if (code == 27 || code == 0) break;
+    TDirEntryRec e = LoadDirEntry(buffer.data());
+    if (code == kc::F10) {
+      if (!Selectable(e, attrFilter_, nameMask_, extMask_)) continue;
+      result = platform::NameFromUtf8(FullPathOf(e));
+      break;
+    }
+    if (code != 13) continue;
+    if (e.Kind == TDirKind::kDrives) {
+      BuildDriveList(list_);
+      row = 1;
+      current = 1;
+      continue;
+    }
+    std::string left;  // the folder just left, after ".."
+    if (e.Kind != TDirKind::kEntry) {
+      if (platform::ChangeFolderPath(RealNameOf(list_, e)) != 0) {
+        std::string text = std::string("Nem tudok kapcsolódni!\n"_852) + e.Name;
+        if (e.Kind != TDirKind::kMount) text += "\n" + std::string(ReconnectUnavailableText());
+        ShowNotice(text);
+      }
+    } else if ((e.Attr & kAttrFolder) != 0) {
+      std::string real = RealNameOf(list_, e);
+      if (real == "..") left = LastComponent(platform::CurrentFolderPath());
+      if (platform::ChangeFolderPath(real) != 0) {
+        ShowNotice("Érvénytelen egység/fájlnév/mappa"_852);
+        left.clear();
+      }
+    } else {
+      result = platform::NameFromUtf8(FullPathOf(e));
+      break;
+    }
+    window.RetitleWindow(DirTitle(platform::NameFromUtf8(platform::CurrentFolderPath()), x1_, x2_));
+    ListFolder();
+    column = 1;
+    row = 1;
+    current = 1;
+    if (!left.empty()) {
+      current = FindEntry(left);
+      row = (y2_ - y1_ - 1) / 2;
+    }
+  }
+  window.Done();
+  ReleaseDirList(list_);
+  return result;
+}
+
+}  // namespace
+
+double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, std::string_view extMask,
+                    std::uint8_t attrFilter) {
+  InitDirList(list, kListCapacity);
+  double total = 0;
+  std::string cwd = platform::CurrentFolderPath();
+  std::vector<platform::FolderEntry> entries;
+  platform::ListFolderPath(cwd, entries);
+  bool atRoot = cwd == "/";
+  if (!atRoot && !hideParent) {
+    InsertInOrder(list, MakeDirEntry(list, "..", "..", static_cast<std::int32_t>(kAttrFolder), TDirKind::kEntry));
+  }
+  for (const platform::FolderEntry& fe : entries) {
+    bool isFolder = false;
+    std::int64_t size = 0;
+    std::int32_t attr = AttrOf(cwd, fe.name, isFolder, size);
+    if (attrFilter != 63 && attr != attrFilter && !isFolder) continue;
+    std::string name852 = platform::NameFromUtf8(fe.name);
+    if (!isFolder && !MatchesMasks(name852, nameMask, extMask)) continue;
+    std::string shown = isFolder ? UpperCase852(name852) : LowerCase852(name852);
+    InsertInOrder(list, MakeDirEntry(list, shown, fe.name, attr, TDirKind::kEntry));
+    if (!OpOk) break;  // the table is full
+    total += static_cast<double>(size);
+  }
+  if (atRoot && !hideParent) {
+    TDirEntryRec drives = MakeDirEntry(list, DrivesEntryName(), "", static_cast<std::int32_t>(kAttrFolder),
+                                       TDirKind::kDrives);
+    unsigned char item[kDirEntrySize];
+    StoreDirEntry(drives, item);
+    InsertTableRecord(list.Table, 1, item);
+  }
+  return total;
+}
+
+std::string FormatDirRow(const TDirEntryRec& entry, int column) {
+  std::string s = (entry.Attr & kAttrFolder) ? "[" + entry.Name + "]" : entry.Name;
+  s = PadRight(s, std::max<int>(20, static_cast<int>(s.size())));
+  if (column < 1) column = 1;
+  return static_cast<std::size_t>(column - 1) < s.size() ? s.substr(static_cast<std::size_t>(column - 1))
+                                                         : std::string();
+}
+
+std::string DirTitle(std::string_view folder852, int x1, int x2) {
+  int w = x2 - x1 - 7;
+  if (w <= 0) return {};
+  if (static_cast<int>(folder852.size()) <= w) return std::string(folder852);
+  std::string t(folder852.substr(folder852.size() - static_cast<std::size_t>(w)));
+  t[0] = static_cast<char>(27);
+  return t;
+}
+
+void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
+                 std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2) {
+  std::string entry = platform::CurrentFolderPath();
+  FileBrowserRun run(hideParent, attrFilter, nameMask, extMask, x1, y1, x2, y2);
+  result = run.Run(startPath);
+  if (!entry.empty() && platform::ChangeFolderPath(entry) != 0)
+    throw std::runtime_error("I/O error: the current folder cannot be entered again");
+}
+
+bool ChooseFile(std::string& path, bool hideParent, std::uint8_t attrFilter, std::string_view nameMask,
+                std::string_view extMask, int x1, int y1, int x2, int y2) {
+  std::string result;
+  FileBrowser(result, TrimRight(path), hideParent, attrFilter, nameMask, extMask, x1, y1, x2, y2);
+  if (result.empty()) return false;
+  path = result;
+  return true;
+}

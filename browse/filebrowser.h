@@ -1,0 +1,54 @@
+// The file and folder browser: a window in which the user walks through
+// drives, folders and files and picks a file or, where the caller allows it,
+// a folder.
+//
+// Entries keep their real names: folder names are shown upper-cased and file
+// names lower-cased (cut to 60 characters), but the path handed back is built
+// from the name as it stands on disk, so "Árvíztűrő Bér.DAT" comes back
+// exactly so. Paths are Linux paths; the result is code page 852 text of the
+// full path.
+//
+// Attribute bits of the entries: 16 folder; files carry 32 (archive), plus 1
+// when the user may not write them and 2 when the name begins with '.'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "browse/direntry.h"
+
+inline constexpr std::int32_t kAttrReadOnly = 1;
+inline constexpr std::int32_t kAttrHidden = 2;
+inline constexpr std::int32_t kAttrArchive = 32;
+
+// Runs FileBrowser from path (trailing blanks removed). When a choice was
+// made, path := the choice and the result is true; else path stays.
+bool ChooseFile(std::string& path, bool hideParent, std::uint8_t attrFilter, std::string_view nameMask,
+                std::string_view extMask, int x1, int y1, int x2, int y2);
+
+// The browser. result := '' or the chosen full path (852). startPath ":"
+// starts with the drive list; a file or folder path starts in its folder with
+// that entry highlighted (found without regard to letter case); '' starts in
+// the current folder. The current folder is the same after the call.
+void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
+                 std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2);
+
+// Lists the current folder into list: folders (always) and the files whose
+// attributes pass attrFilter (63: all; else exactly equal) and whose whole
+// name and extension (with its dot) match the masks (MaskMatch); ".." unless
+// hideParent, or in the root "/" the drives entry ":EGYSÉGEK" in its place.
+// Folders come first; entries with equal attributes in ascending order
+// (CompareAnsiOrder over the shorter length of two names). Result: the total
+// size of the listed files.
+double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, std::string_view extMask,
+                    std::uint8_t attrFilter);
+
+// The row of an entry: its name in "[" "]" when it is a folder, padded to 20
+// characters, from position column on.
+std::string FormatDirRow(const TDirEntryRec& entry, int column);
+
+// The window title for the folder (852) in a window x1..x2: the last
+// x2 - x1 - 7 characters, the first of them replaced by an arrow (27) when the
+// folder is longer; '' when there is no room.
+std::string DirTitle(std::string_view folder852, int x1, int x2);

@@ -1,0 +1,175 @@
+#include "browse/shellcopy.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "core/codepage.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+
+namespace {
+
+bool IEqual(char a, char b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return lower(a) == lower(b);
+}
+
+bool MatchFrom(std::string_view name, std::string_view mask) {
+  // Iterative '*' matching with one back-tracking point.
+  std::size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || IEqual(mask[m], name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::string_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+struct Source {
+  std::string path;  // Linux path of an existing regular file
+  std::string name;  // its name on disk
+};
+
+std::string NameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Expands one source part into files; false when the part is not usable.
+bool Expand(const std::string& part852, std::vector<Source>& out, bool& wasMask) {
+  std::string path;
+  if (platform::ToLinuxPath(part852, path) != 0 || path.empty()) return false;
+  std::string folder = ".", mask = path;
+  if (auto slash = path.rfind('/'); slash != std::string::npos) {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    mask = path.substr(slash + 1);
+  }
+  if (HasWildcard(mask)) {
+    wasMask = true;
+    std::vector<platform::FolderEntry> entries;
+    if (platform::ListFolderPath(folder, entries) != 0) return false;
+    std::string base = folder == "/" ? "/" : folder + "/";
+    std::size_t before = out.size();
+    for (const platform::FolderEntry& e : entries)
+      if (e.kind == platform::EntryKind::kFile && CopyMaskMatch(e.name, mask))
+        out.push_back({base + e.name, e.name});
+    return out.size() > before;
+  }
+  std::string resolved;
+  if (platform::ResolveName(path, resolved) != 0) return false;
+  if (platform::KindOfPath(resolved) != platform::EntryKind::kFile) return false;
+  out.push_back({resolved, NameOf(resolved)});
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool CopyMaskMatch(std::string_view name, std::string_view mask) {
+  if (mask == "*.*") return true;
+  return MatchFrom(name, mask);
+}
+
+int CopyCommand(const std::vector<std::string>& args852) {
+  bool textMode = false;
+  // Words other than switches, with "+" joining its neighbours into one.
+  std::vector<std::string> words;
+  bool join = false;
+  for (const std::string& w : args852) {
+    if (w.size() >= 2 && w[0] == '/') {
+      std::string sw = UpperCase852(w);
+      if (sw == "/A") textMode = true;
+      else if (sw == "/B") textMode = false;
+      continue;
+    }
+    bool startsPlus = !w.empty() && w.front() == '+';
+    if (!words.empty() && (join || startsPlus)) words.back() += w;
+    else words.push_back(w);
+    join = !w.empty() && w.back() == '+';
+  }
+  if (words.empty() || words.size() > 2) return 1;
+
+  // The source parts.
+  std::vector<Source> sources;
+  bool wasMask = false;
+  std::size_t parts = 0;
+  std::string_view rest = words[0];
+  while (true) {
+    auto plus = rest.find('+');
+    std::string part(rest.substr(0, plus));
+    if (!part.empty()) {
+      ++parts;
+      if (!Expand(part, sources, wasMask)) return 1;
+    }
+    if (plus == std::string_view::npos) break;
+    rest.remove_prefix(plus + 1);
+  }
+  if (sources.empty()) return 1;
+
+  // The target: a folder (files keep their names) or one file.
+  std::string target = ".";
+  if (words.size() == 2) {
+    if (platform::ToLinuxPath(words[1], target) != 0 || target.empty()) return 1;
+  }
+  std::string resolvedTarget;
+  int rc = platform::ResolveName(target, resolvedTarget);
+  if (rc != 0 && rc != 2) return 1;
+  bool intoFolder = rc == 0 && platform::KindOfPath(resolvedTarget) == platform::EntryKind::kFolder;
+  bool concatenate = parts > 1 || (wasMask && !intoFolder);
+
+  auto readSource = [&](const Source& s, std::string& bytes) {
+    if (platform::ReadWholeFilePath(s.path, bytes) != 0) return false;
+    if (textMode) {
+      if (auto eof = bytes.find('\x1a'); eof != std::string::npos) bytes.resize(eof);
+    }
+    return true;
+  };
+
+  if (concatenate) {
+    std::string out = intoFolder ? resolvedTarget + "/" + sources.front().name : resolvedTarget;
+    std::string all, bytes;
+    for (const Source& s : sources) {
+      if (SameFile(s.path, out)) return 1;
+      if (!readSource(s, bytes)) return 1;
+      all += bytes;
+    }
+    if (textMode) all += '\x1a';
+    return platform::ReplaceWholeFilePath(out, all) == 0 ? 0 : 1;
+  }
+
+  int result = 0;
+  for (const Source& s : sources) {
+    std::string out = intoFolder ? resolvedTarget + "/" + s.name : resolvedTarget;
+    std::string existing;
+    if (platform::ResolveName(out, existing) == 0) out = existing;  // reuse a name in another case
+    if (SameFile(s.path, out)) {
+      result = 1;
+      continue;
+    }
+    if (textMode) {
+      std::string bytes;
+      if (!readSource(s, bytes) || platform::ReplaceWholeFilePath(out, bytes + '\x1a') != 0) result = 1;
+    } else if (platform::CopyFilePath(s.path, out) != 0) {
+      result = 1;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,39 @@
+// Starting a child program and waiting for it, without a shell.
+//
+// The program is started with posix_spawn and an argument vector: no text is
+// ever read by a shell, so blanks, quotes, '$', ';' or '|' in an argument are
+// just characters of that argument. The child gets SIGINT and SIGQUIT at
+// their defaults and an empty signal mask (the parent may ignore them while
+// it waits, as a shell does) and inherits standard input, output and error;
+// every other descriptor of the program is close-on-exec.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The result of a program that could not be started at all (missing, not
+// executable, no memory). A Linux exit code is 0..255, so this value never
+// comes from a program.
+inline constexpr int kNotStarted = 0xFFFF;
+
+// Finds a program by name: a name with a '/' is taken as it stands (relative
+// names are relative to the current folder, as the caller wrote them);
+// otherwise the name is looked up in each folder of `folders` in order, with
+// the case-insensitive lookup of the file layer. Empty and relative folders
+// are passed over, so the current folder is never searched implicitly. Only
+// a regular file that the user may execute counts. "" when none is found.
+std::string FindProgram(std::string_view name, const std::vector<std::string>& folders);
+
+// The absolute folders of $PATH, in order (empty and relative entries, which
+// would mean the current folder, left out).
+std::vector<std::string> SystemPathFolders();
+
+// Starts `program` (a path) with argv[0] = the program path and the given
+// arguments, waits until it ends and gives its exit code; 128 + the signal
+// number when a signal ended it; kNotStarted when it could not be started.
+int SpawnAndWait(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace platform

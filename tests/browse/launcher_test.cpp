@@ -1,0 +1,152 @@
+#include "browse/launcher.h"
+
+#include <sys/stat.h>
+
+#include "browse/shellcopy.h"
+#include "browse_fixture.h"
+#include "core/progpath.h"
+#include "platform/cp852.h"
+
+namespace {
+
+class LauncherTest : public BrowseTempDir {
+ protected:
+  void SetUp() override {
+    BrowseTempDir::SetUp();
+    oldSearch_ = SearchPath;
+    oldProgramDir_ = ProgramDir;
+  }
+  void TearDown() override {
+    SearchPath = oldSearch_;
+    ProgramDir = oldProgramDir_;
+    BrowseTempDir::TearDown();
+  }
+  // An executable script at rel.
+  void Script(const std::string& rel, const std::string& body) {
+    Write(rel, "#!/bin/sh\n" + body + "\n");
+    chmod(Path(rel).c_str(), 0755);
+  }
+  std::string oldSearch_, oldProgramDir_;
+};
+
+TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"-jo a.zip  -d out", {"-jo", "a.zip", "-d", "out"}},
+      {"\"two words\" x", {"two words", "x"}},
+      {"a\"b c\"d", {"ab cd"}},
+      {"\"\"", {""}},
+      {"$(touch x);rm -rf y", {"$(touch", "x);rm", "-rf", "y"}},
+      {"\"$(touch x);rm\"", {"$(touch x);rm"}},
+      {"'single quotes' stay", {"'single", "quotes'", "stay"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
+}
+
+// unzip runs with the arguments given, its exit code comes back.
+TEST_F(LauncherTest, RunsUnzipAndReturnsItsExitCode) {
+  Write("src/one.txt", "first");
+  Write("src/sub/two.txt", "second");
+  std::filesystem::current_path(Path("src"));
+  ASSERT_EQ(RunProgram("zip", "-qr ../parts.zip one.txt sub", false), 0);
+  std::filesystem::current_path(dir_);
+  std::filesystem::create_directory(Path("out"));
+  EXPECT_EQ(RunProgram("unzip.exe  ", "-jo parts.zip -d out   ", false), 0);
+  EXPECT_EQ(Read("out/one.txt"), "first");
+  EXPECT_EQ(Read("out/two.txt"), "second");  // -j: no folders
+  // unzip's own failure code for a missing archive (9) is passed through.
+  EXPECT_EQ(RunProgram("UNZIP", "-jo missing.zip -d out", false), 9);
+}
+
+// Quotes, $() and ';' in a name are characters of one argument: nothing runs.
+TEST_F(LauncherTest, NamesWithShellCharactersAreOneArgument) {
+  const std::string evil = "a'b\"c $(touch pwned1);touch pwned2`touch pwned3`.zip";
+  Write("in.txt", "data");
+  ASSERT_EQ(RunProgramArgs("zip", {"-q", evil, "in.txt"}, false), 0);
+  EXPECT_TRUE(Exists(evil));
+  std::filesystem::create_directory(Path("out"));
+  EXPECT_EQ(RunProgramArgs("unzip", {"-jo", evil, "-d", "out"}, false), 0);
+  EXPECT_EQ(Read("out/in.txt"), "data");
+  // Through the command line form: a quoted stretch is one argument.
+  std::filesystem::remove(Path("out/in.txt"));
+  EXPECT_EQ(RunProgram("unzip", "-jo \"a'b$(touch pwned4);x.zip\" -d out", false), 9);
+  for (const char* f : {"pwned1", "pwned2", "pwned3", "pwned4", "x.zip"}) EXPECT_FALSE(Exists(f)) << f;
+}
+
+// A bare name is searched along the search path, never in the current folder.
+TEST_F(LauncherTest, BareNameIsNotSearchedInTheCurrentFolder) {
+  Script("planted", "touch planted_ran; exit 0");
+  EXPECT_EQ(RunProgram("planted", "", false), kRunProgramFailed);
+  EXPECT_FALSE(Exists("planted_ran"));
+  // Found along SearchPath (which the program folder starts), with .exe
+  // mapped and letters found without regard to case.
+  Script("bin/Tool", "echo \"$1|$2\" > tool_out; exit 7");
+  SearchPath = "relative;" + Path("nothing") + ";" + Path("bin");
+  EXPECT_EQ(ResolveProgram("tool.EXE"), Path("bin/Tool"));
+  EXPECT_EQ(RunProgram("tool.exe", "\"a b\" c  ", false), 7);
+  EXPECT_EQ(Read("tool_out"), "a b|c\n");
+  // A path is started as it stands.
+  EXPECT_EQ(RunProgram("./planted", "", false), 0);
+  EXPECT_TRUE(Exists("planted_ran"));
+}
+
+TEST_F(LauncherTest, ProgramThatCannotStartGivesTheFixedFailure) {
+  EXPECT_EQ(RunProgram("no_such_program_here", "", false), kRunProgramFailed);
+  EXPECT_EQ(RunProgram("/bin/sh", "-c \"exit 0\"", false), 0);  // a success first ...
+  Write("notexec", "#!/bin/sh\nexit 0\n");                       // ... then one that cannot start
+  EXPECT_EQ(RunProgram("./notexec", "", false), kRunProgramFailed);
+  EXPECT_EQ(RunProgram("", "", false), kRunProgramFailed);
+  // A program killed by a signal: 128 + the signal.
+  EXPECT_EQ(RunProgram("/bin/sh", "-c \"kill -TERM $$\"", false), 128 + 15);
+}
+
+TEST_F(LauncherTest, CdChangesTheFolderWithoutAChild) {
+  std::filesystem::create_directories(Path("Árvíztűrő/Sub Folder"));
+  EXPECT_EQ(RunProgram("cd", "árvíztűrő\\sub folder  "_852, false), 0);
+  EXPECT_EQ(std::filesystem::current_path(), Path("Árvíztűrő/Sub Folder"));
+  EXPECT_EQ(RunProgram("Cd", "..", false), 0);
+  EXPECT_EQ(std::filesystem::current_path(), Path("Árvíztűrő"));
+  EXPECT_EQ(RunProgram("CD", "nowhere", false), kRunProgramFailed);
+  EXPECT_EQ(std::filesystem::current_path(), Path("Árvíztűrő"));
+}
+
+TEST_F(LauncherTest, CopyIsDoneNatively) {
+  Write("a.bin", std::string("A\x1a" "1", 3));
+  Write("b.bin", "BB");
+  EXPECT_EQ(RunProgram("copy", "/b a.bin+b.bin c.bin", false), 0);
+  EXPECT_EQ(Read("c.bin"), std::string("A\x1a" "1BB", 5));
+  EXPECT_EQ(RunProgram("COPY", "a.bin + b.bin d.bin", false), 0);  // blanks around '+'
+  EXPECT_EQ(Read("d.bin"), Read("c.bin"));
+  EXPECT_EQ(RunProgram("copy", "/a a.bin+b.bin t.txt", false), 0);  // text mode: up to ^Z, one ^Z added
+  EXPECT_EQ(Read("t.txt"), "ABB\x1a");
+
+  std::filesystem::create_directory(Path("Dest"));
+  Write("x1.DAT", "1");
+  Write("x2.dat", "2");
+  Write("y.txt", "y");
+  EXPECT_EQ(RunProgram("copy", "X*.dat dest", false), 0);  // a mask into a folder
+  EXPECT_EQ(Read("Dest/x1.DAT"), "1");
+  EXPECT_EQ(Read("Dest/x2.dat"), "2");
+  EXPECT_FALSE(Exists("Dest/y.txt"));
+  EXPECT_EQ(RunProgram("copy", "Y.TXT DEST\\new.txt", false), 0);
+  EXPECT_EQ(Read("Dest/new.txt"), "y");
+
+  EXPECT_EQ(RunProgram("copy", "missing.txt dest", false), 1);
+  EXPECT_EQ(RunProgram("copy", "y.txt Y.TXT", false), 1);  // never onto itself
+  EXPECT_EQ(Read("y.txt"), "y");
+}
+
+TEST(CopyMask, WildcardsWithoutLetterCase) {
+  EXPECT_TRUE(CopyMaskMatch("ujlemez1.zip", "UJLEMEZ*.ZIP"));
+  EXPECT_TRUE(CopyMaskMatch("noext", "*.*"));
+  EXPECT_TRUE(CopyMaskMatch("a.b", "?.?"));
+  EXPECT_FALSE(CopyMaskMatch("ab.b", "?.?"));
+  EXPECT_FALSE(CopyMaskMatch("x.zipx", "*.zip"));
+  EXPECT_TRUE(CopyMaskMatch("a.zip.zip", "*.zip"));
+}
+
+}  // namespace

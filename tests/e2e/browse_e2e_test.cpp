@@ -1,0 +1,86 @@
+// End to end: browse_demo under tmux at 80 x 25. The file browser lists a
+// folder tree with Hungarian and mixed-case names, moves through it with keys
+// and the mouse, and hands back the chosen file's full path with its real
+// name.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+class BrowseDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/browse_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    root_ = templ;
+    std::filesystem::create_directories(root_ + "/Árvíztűrő Mappa");
+    std::filesystem::create_directories(root_ + "/sub");
+    std::ofstream(root_ + "/Árvíztűrő Mappa/Bér Adat.DAT") << "x";
+    std::ofstream(root_ + "/sub/X.txt") << "x";
+    std::ofstream(root_ + "/a.txt") << "x";
+    session_ = std::make_unique<TmuxSession>(std::vector<std::string>{BROWSE_DEMO, root_ + "/A.TXT"});
+    ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
+    ASSERT_TRUE(session_->WaitFor("Kész. o: tallózás")) << session_->LastScreen();
+  }
+  void TearDown() override {
+    if (session_) tmux().Keys({"q"});
+    session_.reset();
+    std::filesystem::remove_all(root_);
+  }
+  TmuxSession& tmux() { return *session_; }
+  void Open() {
+    tmux().Keys({"o"});
+    ASSERT_TRUE(tmux().WaitFor("[ÁRVÍZTŰRŐ MAPPA]")) << tmux().LastScreen();
+  }
+  // A double click: the mouse layer counts a second press as a double click
+  // when its release has not arrived yet, so the release goes separately.
+  void DoubleClick(int col, int row) {
+    const std::string at = std::to_string(col) + ";" + std::to_string(row);
+    tmux().Literal("\x1b[<0;" + at + "M\x1b[<0;" + at + "m\x1b[<0;" + at + "M");
+    tmux().Literal("\x1b[<0;" + at + "m");
+  }
+
+  std::string root_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+// Started on a file (given in other letter case): its folder is listed,
+// folders first; Up twice reaches the folder, Enter enters it, Down and
+// Enter pick the file with its real name.
+TEST_F(BrowseDemo, KeysWalkTheTreeAndReturnTheRealPath) {
+  Open();
+  const std::string screen = tmux().Screen();
+  EXPECT_NE(screen.find("│[..]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("│[SUB]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("│a.txt"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("browse_e2e_"), std::string::npos) << "title: the folder\n" << screen;
+  tmux().Keys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(tmux().WaitFor("bér adat.dat")) << tmux().LastScreen();
+  tmux().Keys({"Down", "Enter"});
+  ASSERT_TRUE(tmux().WaitFor("Eredmény: " + root_ + "/Árvíztűrő Mappa/Bér Adat.DAT |")) << tmux().LastScreen();
+
+  // Esc gives nothing back.
+  Open();
+  tmux().Keys({"Escape"});
+  ASSERT_TRUE(tmux().WaitFor("Eredmény: - |")) << tmux().LastScreen();
+}
+
+// The mouse: a double click enters the folder on its row (row 8: [..],
+// [ÁRVÍZTŰRŐ MAPPA], [SUB] from row 6) and another picks the file.
+TEST_F(BrowseDemo, DoubleClicksEnterAndPick) {
+  Open();
+  DoubleClick(20, 8);
+  ASSERT_TRUE(tmux().WaitFor("x.txt")) << tmux().LastScreen();
+  DoubleClick(20, 7);
+  ASSERT_TRUE(tmux().WaitFor("Eredmény: " + root_ + "/sub/X.txt |")) << tmux().LastScreen();
+}
+
+}  // namespace
