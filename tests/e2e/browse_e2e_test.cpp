@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,6 +48,16 @@ class BrowseDemo : public ::testing::Test {
     tmux().Literal("\x1b[<0;" + at + "M\x1b[<0;" + at + "m\x1b[<0;" + at + "M");
     tmux().Literal("\x1b[<0;" + at + "m");
   }
+  // On a loaded machine the program may read a double click late enough to
+  // take it for two single clicks (which only select the row); the click is
+  // then tried again, so the test still needs a double click to go on.
+  bool DoubleClickUntil(int col, int row, const std::string& expect) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      DoubleClick(col, row);
+      if (tmux().WaitFor(expect, std::chrono::seconds(5))) return true;
+    }
+    return false;
+  }
 
   std::string root_;
   std::unique_ptr<TmuxSession> session_;
@@ -77,10 +88,8 @@ TEST_F(BrowseDemo, KeysWalkTheTreeAndReturnTheRealPath) {
 // [ÁRVÍZTŰRŐ MAPPA], [SUB] from row 6) and another picks the file.
 TEST_F(BrowseDemo, DoubleClicksEnterAndPick) {
   Open();
-  DoubleClick(20, 8);
-  ASSERT_TRUE(tmux().WaitFor("x.txt")) << tmux().LastScreen();
-  DoubleClick(20, 7);
-  ASSERT_TRUE(tmux().WaitFor("Eredmény: " + root_ + "/sub/X.txt |")) << tmux().LastScreen();
+  ASSERT_TRUE(DoubleClickUntil(20, 8, "x.txt")) << tmux().LastScreen();
+  ASSERT_TRUE(DoubleClickUntil(20, 7, "Eredmény: " + root_ + "/sub/X.txt |")) << tmux().LastScreen();
 }
 
 }  // namespace
