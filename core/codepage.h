@@ -82,8 +82,11 @@ int CompareAnsiOrderNoCase(std::string_view a, std::string_view b);
 // 852 text to UTF-8; every byte has a counterpart, so the result is always
 // valid UTF-8.
 std::string Cp852ToUtf8(std::string_view s);
-// UTF-8 to 852: a character 852 lacks, and each byte of a malformed sequence,
-// becomes '?'; an incomplete sequence at the very end is dropped.
+// UTF-8 to 852: a character 852 lacks becomes '?'; so does a sequence that
+// is overlong, a surrogate or beyond U+10FFFF, a sequence interrupted before
+// its last byte (the byte that interrupts it starts afresh), and each stray
+// byte that cannot start a character. An incomplete sequence at the very end
+// is dropped.
 std::string Utf8ToCp852(std::string_view s);
 
 // --- Base64 ---------------------------------------------------------------------

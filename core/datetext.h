@@ -41,7 +41,8 @@ bool IsLeapYear(std::int16_t year);
 
 // Days since 1600-01-01; 0 for a year before 1600. Month and day are not
 // checked: day 31 of February counts as 3 days into March, month 13 as
-// January of the next year, month 0 and day 0 count back from January 1.
+// January of the next year, month 0 as January, day 0 as the day before the
+// month's first.
 std::int32_t DayNumber(std::string_view d);
 
 // DayNumber(A) - DayNumber(B); 0 when either text is not 6 or 8 characters

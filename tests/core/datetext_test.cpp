@@ -51,6 +51,8 @@ TEST(DayNumbers, DayNumberAndDaysBetween) {
   EXPECT_EQ(DayNumber("00000000"), 0);
   EXPECT_EQ(DayNumber("20250231"), DayNumber("20250303"));  // day not checked
   EXPECT_EQ(DayNumber("20241301"), DayNumber("20250101"));  // month carried
+  EXPECT_EQ(DayNumber("20250015"), DayNumber("20250115"));  // month 0 counts as January
+  EXPECT_EQ(DayNumber("20250300"), DayNumber("20250228"));  // day 0 is the day before the 1st
 
   EXPECT_EQ(DaysBetween("20250301", "20250201"), 28);
   EXPECT_EQ(DaysBetween("20240301", "20240201"), 29);
