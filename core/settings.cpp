@@ -87,7 +87,13 @@ void ResLoad(int slot) {
   std::string path;
   if (int rc = platform::ToLinuxPath(name, path); rc != platform::kIoOk || path.empty())
     throw SettingsIoError(rc != platform::kIoOk ? rc : platform::kIoFileNotFound, name);
-  if (path.front() != '/') path = platform::CurrentFolderPath() + "/" + path;
+  if (path.front() != '/') {
+    // A current folder that cannot be read (removed meanwhile) has no file
+    // of this name; taking "" for it would put the file under the root.
+    std::string cwd = platform::CurrentFolderPath();
+    if (cwd.empty()) throw SettingsIoError(platform::kIoPathNotFound, name);
+    path = cwd + "/" + path;
+  }
 
   std::string resolved;
   int rc = platform::ResolveName(path, resolved);

@@ -235,3 +235,16 @@ TEST_F(SettingsTest, FailuresAreRaisedOrLeaveTheSlotUnloaded) {
   EXPECT_THROW(ResSave(3), SettingsIoError);
   EXPECT_EQ(ResCount(3), 3);
 }
+
+// A current folder that no longer exists has no "adat.res": loading the data
+// folder's slot is refused instead of landing on a file under the root.
+TEST_F(SettingsTest, DataFolderSlotWithoutACurrentFolderIsRefused) {
+  fs::create_directories(P("gone"));
+  fs::current_path(P("gone"));
+  fs::remove(P("gone"));
+  EXPECT_THROW(ResLoad(3), SettingsIoError);
+  EXPECT_EQ(ResCount(3), 0);
+  const bool strayFile = fs::exists("/adat.res");
+  if (strayFile) fs::remove("/adat.res");
+  EXPECT_FALSE(strayFile);
+}
