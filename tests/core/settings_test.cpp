@@ -151,6 +151,9 @@ TEST_F(SettingsTest, ReadingSectionsAndEntries) {
   for (index = ResFindSection(3, "program"); ResNextEntry(3, index, key, value);) walked.push_back(key + "|" + value);
   EXPECT_EQ(walked, (std::vector<std::string>{"NORMATTR|31", "a|b=c"}));
   EXPECT_EQ(index, 4);
+  index = INT32_MAX;  // steps past the largest index without overflowing
+  EXPECT_FALSE(ResNextEntry(3, index, key, value));
+  EXPECT_EQ(index, INT32_MIN);
 
   std::string line = "stale";
   ResLine(line, 3, -1);
