@@ -87,7 +87,13 @@ void ResLoad(int slot) {
   std::string path;
   if (int rc = platform::ToLinuxPath(name, path); rc != platform::kIoOk || path.empty())
     throw SettingsIoError(rc != platform::kIoOk ? rc : platform::kIoFileNotFound, name);
-  if (path.front() != '/') path = platform::CurrentFolderPath() + "/" + path;
+  if (path.front() != '/') {
+    // A current folder that cannot be read (removed meanwhile) has no file
+    // of this name; taking "" for it would put the file under the root.
+    std::string cwd = platform::CurrentFolderPath();
+    if (cwd.empty()) throw SettingsIoError(platform::kIoPathNotFound, name);
+    path = cwd + "/" + path;
+  }
 
   std::string resolved;
   int rc = platform::ResolveName(path, resolved);
@@ -175,7 +181,9 @@ bool ResNextEntry(int slot, std::int32_t& index, std::string& key, std::string& 
   value.clear();
   const TSettingsStore::Slot* s = LoadedSlot(slot);
   if (!s) return false;
-  ++index;
+  // The index advances whatever follows; past the largest index it wraps
+  // (to a negative index, which names no line) instead of overflowing.
+  index = index == INT32_MAX ? INT32_MIN : index + 1;
   if (index < 0 || static_cast<std::size_t>(index) >= s->lines.size()) return false;
   std::string_view line = Cut(s->lines[static_cast<std::size_t>(index)]);
   if (line.empty() || line.front() == '*') return false;

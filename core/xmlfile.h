@@ -36,5 +36,7 @@ int XmlDeleteFile(std::string_view fileName);
 // Whether a file of this name exists.
 bool XmlFileExists(std::string_view fileName);
 
-// Creates the missing folders of the file's folder. Returns the I/O result.
+// Creates the missing folders of the file's folder (ForceFileDir: a mapped
+// drive's own folder is never created). Returns 0, or 3 when the folder
+// does not exist at the end.
 int XmlForceFileDir(std::string_view fileName);

@@ -151,6 +151,9 @@ TEST_F(SettingsTest, ReadingSectionsAndEntries) {
   for (index = ResFindSection(3, "program"); ResNextEntry(3, index, key, value);) walked.push_back(key + "|" + value);
   EXPECT_EQ(walked, (std::vector<std::string>{"NORMATTR|31", "a|b=c"}));
   EXPECT_EQ(index, 4);
+  index = INT32_MAX;  // steps past the largest index without overflowing
+  EXPECT_FALSE(ResNextEntry(3, index, key, value));
+  EXPECT_EQ(index, INT32_MIN);
 
   std::string line = "stale";
   ResLine(line, 3, -1);
@@ -234,4 +237,17 @@ TEST_F(SettingsTest, FailuresAreRaisedOrLeaveTheSlotUnloaded) {
   fs::remove_all(P("data"));
   EXPECT_THROW(ResSave(3), SettingsIoError);
   EXPECT_EQ(ResCount(3), 3);
+}
+
+// A current folder that no longer exists has no "adat.res": loading the data
+// folder's slot is refused instead of landing on a file under the root.
+TEST_F(SettingsTest, DataFolderSlotWithoutACurrentFolderIsRefused) {
+  fs::create_directories(P("gone"));
+  fs::current_path(P("gone"));
+  fs::remove(P("gone"));
+  EXPECT_THROW(ResLoad(3), SettingsIoError);
+  EXPECT_EQ(ResCount(3), 0);
+  const bool strayFile = fs::exists("/adat.res");
+  if (strayFile) fs::remove("/adat.res");
+  EXPECT_FALSE(strayFile);
 }

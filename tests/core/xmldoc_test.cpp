@@ -7,6 +7,7 @@
 #include "core/xmltree.h"
 #include "core/xmlwriter.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "xml_test_dir.h"
 
 namespace {
@@ -195,6 +196,19 @@ TEST_F(Doc, SaveReplacesAppendsAndPreparesTheFile) {
   }
   Write("file", "");
   EXPECT_THROW(TXMLDOC(Path("file/x.xml"), false), XmlIoError);
+}
+
+// The folders are made as ForceFileDir makes them: a drive whose folder is
+// missing (a share not mounted) is never created in its place.
+TEST_F(Doc, MissingDriveFolderIsNotCreated) {
+  platform::ClearDriveMap();
+  platform::MapDrive('D', Path("share/d"));
+  EXPECT_THROW(TXMLDOC("D:\\lista\\x.xml", false), XmlIoError);
+  EXPECT_TRUE(Names().empty());
+  std::filesystem::create_directories(Path("share/d"));
+  TXMLDOC("D:\\lista\\x.xml", false);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("share/d/lista")));
+  platform::ClearDriveMap();
 }
 
 TEST_F(Doc, IncludesAreExpandedAfterSaving) {
