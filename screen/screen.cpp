@@ -30,11 +30,15 @@ int ClipToScreen(int i, int n) {
   return std::min(n, CellCount() - i);
 }
 
-// Number of cells kept by the "end of the screen row" rule.
+// Number of cells kept by the "end of the screen row" rule (none while the
+// buffer holds no cells: the layer is stopped).
 int ClipToRow(int row, int col, int n) {
   if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols || n <= 0) return 0;
-  return std::min(n, ScreenCols - col + 1);
+  return ClipToScreen(CellIndex(row, col), std::min(n, ScreenCols - col + 1));
 }
+
+// Whether the cell of index i is in the buffer.
+bool InBuffer(int i) { return i >= 0 && i < CellCount(); }
 
 std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
 
@@ -112,7 +116,7 @@ void PutScreenChars(std::string_view text, int row, int col) {
 void PutScreenTextDown(std::string_view text, int row, int col, std::uint8_t attr) {
   if (col >= 1 && col <= ScreenCols && row >= 1) {
     const int n = std::min(static_cast<int>(text.size()), ScreenRows - row + 1);
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n && InBuffer(CellIndex(row + k, col)); ++k)
       Cell(CellIndex(row + k, col)) = MakeCell(Byte(text[static_cast<std::size_t>(k)]), attr);
   }
   UpdateScreen();
@@ -137,7 +141,7 @@ void FillScreenColumnRun(int count, std::uint8_t ch, int row, int col, std::uint
   if (row >= 1 && col >= 1 && row <= ScreenRows && col <= ScreenCols) {
     const int n = std::min(count, ScreenCols * ScreenRows - (row - 1) - (col - 1) * ScreenRows);
     int r = row, c = col;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n && InBuffer(CellIndex(r, c)); ++k) {
       Cell(CellIndex(r, c)) = MakeCell(ch, attr);
       if (++r > ScreenRows) {
         r = 1;
@@ -345,8 +349,8 @@ void ScrollWindowUp() {
   if (SaveScreenRect(left, top + 1, right, bottom, true, rows))
     RestoreScreenRect(left, top, right, bottom - 1, true, rows);
   for (int c = left; c <= right; ++c) {
-    TCell& cell = Cell(CellIndex(bottom, c));
-    cell = MakeCell(' ', CellAttr(cell));
+    const int i = CellIndex(bottom, c);
+    if (InBuffer(i)) Cell(i) = MakeCell(' ', CellAttr(Cell(i)));
   }
   UnlockScreenUpdate();
   MoveCursor(1, CursorRow());

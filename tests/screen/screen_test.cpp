@@ -71,6 +71,32 @@ TEST_F(CellBufferTest, RunsAreCutAtTheLastCell) {
   EXPECT_EQ(BufChar(3, 25), 'x');
 }
 
+TEST_F(CellBufferTest, DrawingWhileTheLayerIsStoppedWritesNothing) {
+  // Before the start-up or after the shut-down the buffer holds no cells:
+  // every primitive and window routine must leave it alone.
+  DoneScreenLayer();
+  ScreenBuffer().shrink_to_fit();
+  PutScreenText("abc", 1, 1, 7);
+  PutScreenChars("abc", 1, 1);
+  PutScreenTextDown("abc", 1, 1, 7);
+  PutScreenAttrRun("abc", 1, 1);
+  FillScreenRun(5, 'x', 1, 1, 7);
+  FillScreenColumnRun(5, 'x', 1, 1, 7);
+  FillScreenAttr(5, 1, 1, 7);
+  FillScreenRect(1, 1, 80, 25, 'x', 7);
+  WriteAt(1, 1, "abc", 7);
+  WriteLine("abc");
+  ScrollWindowUp();
+  InsertWindowLine();
+  DeleteWindowLine();
+  WriteCentred("abc", 1, 7);
+  TSavedRowPtr saved;
+  ShowRowMessage(3, "abc", 7, saved);
+  RestoreRowMessage(saved, true);
+  EXPECT_TRUE(ScreenBuffer().empty());
+  InitScreenLayer();
+}
+
 TEST_F(CellBufferTest, CharsAndAttrRunsKeepTheOtherHalf) {
   FillScreenRect(1, 1, 10, 2, '.', 0x12);
   PutScreenChars("ab", 1, 9);
