@@ -92,6 +92,16 @@ TEST_F(LauncherTest, BareNameIsNotSearchedInTheCurrentFolder) {
   // A path is started as it stands.
   EXPECT_EQ(RunProgram("./planted", "", false), 0);
   EXPECT_TRUE(Exists("planted_ran"));
+  // A Windows program named by its path runs the Linux program of its folder
+  // when there is one, else the program of that name along the search path;
+  // a path without a Windows extension is only ever that path.
+  std::filesystem::create_directory(Path("oldinst"));
+  EXPECT_EQ(RunProgram(Path("oldinst") + "\\TOOL.EXE", "x y", false), 7);
+  EXPECT_EQ(Read("tool_out"), "x|y\n");
+  Script("oldinst/tool", "exit 3");
+  EXPECT_EQ(RunProgram(Path("oldinst") + "\\tool.exe", "", false), 3);
+  EXPECT_EQ(RunProgram(Path("nothing") + "/tool", "", false), kRunProgramFailed);
+  EXPECT_EQ(RunProgram("Z:\\tool.exe", "", false), 7);  // an unmapped drive: the name alone
 }
 
 TEST_F(LauncherTest, ProgramThatCannotStartGivesTheFixedFailure) {
