@@ -138,7 +138,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool CopyMaskMatch(std::string_view name, std::string_view mask) {
   if (mask == "*.*") return true;
-  return MatchFrom(name, mask);
+  if (MatchFrom(name, mask)) return true;
+  // A mask ending in ".*" also takes a name without an extension, as the
+  // shell did ("fox*.*" matches "foxpro").
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    return MatchFrom(name, mask.substr(0, mask.size() - 2));
+  return false;
 }
 
 int CopyCommand(const std::vector<std::string>& args852) {

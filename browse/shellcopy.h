@@ -39,5 +39,6 @@
 int CopyCommand(const std::vector<std::string>& args852);
 
 // Whether `name` (UTF-8) matches the mask ('*' and '?'), without regard to
-// letter case; "*.*" matches every name, also one without a dot.
+// letter case; a mask ending in ".*" ("*.*", "fox*.*") also matches a name
+// without a dot.
 bool CopyMaskMatch(std::string_view name, std::string_view mask);

@@ -191,6 +191,9 @@ TEST(CopyMask, WildcardsWithoutLetterCase) {
   EXPECT_FALSE(CopyMaskMatch("ab.b", "?.?"));
   EXPECT_FALSE(CopyMaskMatch("x.zipx", "*.zip"));
   EXPECT_TRUE(CopyMaskMatch("a.zip.zip", "*.zip"));
+  EXPECT_TRUE(CopyMaskMatch("FOXPRO", "fox*.*"));
+  EXPECT_TRUE(CopyMaskMatch("fox.dbf", "fox*.*"));
+  EXPECT_FALSE(CopyMaskMatch("xfox", "fox*.*"));
 }
 
 }  // namespace
