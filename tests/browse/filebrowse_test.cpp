@@ -194,6 +194,15 @@ TEST_F(DataFileBrowseTest, RecordNumberOrderWithoutIndexSkipsDeletedRecords) {
   EXPECT_EQ(Browse(nullptr, "", "", std::string(1, static_cast<char>(kc::Down)) + "\r"), "AB02");
   EXPECT_EQ(current_, 3);
   EXPECT_EQ(Browse(nullptr, "", "", std::string(1, static_cast<char>(kc::End)) + "\r"), "AC01");
+  // A false OpOk left by the caller's last operation hides nothing.
+  current_ = 0;
+  OpOk = false;
+  EXPECT_EQ(Browse(nullptr, "", "", std::string(1, static_cast<char>(kc::Down)) + "\r"), "AB02");
+  EXPECT_EQ(current_, 3);
+  current_ = 4;
+  row_ = 1;
+  OpOk = false;
+  EXPECT_EQ(Browse(nullptr, "", "", "\r"), "AB01");  // the start record too
 }
 
 }  // namespace
