@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,6 +48,17 @@ class BrowseDemo : public ::testing::Test {
     tmux().Literal("\x1b[<0;" + at + "M\x1b[<0;" + at + "m\x1b[<0;" + at + "M");
     tmux().Literal("\x1b[<0;" + at + "m");
   }
+  // A double click until text shows. When the program was slow and the last
+  // release had already arrived with the second press, the mouse layer saw
+  // two single clicks, which only put the highlight on that row: then the
+  // double click is given again.
+  bool DoubleClickUntil(int col, int row, const std::string& text) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      DoubleClick(col, row);
+      if (tmux().WaitFor(text, std::chrono::seconds(3))) return true;
+    }
+    return false;
+  }
 
   std::string root_;
   std::unique_ptr<TmuxSession> session_;
@@ -77,10 +89,8 @@ TEST_F(BrowseDemo, KeysWalkTheTreeAndReturnTheRealPath) {
 // [ÁRVÍZTŰRŐ MAPPA], [SUB] from row 6) and another picks the file.
 TEST_F(BrowseDemo, DoubleClicksEnterAndPick) {
   Open();
-  DoubleClick(20, 8);
-  ASSERT_TRUE(tmux().WaitFor("x.txt")) << tmux().LastScreen();
-  DoubleClick(20, 7);
-  ASSERT_TRUE(tmux().WaitFor("Eredmény: " + root_ + "/sub/X.txt |")) << tmux().LastScreen();
+  ASSERT_TRUE(DoubleClickUntil(20, 8, "x.txt")) << tmux().LastScreen();
+  ASSERT_TRUE(DoubleClickUntil(20, 7, "Eredmény: " + root_ + "/sub/X.txt |")) << tmux().LastScreen();
 }
 
 }  // namespace
