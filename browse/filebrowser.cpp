@@ -142,12 +142,16 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
   std::string start = TrimRight(startPath);
   std::string highlight;
   std::string title;
-  if (start == ":") {
-    BuildDriveList(list_);
+  if (start == ":" || (start.size() == 2 && start[1] == ':')) {
+    // The drive level: a drive letter alone shows the drive list too.
     title = platform::NameFromUtf8(platform::CurrentFolderPath());
+    if (start.size() == 2) {
+      if (DriveExists(start[0])) title = UpperCase852(start) + "\\";
+      else ShowNotice("Érvénytelen egység!"_852);
+    }
+    BuildDriveList(list_);
   } else {
     std::string p;
-    if (start.size() == 2 && start[1] == ':') start += "\\";
     if (!start.empty() && platform::ToLinuxPath(start, p) != 0) {
       ShowNotice("Érvénytelen egység!"_852);
       p.clear();

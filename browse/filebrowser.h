@@ -28,7 +28,8 @@ bool ChooseFile(std::string& path, bool hideParent, std::uint8_t attrFilter, std
                 std::string_view extMask, int x1, int y1, int x2, int y2);
 
 // The browser. result := '' or the chosen full path (852). startPath ":"
-// starts with the drive list; a file or folder path starts in its folder with
+// or a drive letter with its colon ("D:") starts with the drive list (a
+// drive that is not mapped is reported first); a file or folder path starts in its folder with
 // that entry highlighted (found without regard to letter case); '' starts in
 // the current folder. The current folder is the same after the call.
 void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,

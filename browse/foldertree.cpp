@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,17 @@ bool EmptyAt(int dirFd, dev_t device, const std::string& prefix, int depth, std:
   return true;
 }
 
+// Whether the user's home folder is the folder or lies inside it: emptying
+// "/home" would remove the home folder with everything in it.
+bool HoldsHomeFolder(const std::string& folder) {
+  std::vector<std::string> homes;
+  if (const char* h = std::getenv("HOME"); h && *h) homes.push_back(RealPath(h));
+  if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homes.push_back(RealPath(pw->pw_dir));
+  for (const std::string& home : homes)
+    if (!home.empty() && PathWithin(home, folder)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool PathWithin(std::string_view inner, std::string_view outer) {
@@ -130,7 +142,7 @@ bool DeleteFolderTree(std::string_view path) {
     return false;
   }
   std::string guarded;
-  if (platform::GuardFolder(real, guarded) != 0) {
+  if (platform::GuardFolder(real, guarded) != 0 || HoldsHomeFolder(guarded)) {
     ShowNotice(std::string("Ezt a mappát nem ürítem ki!\n"_852) + platform::NameFromUtf8(real));
     return false;
   }

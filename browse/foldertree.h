@@ -5,7 +5,8 @@
 //  - the folder is resolved (letters without regard to case, links and ".."
 //    resolved by realpath) and compared with the current folder component by
 //    component: "/data/firm" does not contain "/data/firm2";
-//  - the root "/" and the user's home folder are refused;
+//  - the root "/", the user's home folder and every folder that holds it
+//    are refused;
 //  - the walk works through folder descriptors (openat, unlinkat) and never
 //    follows a symbolic link, never enters a folder of another file system
 //    (a mount point below the folder stops the walk), and never changes the

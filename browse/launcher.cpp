@@ -130,13 +130,24 @@ std::vector<std::string> SplitCommandLine(std::string_view args) {
 }
 
 std::string ResolveProgram(std::string_view cmd852) {
-  std::string name = WithoutWindowsExtension(StripQuotes(TrimRight(cmd852)));
+  std::string given = StripQuotes(TrimRight(cmd852));
+  std::string name = WithoutWindowsExtension(given);
   if (name.empty()) return {};
   if (name.find_first_of("\\/") != std::string::npos || (name.size() >= 2 && name[1] == ':')) {
     std::string path;
-    if (platform::ToLinuxPath(name, path) != 0) return {};
-    if (path.find('/') == std::string::npos) path = "./" + path;
-    return platform::FindProgram(path, {});
+    std::string found;
+    if (platform::ToLinuxPath(name, path) == 0) {
+      if (path.find('/') == std::string::npos) path = "./" + path;
+      found = platform::FindProgram(path, {});
+    }
+    // A Windows program named by its path ("<old folder>\unzip.exe") that has
+    // no Linux program beside it stands for the system's program of that
+    // name, searched as a bare name is.
+    if (found.empty() && name != given) {
+      std::string base = name.substr(name.find_last_of("\\/:") + 1);
+      if (!base.empty()) found = platform::FindProgram(platform::NameToUtf8(base), SearchFolders());
+    }
+    return found;
   }
   return platform::FindProgram(platform::NameToUtf8(name), SearchFolders());
 }

@@ -6,7 +6,10 @@
 // through a shell:
 //  - A name with a '\' or '/' is a path: it goes through the file layer
 //    (drive map, letters found without regard to case) and is started as
-//    it stands.
+//    it stands. A Windows program named by a path (".exe" and the others
+//    below) is started from that folder when the Linux program is there;
+//    otherwise its name is searched as a bare name is ("<old installation>
+//    \unzip.exe" runs the system's unzip).
 //  - A bare name is searched in the folders of SearchPath, in order, and then
 //    in the absolute folders of $PATH; never in the current folder, so a
 //    program planted there is not run. A Windows extension (.exe, .com, .bat,

@@ -66,16 +66,23 @@ class ListRun {
   void RestoreSpinner() {
     if (spinnerOn_) PutScreenChars(std::string(1, spinSaved_), spinRow_, spinCol_);
   }
+  // Reads entry n into the buffer; readOk_ tells whether it was read (a read
+  // error of the record file is the engine's fatal error, so a file read that
+  // returns was read; OpOk is left as the caller had it there, and a stale
+  // false OpOk must not hide the records).
   void ReadEntry(std::int32_t n) {
     TurnSpinner();
     if (table_) {
       GetTableRecord(*table_, static_cast<std::int16_t>(std::clamp<std::int32_t>(n, -1, 32767)), buffer_);
+      readOk_ = OpOk;
     } else if (reader_) {
       ReadRecord(*file_, n, scratch_.data());
       OpOk = RecordLive;
       if (OpOk) reader_(scratch_.data(), buffer_);
+      readOk_ = OpOk;
     } else {
       ReadRecord(*file_, n, buffer_);
+      readOk_ = true;
     }
   }
   std::int32_t LastPosition() {
@@ -107,7 +114,7 @@ class ListRun {
     if (!index_) {
       for (std::int32_t pos = current_ + 1; pos <= LastPosition(); ++pos) {
         ReadEntry(pos);
-        if (OpOk && RecordLive && EntryAccepted(pos)) {
+        if (readOk_ && RecordLive && EntryAccepted(pos)) {
           current_ = pos;
           return true;
         }
@@ -144,7 +151,7 @@ class ListRun {
     if (!index_) {
       for (std::int32_t pos = current_ - 1; pos >= 1; --pos) {
         ReadEntry(pos);
-        if (OpOk && RecordLive && EntryAccepted(pos)) {
+        if (readOk_ && RecordLive && EntryAccepted(pos)) {
           current_ = pos;
           return true;
         }
@@ -444,6 +451,7 @@ class ListRun {
   int rows_ = 0, width_ = 0;
   int shownRow_ = 0, shownColumn_ = 0;
   bool empty_ = false;
+  bool readOk_ = false;
   bool spinnerOn_ = false;
   int spinCol_ = 1, spinRow_ = 1, phase_ = 1, readCount_ = 0;
   char spinSaved_ = ' ';
@@ -486,7 +494,7 @@ void ListRun::Run() {
   bool accepted = false;
   if (current_ != 0) {
     ReadEntry(current_);
-    accepted = OpOk && RecordLive && EntryAccepted(current_);
+    accepted = readOk_ && RecordLive && EntryAccepted(current_);
   }
   if (accepted) {
     if (row_ < 1) row_ = 1;

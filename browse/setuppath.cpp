@@ -50,12 +50,15 @@ bool AddSetupPath(std::string_view key, std::string_view folder) {
     platform::Registry reg(platform::RegistryRoot::kCurrentUser);
     std::string name = SoftwareKey(key);
     if (reg.OpenKey(name, false)) {
-      std::string list = platform::NameFromUtf8(reg.ReadString("SetupPath").value_or(""));
-      if (!IsInList(folder, list)) {
+      // Compared and extended as stored (UTF-8), so folders written by other
+      // programs with characters code page 852 lacks stay as they were.
+      std::string list = reg.ReadString("SetupPath").value_or("");
+      std::string item = platform::NameToUtf8(folder);
+      if (!IsInList(item, list)) {
         list += ";";
-        list += folder;
+        list += item;
         if (list.front() == ';') list.erase(0, 1);
-        reg.WriteString("SetupPath", platform::NameToUtf8(list));
+        reg.WriteString("SetupPath", list);
       }
     } else {
       reg.OpenKey(name, true);

@@ -38,6 +38,59 @@ bool MatchFrom(std::string_view name, std::string_view mask) {
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
+// The switches of copy. Only these words are switches: any other word that
+// begins with '/' is a name (a Linux path such as "/srv/mrv24/a.dat").
+bool IsSwitch(const std::string& w, bool& textMode) {
+  std::string sw = UpperCase852(w);
+  if (sw == "/A") textMode = true;
+  else if (sw == "/B") textMode = false;
+  else if (sw != "/V" && sw != "/Y" && sw != "/-Y" && sw != "/D" && sw != "/N" && sw != "/Z" && sw != "/L")
+    return false;
+  return true;
+}
+
+// One part (name or extension) of a target mask applied to the same part of a
+// source name: '*' takes the rest of the source part, '?' its character at
+// that place (nothing past its end), any other character stands for itself.
+std::string ApplyMaskPart(std::string_view source, std::string_view mask) {
+  std::string out;
+  std::size_t i = 0;
+  for (char c : mask) {
+    if (c == '*') {
+      if (i < source.size()) out += source.substr(i);
+      return out;
+    }
+    if (c == '?') {
+      if (i < source.size()) out += source[i];
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+// The target name a wildcard target gives a source name, as the shell formed
+// it: the part before the last dot and the extension each by its own mask
+// ("jelszo.*" gives "jelszo.dat" for "JELSZO.dat", "*.bak" gives "a.bak").
+std::string TargetNameFor(std::string_view source, std::string_view mask) {
+  auto split = [](std::string_view s, std::string_view& name, std::string_view& ext) {
+    auto dot = s.rfind('.');
+    name = dot == std::string_view::npos ? s : s.substr(0, dot);
+    ext = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    return dot != std::string_view::npos;
+  };
+  std::string_view sName, sExt, mName, mExt;
+  split(source, sName, sExt);
+  bool maskDot = split(mask, mName, mExt);
+  std::string out = ApplyMaskPart(sName, mName);
+  if (maskDot) {
+    std::string ext = ApplyMaskPart(sExt, mExt);
+    if (!ext.empty()) out += "." + ext;
+  }
+  return out;
+}
+
 struct Source {
   std::string path;  // Linux path of an existing regular file
   std::string name;  // its name on disk
@@ -85,7 +138,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool CopyMaskMatch(std::string_view name, std::string_view mask) {
   if (mask == "*.*") return true;
-  return MatchFrom(name, mask);
+  if (MatchFrom(name, mask)) return true;
+  // A mask ending in ".*" also takes a name without an extension, as the
+  // shell did ("fox*.*" matches "foxpro").
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    return MatchFrom(name, mask.substr(0, mask.size() - 2));
+  return false;
 }
 
 int CopyCommand(const std::vector<std::string>& args852) {
@@ -94,12 +152,7 @@ int CopyCommand(const std::vector<std::string>& args852) {
   std::vector<std::string> words;
   bool join = false;
   for (const std::string& w : args852) {
-    if (w.size() >= 2 && w[0] == '/') {
-      std::string sw = UpperCase852(w);
-      if (sw == "/A") textMode = true;
-      else if (sw == "/B") textMode = false;
-      continue;
-    }
+    if (IsSwitch(w, textMode)) continue;
     bool startsPlus = !w.empty() && w.front() == '+';
     if (!words.empty() && (join || startsPlus)) words.back() += w;
     else words.push_back(w);
@@ -124,16 +177,28 @@ int CopyCommand(const std::vector<std::string>& args852) {
   }
   if (sources.empty()) return 1;
 
-  // The target: a folder (files keep their names) or one file.
+  // The target: a folder (files keep their names), a mask that forms each
+  // target name from its source name, or one file.
   std::string target = ".";
   if (words.size() == 2) {
     if (platform::ToLinuxPath(words[1], target) != 0 || target.empty()) return 1;
+  }
+  std::string targetMask;
+  if (auto slash = target.rfind('/'); HasWildcard(target.substr(slash == std::string::npos ? 0 : slash + 1))) {
+    targetMask = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    target = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   }
   std::string resolvedTarget;
   int rc = platform::ResolveName(target, resolvedTarget);
   if (rc != 0 && rc != 2) return 1;
   bool intoFolder = rc == 0 && platform::KindOfPath(resolvedTarget) == platform::EntryKind::kFolder;
-  bool concatenate = parts > 1 || (wasMask && !intoFolder);
+  if (!targetMask.empty() && !intoFolder) return 1;
+  bool concatenate = parts > 1 || (wasMask && !intoFolder && targetMask.empty());
+  auto targetFor = [&](const Source& s) {
+    if (!intoFolder) return resolvedTarget;
+    std::string base = resolvedTarget == "/" ? "/" : resolvedTarget + "/";
+    return base + (targetMask.empty() ? s.name : TargetNameFor(s.name, targetMask));
+  };
 
   auto readSource = [&](const Source& s, std::string& bytes) {
     if (platform::ReadWholeFilePath(s.path, bytes) != 0) return false;
@@ -144,11 +209,14 @@ int CopyCommand(const std::vector<std::string>& args852) {
   };
 
   if (concatenate) {
-    std::string out = intoFolder ? resolvedTarget + "/" + sources.front().name : resolvedTarget;
+    // The target may be the first source ("copy a+b a" appends b to a): every
+    // source is read before the target is replaced. A later source that is
+    // the target would be read after its own overwriting in the shell: refused.
+    std::string out = targetFor(sources.front());
     std::string all, bytes;
-    for (const Source& s : sources) {
-      if (SameFile(s.path, out)) return 1;
-      if (!readSource(s, bytes)) return 1;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      if (i > 0 && SameFile(sources[i].path, out)) return 1;
+      if (!readSource(sources[i], bytes)) return 1;
       all += bytes;
     }
     if (textMode) all += '\x1a';
@@ -157,7 +225,7 @@ int CopyCommand(const std::vector<std::string>& args852) {
 
   int result = 0;
   for (const Source& s : sources) {
-    std::string out = intoFolder ? resolvedTarget + "/" + s.name : resolvedTarget;
+    std::string out = targetFor(s);
     std::string existing;
     if (platform::ResolveName(out, existing) == 0) out = existing;  // reuse a name in another case
     if (SameFile(s.path, out)) {

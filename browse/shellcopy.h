@@ -6,18 +6,24 @@
 // system names, resolved by the file layer: '\' or '/' separators, drive
 // map, letters found without regard to case):
 //
-//   copy [/b|/a|/y|/-y|/v] source [target]
+//   copy [/b|/a|/y|/-y|/v|/d|/n|/z|/l] source [target]
 //
+//   switches only these words, anywhere on the line; any other word that
+//            begins with '/' is a name (an absolute Linux path).
 //   source   one file, a mask ('*' any run of characters, '?' one character,
 //            in the last part of the name only), or several of these joined
 //            by '+' (blanks around '+' allowed): "a+b c" concatenates a and b
-//            into c.
-//   target   a file name, or an existing folder (the files keep their
-//            names); the current folder when left out.
+//            into c; "a+b a" appends b to a.
+//   target   a file name; an existing folder (the files keep their names); a
+//            mask in an existing folder, which forms each target name from
+//            its source name ("jelszo.*", "*.bak": '*' takes the rest of the
+//            source's name or extension, '?' its character there); the
+//            current folder when left out.
 //
-// One source that is a single file, or a mask copied into a folder, copies
-// file by file; several sources joined by '+', or a mask copied to one file,
-// are concatenated into the target. Copies are binary. With /a each source is
+// One source that is a single file, or a mask copied into a folder (or onto
+// a target mask), copies file by file; several sources joined by '+', or a
+// mask copied to one file, are concatenated into the target. Copies are
+// binary. With /a each source is
 // read up to its first end-of-text byte (26) and the target gets one such byte
 // at its end, as the shell's text mode did; without /a the bytes are copied
 // as they are (the shell's text-mode default for concatenation corrupted
@@ -33,5 +39,6 @@
 int CopyCommand(const std::vector<std::string>& args852);
 
 // Whether `name` (UTF-8) matches the mask ('*' and '?'), without regard to
-// letter case; "*.*" matches every name, also one without a dot.
+// letter case; a mask ending in ".*" ("*.*", "fox*.*") also matches a name
+// without a dot.
 bool CopyMaskMatch(std::string_view name, std::string_view mask);

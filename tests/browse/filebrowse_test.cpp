@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "../screen/screen_fixture.h"
 #include "browse/filebrowser.h"
@@ -61,6 +62,50 @@ TEST_F(DirListTest, FoldersFirstRealNamesKept) {
   EXPECT_EQ(LoadDirEntry(list.Table.Item(1)).Name, ":EGYSÉGEK"_852);
   EXPECT_EQ(LoadDirEntry(list.Table.Item(1)).Kind, TDirKind::kDrives);
   ReleaseDirList(list);
+}
+
+// The browser on the screen, in a temporary folder, its messages collected.
+class FileBrowserTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    char templ[] = "/tmp/browse_fb_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    platform::ClearDriveMap();
+    NoticeHook = [this](std::string_view t) { notices_.emplace_back(t); };
+  }
+  void TearDown() override {
+    NoticeHook = nullptr;
+    platform::ClearDriveMap();
+    std::filesystem::current_path(oldCwd_);
+    std::filesystem::remove_all(dir_);
+    ScreenTest::TearDown();
+  }
+  std::string dir_;
+  std::filesystem::path oldCwd_;
+  std::vector<std::string> notices_;
+};
+
+// A drive letter alone starts on the drive list; a drive that is not mapped
+// is reported and the drive list shown all the same.
+TEST_F(FileBrowserTest, DriveLetterStartsOnTheDriveList) {
+  std::filesystem::create_directories(dir_ + "/d");
+  std::ofstream(dir_ + "/d/f.txt") << "x";
+  platform::MapDrive('D', dir_ + "/d");
+  const std::string down(1, static_cast<char>(kc::Down));
+  for (const char* start : {"D:", "z:"}) {
+    notices_.clear();
+    // Enter on the first entry (drive D:), Down past [..], Enter on f.txt.
+    SetTypeAhead("\r" + down + "\r\x1b\x1b\x1b");
+    std::string path = start;
+    EXPECT_TRUE(ChooseFile(path, false, 63, "", "", 15, 5, 65, 20)) << start;
+    EXPECT_EQ(path, dir_ + "/d/f.txt") << start;
+    EXPECT_EQ(std::filesystem::current_path(), dir_);
+  }
+  EXPECT_EQ(notices_, (std::vector<std::string>{S("Érvénytelen egység!"_852)}));
 }
 
 TEST(DirRows, RowsAndTitles) {
@@ -149,6 +194,15 @@ TEST_F(DataFileBrowseTest, RecordNumberOrderWithoutIndexSkipsDeletedRecords) {
   EXPECT_EQ(Browse(nullptr, "", "", std::string(1, static_cast<char>(kc::Down)) + "\r"), "AB02");
   EXPECT_EQ(current_, 3);
   EXPECT_EQ(Browse(nullptr, "", "", std::string(1, static_cast<char>(kc::End)) + "\r"), "AC01");
+  // A false OpOk left by the caller's last operation hides nothing.
+  current_ = 0;
+  OpOk = false;
+  EXPECT_EQ(Browse(nullptr, "", "", std::string(1, static_cast<char>(kc::Down)) + "\r"), "AB02");
+  EXPECT_EQ(current_, 3);
+  current_ = 4;
+  row_ = 1;
+  OpOk = false;
+  EXPECT_EQ(Browse(nullptr, "", "", "\r"), "AB01");  // the start record too
 }
 
 }  // namespace

@@ -57,9 +57,14 @@ TEST_F(FolderTreeTest, RefusesMissingRootAndHome) {
   Write("home/file", "f");
   setenv("HOME", Path("home").c_str(), 1);
   EXPECT_FALSE(DeleteFolderTree(Path("home")));
+  Write("parent/home/file", "f");  // a folder that holds the home folder
+  setenv("HOME", Path("parent/home").c_str(), 1);
+  EXPECT_FALSE(DeleteFolderTree(Path("parent")));
   setenv("HOME", oldHome.c_str(), 1);
   EXPECT_TRUE(Exists("home/file"));
-  ASSERT_EQ(notices_.size(), 3u);
+  EXPECT_TRUE(Exists("parent/home/file"));
+  ASSERT_EQ(notices_.size(), 4u);
+  EXPECT_EQ(notices_[3].rfind("Ezt a mappát nem ürítem ki!\n/"_852, 0), 0u);
   EXPECT_EQ(notices_[0], "A megadott mappa nem létezik!\nNem törlök!"_852);
   EXPECT_EQ(notices_[1].rfind("Ezt a mappát nem ürítem ki!\n/"_852, 0), 0u);
 }

@@ -92,6 +92,16 @@ TEST_F(LauncherTest, BareNameIsNotSearchedInTheCurrentFolder) {
   // A path is started as it stands.
   EXPECT_EQ(RunProgram("./planted", "", false), 0);
   EXPECT_TRUE(Exists("planted_ran"));
+  // A Windows program named by its path runs the Linux program of its folder
+  // when there is one, else the program of that name along the search path;
+  // a path without a Windows extension is only ever that path.
+  std::filesystem::create_directory(Path("oldinst"));
+  EXPECT_EQ(RunProgram(Path("oldinst") + "\\TOOL.EXE", "x y", false), 7);
+  EXPECT_EQ(Read("tool_out"), "x|y\n");
+  Script("oldinst/tool", "exit 3");
+  EXPECT_EQ(RunProgram(Path("oldinst") + "\\tool.exe", "", false), 3);
+  EXPECT_EQ(RunProgram(Path("nothing") + "/tool", "", false), kRunProgramFailed);
+  EXPECT_EQ(RunProgram("Z:\\tool.exe", "", false), 7);  // an unmapped drive: the name alone
 }
 
 TEST_F(LauncherTest, ProgramThatCannotStartGivesTheFixedFailure) {
@@ -140,6 +150,40 @@ TEST_F(LauncherTest, CopyIsDoneNatively) {
   EXPECT_EQ(Read("y.txt"), "y");
 }
 
+// The forms the new-year opener gives: absolute Linux paths (which are not
+// switches), parts appended to the joined archive, and a target mask.
+TEST_F(LauncherTest, CopyFormsOfTheOpener) {
+  Write("medium/ujlemez13.zip", "P1");
+  Write("medium/ujlemez23.zip", "P2");
+  Write("medium/ujlemez33.zip", "P3");
+  std::filesystem::create_directory(Path("tpl"));
+  std::filesystem::current_path(Path("tpl"));
+  const std::string m = Path("medium");
+  EXPECT_EQ(RunProgram("copy", "\"" + m + "\\ujlemez13.zip\" /b ujlemez.zip /b", false), 0);
+  EXPECT_EQ(RunProgram("copy", "ujlemez.zip /b + \"" + m + "/ujlemez23.zip\" /b  ujlemez.zip /b", false), 0);
+  EXPECT_EQ(RunProgram("copy", "ujlemez.zip /b + \"" + m + "/ujlemez33.zip\" /b  ujlemez.zip /b", false), 0);
+  EXPECT_EQ(Read("tpl/ujlemez.zip"), "P1P2P3");
+  // A target that is a later source is refused and left as it was.
+  EXPECT_EQ(RunProgram("copy", "\"" + m + "/ujlemez13.zip\" + ujlemez.zip ujlemez.zip", false), 1);
+  EXPECT_EQ(Read("tpl/ujlemez.zip"), "P1P2P3");
+  std::filesystem::current_path(dir_);
+
+  // Absolute paths on both sides, one into a folder, one onto a target mask.
+  Write("old/JELSZO.dat", "pw");
+  Write("old/jelszo.idx", "ix");
+  Write("old/ptar.dat", "pt");
+  std::filesystem::create_directory(Path("new"));
+  EXPECT_EQ(RunProgram("copy", "\"" + Path("old") + "\\ptar.*\" \"" + Path("new") + "\"", false), 0);
+  EXPECT_EQ(Read("new/ptar.dat"), "pt");
+  EXPECT_EQ(RunProgram("copy", "\"" + Path("old") + "\\jelszo.*\" \"" + Path("new") + "\\jelszo.*\"", false), 0);
+  EXPECT_EQ(Read("new/jelszo.dat"), "pw");  // the mask gives the name part
+  EXPECT_EQ(Read("new/jelszo.idx"), "ix");
+  EXPECT_FALSE(Exists("new/jelszo.*"));
+  EXPECT_EQ(RunProgram("copy", "old/ptar.dat new/*.bak", false), 0);
+  EXPECT_EQ(Read("new/ptar.bak"), "pt");
+  EXPECT_EQ(RunProgram("copy", "old/ptar.dat nowhere/*.bak", false), 1);  // the mask's folder must exist
+}
+
 TEST(CopyMask, WildcardsWithoutLetterCase) {
   EXPECT_TRUE(CopyMaskMatch("ujlemez1.zip", "UJLEMEZ*.ZIP"));
   EXPECT_TRUE(CopyMaskMatch("noext", "*.*"));
@@ -147,6 +191,9 @@ TEST(CopyMask, WildcardsWithoutLetterCase) {
   EXPECT_FALSE(CopyMaskMatch("ab.b", "?.?"));
   EXPECT_FALSE(CopyMaskMatch("x.zipx", "*.zip"));
   EXPECT_TRUE(CopyMaskMatch("a.zip.zip", "*.zip"));
+  EXPECT_TRUE(CopyMaskMatch("FOXPRO", "fox*.*"));
+  EXPECT_TRUE(CopyMaskMatch("fox.dbf", "fox*.*"));
+  EXPECT_FALSE(CopyMaskMatch("xfox", "fox*.*"));
 }
 
 }  // namespace

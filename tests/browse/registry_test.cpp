@@ -57,6 +57,17 @@ TEST_F(RegistryTest, SetupPathGrowsOnceForEachFolder) {
   EXPECT_NE(Read("config/mrv/registry").find("SetupPath=/srv/mrv24;/srv/Árvíztűrő;/SRV/mrv24\n"),
             std::string::npos);  // stored as UTF-8
   EXPECT_EQ(ReadSetupPath("Marvok\\2025"), "");
+  // A folder stored by another program with a character code page 852 lacks
+  // is kept as it was when a folder is added.
+  {
+    platform::Registry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Marvok\\2026", true));
+    reg.WriteString("SetupPath", "/srv/\xE2\x82\xAC");  // the euro sign
+  }
+  EXPECT_TRUE(AddSetupPath("Marvok\\2026", "/srv/b"));
+  platform::Registry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Marvok\\2026", false));
+  EXPECT_EQ(reg.ReadString("SetupPath"), "/srv/\xE2\x82\xAC;/srv/b");
 }
 
 TEST(IsInList, ExactFieldsOnly) {

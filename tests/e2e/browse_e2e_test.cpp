@@ -48,13 +48,14 @@ class BrowseDemo : public ::testing::Test {
     tmux().Literal("\x1b[<0;" + at + "M\x1b[<0;" + at + "m\x1b[<0;" + at + "M");
     tmux().Literal("\x1b[<0;" + at + "m");
   }
-  // On a loaded machine the program may read a double click late enough to
-  // take it for two single clicks (which only select the row); the click is
-  // then tried again, so the test still needs a double click to go on.
-  bool DoubleClickUntil(int col, int row, const std::string& expect) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+  // A double click until text shows. When the program was slow and the last
+  // release had already arrived with the second press, the mouse layer saw
+  // two single clicks, which only put the highlight on that row: then the
+  // double click is given again.
+  bool DoubleClickUntil(int col, int row, const std::string& text) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
       DoubleClick(col, row);
-      if (tmux().WaitFor(expect, std::chrono::seconds(5))) return true;
+      if (tmux().WaitFor(text, std::chrono::seconds(3))) return true;
     }
     return false;
   }
