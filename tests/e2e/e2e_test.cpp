@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -231,6 +232,45 @@ TEST(LostTerminal, EndsTheProgramEvenWhenHangupsAreIgnored) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// A test process killed in the middle (a test time limit, a crash) leaves no
+// tmux server behind: the session's watchdog kills it and removes its folder.
+TEST(TmuxHarness, AKilledTestLeavesNoServerBehind) {
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  pid_t test = fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {  // the "test process": starts a session, reports its socket, waits to be killed
+    close(report[0]);
+    TmuxSession session({E2E_RUNNER, TERM_DEMO});
+    std::string line = (session.ok() && session.WaitFor("READY") ? session.Socket() : std::string()) + "\n";
+    [[maybe_unused]] ssize_t w = write(report[1], line.data(), line.size());
+    for (;;) pause();
+  }
+  close(report[1]);
+  std::string socket;
+  char c;
+  while (read(report[0], &c, 1) == 1 && c != '\n') socket += c;
+  close(report[0]);
+  kill(test, SIGKILL);
+  waitpid(test, nullptr, 0);
+  ASSERT_FALSE(socket.empty()) << "the session did not start";
+  std::string folder = std::filesystem::path(socket).parent_path();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::filesystem::exists(folder) && std::chrono::steady_clock::now() < end)
+    poll(nullptr, 0, 20);  // between looks
+  bool left = std::filesystem::exists(socket);
+  if (left) {  // clean up what the failed watchdog left
+    char* argv[] = {const_cast<char*>(TMUX_PROGRAM), const_cast<char*>("-S"), socket.data(),
+                    const_cast<char*>("kill-server"), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, TMUX_PROGRAM, nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  EXPECT_FALSE(left) << "the tmux server of a killed test is still there";
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 // Started in a session of its own with no terminal at all (as under CI).
