@@ -114,13 +114,24 @@ KeyEvent KeyOfKeypad(char f) {
   }
 }
 
+// The character an ASCII key brings with Ctrl held, as the PC keyboard gives
+// it: letters and [ \ ] their control codes, ^ and _ 30 and 31, Enter line
+// feed, Esc, Backspace and Space themselves; every other key (Tab, digits,
+// the other punctuation) none, so that it reads as an extended key (Ctrl+Tab
+// #0 148, Ctrl+/ #0 149, Ctrl+1 #0 2).
+std::uint8_t CtrlCharOf(long cp, std::uint8_t plain) {
+  if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= '_')) return static_cast<std::uint8_t>(cp & 0x1F);
+  if (cp == '\r') return '\n';
+  if (cp == 0x1B || cp == 0x08 || cp == 0x7F || cp == ' ' || cp == '\n') return plain;
+  return 0;
+}
+
 // A character given by its code point with modifiers (modifyOtherKeys, CSI u).
 KeyEvent KeyOfCodePoint(long cp, std::uint8_t mods) {
   KeyEvent k;
   if (cp >= 0 && cp < 128) {
     k = KeyOfByte(static_cast<std::uint8_t>(cp));
-    if ((mods & kModCtrl) && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')))
-      k.ch = static_cast<std::uint8_t>(cp & 0x1F);
+    if (mods & kModCtrl) k.ch = CtrlCharOf(cp, k.ch);
   } else {
     int b = Cp852ByteOf(static_cast<char32_t>(cp));
     if (b < 0) return Key(0, 0);
@@ -318,6 +329,8 @@ InputDecoder::Step InputDecoder::ParseOne(std::string_view s, bool final, std::s
           k.mods |= kModCtrl;
         }
         k.mods |= ModsOfParam(static_cast<int>(ParamAt(ps, 0)));
+        // Keypad keys bring no character with Ctrl (keypad Enter stays Enter).
+        if (k.keypad && (k.mods & kModCtrl) && k.scan != scan::kEnter) k.ch = 0;
       } else if (f == '~' || f == '^' || f == '$' || f == '@') {
         long n = ParamAt(ps, 0);
         if (n == 27 && ps.size() >= 3) {  // modifyOtherKeys: CSI 27 ; mods ; code ~

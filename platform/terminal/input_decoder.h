@@ -6,7 +6,10 @@
 // and the Linux console with their modifier parameters ("ESC [1;5A" is
 // Ctrl+Up), application-keypad keys ("ESC O q" is keypad 1), modifyOtherKeys
 // and CSI-u forms, ESC + key as Alt + key, and SGR (1006) mouse reports.
-// Unknown sequences are consumed and dropped.
+// Unknown sequences are consumed and dropped. A key reported with Ctrl brings
+// the character the PC keyboard gives it (Ctrl+A 1, Ctrl+[ 27) or none: Tab,
+// digits, other punctuation and the keypad keys with Ctrl have no character,
+// so the readers see them as extended keys (Ctrl+Tab, Ctrl+keypad '*').
 //
 // A lone ESC is a key of its own only when nothing follows it within
 // kEscTimeoutMs; a sequence cut short that long is given up the same way (its

@@ -124,8 +124,13 @@ class Terminal {
 
   // Brings the terminal up to date with the buffer and the cursor.
   void Flush();
-  // The next Flush repaints every cell.
-  void Invalidate() { shownValid_ = false; }
+  // The next Flush repaints every cell and sends the cursor's shape and
+  // visibility again (the terminal may have been reset meanwhile).
+  void Invalidate() {
+    shownValid_ = false;
+    shownCursorVisible_ = -1;
+    shownCursorShape_ = -1;
+  }
 
   // The terminal's bell (BEL: a command, not cell content).
   void Bell();

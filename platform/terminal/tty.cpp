@@ -95,9 +95,12 @@ class TtyIo final : public TerminalIo {
           return true;
         }
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-          // The terminal is gone (hang-up): nothing will ever come.
+          // The terminal is gone (hang-up): nothing will ever come. The
+          // hang-up signal ends the program; when the program ignores it (as
+          // under nohup) it ends here all the same, since it would otherwise
+          // wait for keys that can never come, polling a dead terminal.
           ::raise(SIGHUP);
-          return false;
+          std::exit(1);
         }
       }
       if (end >= 0 && NowMs() >= end) return false;
@@ -185,13 +188,22 @@ void OnTerminate() {
 
 void AtExit() { StopTerminal(); }
 
+// A signal the program was started with ignored (SIGINT and SIGQUIT of a
+// background job, SIGHUP under nohup) stays ignored: a handler would give the
+// terminal back while the program goes on running.
+bool StartedIgnored(int sig) {
+  struct sigaction old {};
+  return ::sigaction(sig, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
+}
+
 void InstallHandlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnFatalSignal;
-  for (int sig : kGiveBackSignals) ::sigaction(sig, &sa, &gOldActions[sig]);
+  for (int sig : kGiveBackSignals)
+    if (!StartedIgnored(sig)) ::sigaction(sig, &sa, &gOldActions[sig]);
   sa.sa_handler = OnStop;
-  ::sigaction(SIGTSTP, &sa, nullptr);
+  if (!StartedIgnored(SIGTSTP)) ::sigaction(SIGTSTP, &sa, nullptr);
   sa.sa_handler = OnResize;
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &sa, nullptr);

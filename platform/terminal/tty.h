@@ -7,7 +7,9 @@
 // on an uncaught exception, and on SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT
 // and the crash signals (after which the signal takes its former course). A
 // stop (SIGTSTP) gives the terminal back and a continue takes it again with a
-// full repaint. A size change (SIGWINCH) repaints everything.
+// full repaint. A size change (SIGWINCH) repaints everything. Signals the
+// program was started with ignored stay ignored. When the terminal goes away
+// and the hang-up signal does not end the program, it ends with exit code 1.
 #pragma once
 
 #include "platform/terminal/terminal.h"

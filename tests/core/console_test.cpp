@@ -147,6 +147,11 @@ TEST_F(Console, ExtendedKeysFromTheTerminal) {
   EXPECT_EQ(KeysOf("\x1b="), (V{0, 131}));           // Alt+=
   EXPECT_EQ(KeysOf("\x1b" "a\x1bx"), (V{0, 30, 0, 45}));  // Alt+A, Alt+X
   EXPECT_EQ(KeysOf("\x1bOo"), (V{0, 53}));           // keypad '/' is an enhanced key
+  EXPECT_EQ(KeysOf("\x1b[9;5u"), (V{0, 148}));       // Ctrl+Tab
+  EXPECT_EQ(KeysOf("\x1b[47;5u"), (V{0, 149}));      // Ctrl+/
+  EXPECT_EQ(KeysOf("\x1bO5j"), (V{0, 150}));         // Ctrl+keypad '*'
+  EXPECT_EQ(KeysOf("\x1bO5m\x1bO5k"), (V{0, 142, 0, 78}));  // Ctrl+keypad '-', '+'
+  EXPECT_EQ(KeysOf("\x1b[49;5u"), (V{0, 2}));        // Ctrl+1
   EXPECT_EQ(KeysOf("\x1bOM\r\x1b\r"), (V{13, 13, 13}));  // keypad Enter, Enter, Alt+Enter
   EXPECT_EQ(KeysOf("a\x01\x7f\t\x1b[Z"), (V{'a', 1, 8, 9, 9}));
   EXPECT_EQ(KeysOf("\x1b"), (V{27}));

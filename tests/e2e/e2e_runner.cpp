@@ -1,8 +1,10 @@
 // Runs a program in a tmux pane and reports how it ended and whether it left
 // the terminal's settings as it found them:
-//   e2e_runner PROGRAM [ARGS...]
+//   e2e_runner [--ignore-interrupt] PROGRAM [ARGS...]
 // prints "DEMO EXIT <code>" or "DEMO SIGNAL <n>", then "TERMIOS SAME" or
-// "TERMIOS CHANGED", then waits until the pane is closed.
+// "TERMIOS CHANGED", then waits until the pane is closed. With
+// --ignore-interrupt the program starts with SIGINT ignored, as a background
+// job does.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,11 @@
 extern char** environ;
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--ignore-interrupt") == 0) {
+    signal(SIGINT, SIG_IGN);  // inherited through exec
+    --argc;
+    ++argv;
+  }
   if (argc < 2) return 2;
   termios before{}, after{};
   if (tcgetattr(STDIN_FILENO, &before) != 0) {

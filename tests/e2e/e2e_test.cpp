@@ -1,5 +1,6 @@
 // End to end: term_demo under tmux at 80 x 25, and started without a terminal.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,8 +36,9 @@ std::string SgrBefore(const std::string& capture, const std::string& text) {
 
 class Demo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    session_ = std::make_unique<TmuxSession>(std::vector<std::string>{E2E_RUNNER, TERM_DEMO});
+  void SetUp() override { Start({E2E_RUNNER, TERM_DEMO}); }
+  void Start(const std::vector<std::string>& argv) {
+    session_ = std::make_unique<TmuxSession>(argv);
     ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
     ASSERT_TRUE(session_->WaitFor("READY")) << session_->LastScreen();
   }
@@ -157,6 +162,115 @@ TEST_F(Demo, SighupRestoresTheTerminal) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGHUP), 0);
   ExpectEndedAndRestored("DEMO SIGNAL 1");
+}
+
+// A program started with SIGINT ignored (a background job) keeps it ignored:
+// the signal must not hand the terminal back while the program runs on.
+class DemoIgnoringInterrupts : public Demo {
+ protected:
+  void SetUp() override { Start({E2E_RUNNER, "--ignore-interrupt", TERM_DEMO}); }
+};
+
+TEST_F(DemoIgnoringInterrupts, AnIgnoredSignalLeavesTheTerminalRaw) {
+  int pid = DemoPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  Expect({"F2"}, "KEY 0 60");  // in line mode the key would wait for an Enter
+  EXPECT_EQ(tmux().Display("#{alternate_on}"), "1");
+  tmux().Keys({"q"});
+  ExpectEndedAndRestored("DEMO EXIT 0");
+}
+
+// The terminal goes away while the program ignores hang-ups (as under nohup):
+// the program ends instead of polling a dead terminal for ever.
+TEST(LostTerminal, EndsTheProgramEvenWhenHangupsAreIgnored) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slave = ptsname(master);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, slave.c_str(), O_RDWR, 0);  // the controlling terminal
+  posix_spawn_file_actions_adddup2(&fa, 0, 1);
+  posix_spawn_file_actions_adddup2(&fa, 0, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  struct sigaction ign {}, old {};
+  ign.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ign, &old);  // inherited: the demo starts with hang-ups ignored
+  char* argv[] = {const_cast<char*>(TERM_DEMO), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, TERM_DEMO, &fa, &attr, argv, environ);
+  sigaction(SIGHUP, &old, nullptr);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  ASSERT_EQ(rc, 0);
+  // Read what it paints until it is ready for keys.
+  std::string shown;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (shown.find("READY") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    shown.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_NE(shown.find("READY"), std::string::npos);
+  close(master);  // the terminal hangs up
+  int status = 0;
+  pid_t done = 0;
+  end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+    poll(nullptr, 0, 20);  // between looks
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the program kept running without a terminal";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// A test process killed in the middle (a test time limit, a crash) leaves no
+// tmux server behind: the session's watchdog kills it and removes its folder.
+TEST(TmuxHarness, AKilledTestLeavesNoServerBehind) {
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  pid_t test = fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {  // the "test process": starts a session, reports its socket, waits to be killed
+    close(report[0]);
+    TmuxSession session({E2E_RUNNER, TERM_DEMO});
+    std::string line = (session.ok() && session.WaitFor("READY") ? session.Socket() : std::string()) + "\n";
+    [[maybe_unused]] ssize_t w = write(report[1], line.data(), line.size());
+    for (;;) pause();
+  }
+  close(report[1]);
+  std::string socket;
+  char c;
+  while (read(report[0], &c, 1) == 1 && c != '\n') socket += c;
+  close(report[0]);
+  kill(test, SIGKILL);
+  waitpid(test, nullptr, 0);
+  ASSERT_FALSE(socket.empty()) << "the session did not start";
+  std::string folder = std::filesystem::path(socket).parent_path();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::filesystem::exists(folder) && std::chrono::steady_clock::now() < end)
+    poll(nullptr, 0, 20);  // between looks
+  bool left = std::filesystem::exists(socket);
+  if (left) {  // clean up what the failed watchdog left
+    char* argv[] = {const_cast<char*>(TMUX_PROGRAM), const_cast<char*>("-S"), socket.data(),
+                    const_cast<char*>("kill-server"), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, TMUX_PROGRAM, nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  EXPECT_FALSE(left) << "the tmux server of a killed test is still there";
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 // Started in a session of its own with no terminal at all (as under CI).

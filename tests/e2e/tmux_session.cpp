@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr std::chrono::seconds kCommandLimit{20};
 
 // The environment for tmux: UTF-8, a known terminal type, no outer tmux.
 std::vector<std::string> TmuxEnvironment() {
@@ -48,6 +51,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv) {
   // drawn without a client, so the pane is the whole 80 x 25.
   std::ofstream(config_) << "set -g escape-time 0\n"
                             "set -g remain-on-exit on\n";
+  StartWatchdog();
   std::vector<std::string> args = {"new-session", "-d", "-x", "80", "-y", "25", "--"};
   args.insert(args.end(), argv.begin(), argv.end());
   int rc = -1;
@@ -61,6 +65,73 @@ TmuxSession::~TmuxSession() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  if (watchdogPipe_ >= 0) close(watchdogPipe_);
+}
+
+// The watchdog is a grandchild in a session of its own (so that killing the
+// test process, its children or its process group leaves it running), with
+// no descriptor of the test but the read end of a pipe: when the pipe's write
+// end closes, because the session object went or the test process died, it
+// kills the server and removes the folder. Between fork and exec only
+// async-signal-safe calls are made; everything is prepared before.
+void TmuxSession::StartWatchdog() {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) return;
+  std::vector<std::string> args = {TMUX_PROGRAM, "-S", socket_, "kill-server"};
+  std::vector<char*> cargv;
+  for (auto& a : args) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> env = TmuxEnvironment();
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  const char* socketPath = socket_.c_str();
+  const char* configPath = config_.c_str();
+  const char* dirPath = dir_.c_str();
+
+  pid_t child = fork();
+  if (child < 0) {
+    close(p[0]);
+    close(p[1]);
+    return;
+  }
+  if (child == 0) {
+    setsid();
+    if (fork() != 0) _exit(0);
+    int readEnd = p[0];
+    if (readEnd != 3) {
+      dup2(readEnd, 3);  // without O_CLOEXEC, as close_range below keeps it
+      readEnd = 3;
+    }
+    close_range(4, ~0U, 0);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (null > 3) close(null);
+    for (;;) {  // nothing is ever written: wait for the end of the pipe
+      char b;
+      ssize_t n = read(readEnd, &b, 1);
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    pid_t killer = fork();
+    if (killer == 0) {
+      execve(cargv[0], cargv.data(), cenv.data());
+      _exit(127);
+    }
+    if (killer > 0) {
+      while (waitpid(killer, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    unlink(socketPath);
+    unlink(configPath);
+    rmdir(dirPath);
+    _exit(0);
+  }
+  close(p[0]);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  watchdogPipe_ = p[1];
 }
 
 std::string TmuxSession::Run(std::vector<std::string> args, int* exitCode) {
@@ -86,14 +157,31 @@ std::string TmuxSession::Run(std::vector<std::string> args, int* exitCode) {
   close(out[1]);
   std::string text;
   if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-      if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+    // A tmux command answers at once; one that does not within the limit is
+    // killed and counts as failed.
+    auto end = std::chrono::steady_clock::now() + kCommandLimit;
+    bool timedOut = false;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        timedOut = true;
+        break;
+      }
+      pollfd pfd{out[0], POLLIN, 0};
+      int r = poll(&pfd, 1, static_cast<int>(left.count()));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) continue;  // the time check above ends it
+      char buf[4096];
+      ssize_t n = read(out[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (timedOut) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (exitCode) *exitCode = !timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   } else if (exitCode) {
     *exitCode = -1;
   }

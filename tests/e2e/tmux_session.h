@@ -2,7 +2,10 @@
 // running a given program, keys sent with send-keys, the screen read with
 // capture-pane. Waiting is done by polling the screen text, never by fixed
 // sleeps. The server (its own socket in a private temporary folder) is killed
-// and the folder removed when the object goes.
+// and the folder removed when the object goes; a watchdog process does the
+// same when the test process dies without getting there (killed by a test
+// time limit, crashed). Every tmux command is given a time limit, so a server
+// that does not answer fails the test instead of hanging it.
 #pragma once
 
 #include <chrono>
@@ -30,11 +33,15 @@ class TmuxSession {
   std::string Display(const std::string& format);
   // The last screen polled (for failure messages).
   const std::string& LastScreen() const { return last_; }
+  // The server's socket.
+  const std::string& Socket() const { return socket_; }
 
  private:
   std::string Run(std::vector<std::string> args, int* exitCode = nullptr);
+  void StartWatchdog();
 
   std::string dir_, socket_, config_;
+  int watchdogPipe_ = -1;  // its write end: closed (by exit or death) ends the watch
   bool ok_ = false;
   std::string last_;
 };

@@ -136,6 +136,23 @@ TEST_F(Fixture, SizeChangeRepaintsEverything) {
   ExpectScreenMatchesModel();
 }
 
+TEST_F(Fixture, AFullRepaintAlsoSendsTheCursorAgain) {
+  term.SetCursor(7, 3);
+  term.SetCursorSize(99);
+  term.Flush();
+  ASSERT_EQ(io.ScreenCursorShape(), 1);
+  // The terminal was given back behind the model's back (a stop and continue
+  // sends the give-back and take sequences from the signal handler).
+  io.Write(kGiveBackSequence);
+  io.Write(kTakeSequence);
+  io.Resize();
+  term.Poll();
+  EXPECT_EQ(io.ScreenCursorShape(), 1);
+  EXPECT_TRUE(io.ScreenCursorVisible());
+  EXPECT_EQ(io.ScreenCursorCol(), 7);
+  ExpectScreenMatchesModel();
+}
+
 TEST_F(Fixture, CellBlocksAreCutAtTheLastCell) {
   std::vector<Cell> block(100, MakeCell('#', 0x17));
   term.WriteCells(24 * 80 + 10, block);
