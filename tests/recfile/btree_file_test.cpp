@@ -308,34 +308,43 @@ TEST_F(IndexFileTest, DamagedFileIsReportedAndLeftAsItWas) {
   }
 }
 
-TEST_F(IndexFileTest, TwoHandlesSeeEachOthersChangesAndAStalePathIsReported) {
+TEST_F(IndexFileTest, TwoHandlesSeeEachOthersChangesAndAStalePathStepsOn) {
   TIndexFile a, b;
   CreateIndexFile(a, Path("s.idx"), 3, 0);
   OpenIndexFile(b, Path("s.idx"), 3, 0);
   ASSERT_TRUE(OpOk);
   for (int i = 0; i < 20; ++i) Insert(a, i + 1, std::string{'a', static_cast<char>('A' + i)});
   std::int32_t rec = 0;
-  std::string key = "aT";
-  FindExactKey(b, rec, key);  // item 20 of the single leaf
+  std::string key = "aN";
+  FindExactKey(b, rec, key);  // item 14 of the single leaf
   ASSERT_TRUE(OpOk);
-  EXPECT_EQ(rec, 20);
-  // Another station removes ten keys: b's saved position is now past the end
-  // of its page.
+  EXPECT_EQ(rec, 14);
+  // Another station removes ten keys: b's saved position now lies past the
+  // end of its page. The step goes on from the entry it stood on.
   for (int i = 0; i < 10; ++i) {
     key = std::string{'a', static_cast<char>('A' + i)};
     RemoveKey(a, rec, key);
   }
   messages.clear();
   MoveToNextKey(b, rec, key);
-  EXPECT_FALSE(OpOk);
-  EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
-  EXPECT_EQ(messages.size(), 1u);
-  EXPECT_EQ(b.KeyPathDepth, 0);
-  // A fresh search is fine again.
-  key = "aK";
-  FindKeyOrNext(b, rec, key);
   EXPECT_TRUE(OpOk);
-  EXPECT_EQ(rec, 11);
+  EXPECT_EQ(key, "aO");
+  EXPECT_EQ(rec, 15);
+  EXPECT_TRUE(messages.empty());
+  // It removes the entry b stands on and adds keys before it: b steps back
+  // to the entry that now precedes it.
+  key = "aO";
+  RemoveKey(a, rec, key);
+  Insert(a, 30, "aKa");
+  Insert(a, 31, "aNa");
+  MoveToPrevKey(b, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "aNa");
+  EXPECT_EQ(rec, 31);
+  MoveToNextKey(b, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "aP");
+  EXPECT_TRUE(messages.empty());
   CloseIndexFile(b);
   CloseIndexFile(a);
 }
