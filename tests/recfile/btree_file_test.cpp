@@ -373,6 +373,26 @@ TEST_F(IndexFileTest, EmptyIndexFileStartsOverWithTheSameSettings) {
 
 // A randomized run against std::multimap on a real file, with the invariants
 // checked over the file's bytes.
+// An index found through the search path is emptied where it was found, not
+// created anew in the current folder.
+TEST_F(IndexFileTest, EmptyIndexFileEmptiesTheFileThatWasFound) {
+  EngineUi.LocateFile = [this](const std::string& name) { return name == "far.idx" ? Path("far.idx") : name; };
+  TIndexFile x;
+  CreateIndexFile(x, Path("far.idx"), 4, 0);
+  CloseIndexFile(x);
+  OpenIndexFile(x, "far.idx", 4, 0);
+  ASSERT_TRUE(OpOk);
+  for (int i = 1; i <= 40; ++i) Insert(x, i, std::to_string(1000 + i));
+  EmptyIndexFile(x);
+  ASSERT_TRUE(OpOk);
+  const bool strayCreated = std::filesystem::exists("far.idx");
+  if (strayCreated) std::filesystem::remove("far.idx");
+  EXPECT_FALSE(strayCreated);
+  EXPECT_TRUE(All(x).empty());
+  CloseIndexFile(x);
+  EXPECT_EQ(ReadBytes(Path("far.idx")).size(), static_cast<std::size_t>(IndexPageLen(4)));
+}
+
 TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
   for (bool dups : {false, true}) {
     SCOPED_TRACE(dups);
