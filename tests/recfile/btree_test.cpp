@@ -138,7 +138,7 @@ class RandomRun {
   RandomRun(const Config& c, std::uint64_t seed) : c_(c), t_(c.keyLength, c.duplicates), rng_(seed) {}
 
   void Run(int ops) {
-    bool grow = true;
+    bool& grow = grow_;
     int low = 0;
     for (int op = 0; op < ops && !::testing::Test::HasFatalFailure(); ++op) {
       if (grow && static_cast<int>(m_.size()) >= c_.high) grow = false;
@@ -243,7 +243,7 @@ class RandomRun {
       bool changed = false;
       if (Uniform(0, 5) == 0) {
         changed = true;
-        if (Uniform(0, 1) == 0) Insert(); else Remove();
+        if (Uniform(0, 99) < (grow_ ? 75 : 25)) Insert(); else Remove();
         ReleaseIndexPages(t_);
         if (::testing::Test::HasFatalFailure()) return;
       }
@@ -295,6 +295,7 @@ class RandomRun {
   Model m_;
   std::mt19937_64 rng_;
   int maxHeight_ = 0;
+  bool grow_ = true;  // growing towards Config::high, else shrinking
 };
 
 class BTreeRandom : public ::testing::TestWithParam<Config> {};
