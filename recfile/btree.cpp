@@ -1,6 +1,7 @@
 #include "recfile/btree.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -221,10 +222,6 @@ bool DeleteFrom(TIndexTree& t, std::int32_t p, std::string_view key, std::int32_
   return false;
 }
 
-void CheckDepth(const TIndexTree& t) {
-  if (t.KeyPathDepth < 0 || t.KeyPathDepth > MaxTreeDepth) Damaged("search path too deep");
-}
-
 // Fetches the page of path level d and checks the level's item position.
 int FetchLevel(TIndexTree& t, int d) {
   const int s = Fetch(t, t.KeyPath[d].PageNo);
@@ -238,6 +235,191 @@ void Push(TIndexTree& t, std::int32_t page, int index) {
   ++t.KeyPathDepth;
   t.KeyPath[t.KeyPathDepth].PageNo = page;
   t.KeyPath[t.KeyPathDepth].ItemIndex = static_cast<std::int16_t>(index);
+}
+
+// A saved path that no longer fits the pages it names.
+struct TPathStale {};
+[[noreturn]] void Stale() { throw TPathStale{}; }
+
+// How often a step starts again from a fresh search before a path that keeps
+// failing its checks counts as damage.
+constexpr int kStepAttempts = 3;
+
+// Remembers the entry the path stands on (its top level's item).
+void SavePosition(TIndexTree& t) {
+  if (t.KeyPathDepth <= 0) return;
+  const int s = FetchLevel(t, t.KeyPathDepth);
+  const int i = t.KeyPath[t.KeyPathDepth].ItemIndex;
+  if (i < 1) Damaged("search path stands before its page");
+  t.PosKey.assign(Pg(s).Items[i].KeyView());
+  t.PosRecNo = Pg(s).Items[i].RecNo;
+}
+
+// Search for a position with record number n: true on an exact match (recNo
+// receives its record number), the path then stands on it; otherwise on the
+// greatest entry below (key, n), or nowhere.
+bool SearchPath(TIndexTree& t, std::string_view key, std::int32_t n, std::int32_t& recNo) {
+  t.KeyPathDepth = 0;
+  bool found = false;
+  for (std::int32_t p = t.RootPage; p != 0 && !found;) {
+    Push(t, p, 0);
+    const int s = Fetch(t, p);
+    bool match = false;
+    const int r = SearchIndexPage(Pg(s), key, n, t.DuplicatesAllowed, match);
+    if (match) {
+      recNo = Pg(s).Items[r].RecNo;
+      found = true;
+    }
+    t.KeyPath[t.KeyPathDepth].ItemIndex = static_cast<std::int16_t>(r);
+    p = Pg(s).ChildAfter(r);
+  }
+  if (!found) {
+    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) --t.KeyPathDepth;
+    if (t.KeyPathDepth >= 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) t.KeyPathDepth = 0;
+  }
+  SavePosition(t);
+  return found;
+}
+
+// Searches the tree afresh for the entry the saved path stood on: true when
+// it is still there (the path stands on it); otherwise the path stands on
+// the greatest entry below it, or nowhere.
+bool Reposition(TIndexTree& t) {
+  const std::string key = t.PosKey;
+  const std::int32_t n = t.PosRecNo;
+  t.RootPage = t.StoredRoot();
+  std::int32_t recNo = 0;
+  return SearchPath(t, key, t.DuplicatesAllowed ? n : 0, recNo);
+}
+
+// Fetches a page the saved path names. A page that is no longer one of the
+// file, or no longer a page at all, has been freed or rewritten since the
+// path was made: the path is stale (a fresh search finds real damage).
+int FetchPathPage(TIndexTree& t, std::int32_t pageNo) {
+  try {
+    return Fetch(t, pageNo);
+  } catch (const TIndexDamaged&) {
+    Stale();
+  }
+}
+
+// Checks a saved path against the tree as it is now: its first level is the
+// root, every level leads to the next, and its top level stands on the entry
+// it stood on. (Checking the top page alone would not do: a page freed since
+// keeps its old items and can still look like a leaf.) Returns the top's slot.
+int FetchSavedTop(TIndexTree& t) {
+  if (t.KeyPathDepth < 1 || t.KeyPathDepth > MaxTreeDepth) Stale();
+  if (t.KeyPath[1].PageNo != t.StoredRoot()) Stale();
+  int s = -1;
+  for (int d = 1; d <= t.KeyPathDepth; ++d) {
+    const TKeyPathLevel& level = t.KeyPath[d];
+    s = FetchPathPage(t, level.PageNo);
+    const TIndexPage& pg = Pg(s);
+    if (level.ItemIndex < (d == t.KeyPathDepth ? 1 : 0) || level.ItemIndex > pg.ItemCount) Stale();
+    if (d < t.KeyPathDepth && pg.ChildAfter(level.ItemIndex) != t.KeyPath[d + 1].PageNo) Stale();
+  }
+  const TIndexItem& it = Pg(s).Items[t.KeyPath[t.KeyPathDepth].ItemIndex];
+  if (it.RecNo != t.PosRecNo || it.KeyView() != t.PosKey) Stale();
+  return s;
+}
+
+// Drops the top level and fetches the new top, which must still lead to the
+// page dropped.
+int Climb(TIndexTree& t) {
+  const std::int32_t dropped = t.KeyPath[t.KeyPathDepth].PageNo;
+  --t.KeyPathDepth;
+  const TKeyPathLevel& level = t.KeyPath[t.KeyPathDepth];
+  const int s = FetchPathPage(t, level.PageNo);
+  if (level.ItemIndex < 0 || level.ItemIndex > Pg(s).ItemCount || Pg(s).ChildAfter(level.ItemIndex) != dropped)
+    Stale();
+  return s;
+}
+
+// One step to the next entry (steps 1-4 of the algorithm).
+bool StepNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
+  std::int32_t p = 0;
+  if (t.KeyPathDepth > 0) {
+    const int s = FetchSavedTop(t);
+    p = Pg(s).ChildAfter(t.KeyPath[t.KeyPathDepth].ItemIndex);
+  } else {
+    t.RootPage = t.StoredRoot();
+    p = t.RootPage;
+  }
+  while (p != 0) {
+    Push(t, p, 0);
+    p = Pg(Fetch(t, p)).LeftPage;
+  }
+  if (t.KeyPathDepth > 0) {
+    int s = FetchLevel(t, t.KeyPathDepth);
+    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == Pg(s).ItemCount) s = Climb(t);
+    TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
+    if (top.ItemIndex < Pg(s).ItemCount) {
+      ++top.ItemIndex;
+      const TIndexItem& it = Pg(s).Items[top.ItemIndex];
+      recNo = it.RecNo;
+      key.assign(it.KeyView());
+      t.PosKey = key;
+      t.PosRecNo = recNo;
+      return true;
+    }
+    t.KeyPathDepth = 0;
+  }
+  return false;
+}
+
+// One step to the previous entry.
+bool StepPrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
+  std::int32_t p = 0;
+  if (t.KeyPathDepth > 0) {
+    const int s = FetchSavedTop(t);
+    TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
+    --top.ItemIndex;
+    p = Pg(s).ChildAfter(top.ItemIndex);
+  } else {
+    t.RootPage = t.StoredRoot();
+    p = t.RootPage;
+  }
+  while (p != 0) {
+    const int s = Fetch(t, p);
+    Push(t, p, Pg(s).ItemCount);
+    p = Pg(s).ChildAfter(Pg(s).ItemCount);
+  }
+  if (t.KeyPathDepth > 0) {
+    int s = FetchLevel(t, t.KeyPathDepth);
+    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) s = Climb(t);
+    const TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
+    if (top.ItemIndex > 0) {
+      const TIndexItem& it = Pg(s).Items[top.ItemIndex];
+      recNo = it.RecNo;
+      key.assign(it.KeyView());
+      t.PosKey = key;
+      t.PosRecNo = recNo;
+      return true;
+    }
+    t.KeyPathDepth = 0;
+  }
+  return false;
+}
+
+// Runs a step; when it set out from a saved path that no longer fits the
+// tree, searches afresh for the entry the path stood on and tries again.
+// `gone` handles the entry having disappeared meanwhile (the path then stands
+// on the greatest entry below it, or nowhere). Damage met on the way down
+// from a page that still holds the entry is the tree's own and is reported.
+template <class Step, class Gone>
+bool StepFromPath(TIndexTree& t, Step step, Gone gone) {
+  for (int attempt = 1;; ++attempt) {
+    const bool fromSavedPath = t.KeyPathDepth != 0;
+    try {
+      return step();
+    } catch (const TPathStale&) {
+      if (!fromSavedPath || attempt == kStepAttempts) Damaged("search path does not fit the index");
+    }
+    if (!Reposition(t)) {
+      std::optional<bool> result = gone();
+      if (result) return *result;
+    }
+  }
 }
 
 }  // namespace
@@ -327,89 +509,22 @@ bool TreeRemove(TIndexTree& t, std::int32_t& recNo, std::string_view key) {
 }
 
 bool TreeSearch(TIndexTree& t, std::string_view key, std::int32_t& recNo) {
-  t.KeyPathDepth = 0;
-  bool found = false;
-  for (std::int32_t p = t.RootPage; p != 0 && !found;) {
-    Push(t, p, 0);
-    const int s = Fetch(t, p);
-    bool match = false;
-    const int r = SearchIndexPage(Pg(s), key, 0, t.DuplicatesAllowed, match);
-    if (match) {
-      recNo = Pg(s).Items[r].RecNo;
-      found = true;
-    }
-    t.KeyPath[t.KeyPathDepth].ItemIndex = static_cast<std::int16_t>(r);
-    p = Pg(s).ChildAfter(r);
-  }
-  if (!found) {
-    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) --t.KeyPathDepth;
-    if (t.KeyPathDepth >= 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) t.KeyPathDepth = 0;
-  }
-  return found;
+  return SearchPath(t, key, 0, recNo);
 }
 
 bool TreeNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
-  CheckDepth(t);
-  std::int32_t p = 0;
-  if (t.KeyPathDepth > 0) {
-    const int s = FetchLevel(t, t.KeyPathDepth);
-    p = Pg(s).ChildAfter(t.KeyPath[t.KeyPathDepth].ItemIndex);
-  } else {
-    t.RootPage = t.StoredRoot();
-    p = t.RootPage;
-  }
-  while (p != 0) {
-    Push(t, p, 0);
-    p = Pg(Fetch(t, p)).LeftPage;
-  }
-  if (t.KeyPathDepth > 0) {
-    int s = FetchLevel(t, t.KeyPathDepth);
-    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == Pg(s).ItemCount) {
-      --t.KeyPathDepth;
-      s = FetchLevel(t, t.KeyPathDepth);
-    }
-    TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
-    if (top.ItemIndex < Pg(s).ItemCount) {
-      ++top.ItemIndex;
-      const TIndexItem& it = Pg(s).Items[top.ItemIndex];
-      recNo = it.RecNo;
-      key.assign(it.KeyView());
-      return true;
-    }
-    t.KeyPathDepth = 0;
-  }
-  return false;
+  // An entry that is gone leaves the path on the greatest entry below it (or
+  // nowhere), from which the next step gives the entry that followed it.
+  return StepFromPath(t, [&] { return StepNext(t, recNo, key); }, [] { return std::optional<bool>(); });
 }
 
 bool TreePrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
-  CheckDepth(t);
-  std::int32_t p = 0;
-  if (t.KeyPathDepth > 0) {
-    const int s = FetchLevel(t, t.KeyPathDepth);
-    TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
-    if (top.ItemIndex == 0) Damaged("search path does not fit the page");
-    --top.ItemIndex;
-    p = Pg(s).ChildAfter(top.ItemIndex);
-  } else {
-    t.RootPage = t.StoredRoot();
-    p = t.RootPage;
-  }
-  while (p != 0) {
-    const int s = Fetch(t, p);
-    Push(t, p, Pg(s).ItemCount);
-    p = Pg(s).ChildAfter(Pg(s).ItemCount);
-  }
-  if (t.KeyPathDepth > 0) {
-    while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) --t.KeyPathDepth;
-    const TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
-    if (top.ItemIndex > 0) {
-      const int s = FetchLevel(t, t.KeyPathDepth);
-      const TIndexItem& it = Pg(s).Items[top.ItemIndex];
-      recNo = it.RecNo;
-      key.assign(it.KeyView());
-      return true;
-    }
-    t.KeyPathDepth = 0;
-  }
-  return false;
+  // An entry that is gone leaves the path on the greatest entry below it:
+  // that is the previous entry. With no entry below it there is none.
+  return StepFromPath(t, [&] { return StepPrev(t, recNo, key); }, [&] {
+    if (t.KeyPathDepth == 0) return std::optional<bool>(false);
+    recNo = t.PosRecNo;
+    key = t.PosKey;
+    return std::optional<bool>(true);
+  });
 }

@@ -9,9 +9,18 @@
 //
 // Every page that comes in is checked before it is used: item count, key
 // lengths, child page numbers (inside the file, leaf and inner pages not
-// mixed), and the depth of every descent (at most MaxTreeDepth levels). A saved
-// path is checked the same way against the pages it names. A failed check
-// throws TIndexDamaged; nothing is read or written outside a buffer.
+// mixed), and the depth of every descent (at most MaxTreeDepth levels). A failed
+// check throws TIndexDamaged; nothing is read or written outside a buffer.
+//
+// The saved search path names pages by number, and another workstation (or
+// this one, through InsertKey and RemoveKey) may change those pages between
+// two steps. A step therefore first checks the path against the tree as it
+// is now: its first level must be the root, each level must lead to the next,
+// and the item it stands on must still be the entry it stood on (PosKey,
+// PosRecNo). A path that no longer fits is not damage: the step searches the
+// tree afresh for the entry it stood on and steps from there, so it gives the
+// entry that now follows (or precedes) it. Only a check that fails on a fresh
+// path, or damage met below a path that passed, reports damage.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +64,9 @@ struct TIndexTree : TIndexPageIo {
   std::int32_t RootPage = 0;       // 0 = empty tree
   std::int16_t KeyPathDepth = 0;   // 0 = no position
   TKeyPathLevel KeyPath[MaxTreeDepth + 1];  // levels 1..KeyPathDepth
+  // The entry the saved path stands on (meaningful while KeyPathDepth > 0).
+  std::string PosKey;
+  std::int32_t PosRecNo = 0;
 
   int PageLen() const { return IndexPageLen(KeyLength); }
 
@@ -99,6 +111,8 @@ bool TreeRemove(TIndexTree& tree, std::int32_t& recNo, std::string_view key);
 bool TreeSearch(TIndexTree& tree, std::string_view key, std::int32_t& recNo);
 
 // Steps to the entry after / before the saved position (the first / last entry
-// without a position). False, with the path emptied, past the end.
+// without a position). False, with the path emptied, past the end. A saved
+// path that no longer fits the tree is replaced by a fresh search for the
+// entry it stood on (see above).
 bool TreeNext(TIndexTree& tree, std::int32_t& recNo, std::string& key);
 bool TreePrev(TIndexTree& tree, std::int32_t& recNo, std::string& key);

@@ -164,8 +164,10 @@ void CloseIndexFile(TIndexFile& IndexFile) {
 }
 
 void EmptyIndexFile(TIndexFile& IndexFile) {
-  const std::string name = IndexFile.DataFile.GivenName.empty() ? IndexFile.DataFile.Name
-                                                               : IndexFile.DataFile.GivenName;
+  // The file as opened (found through the search path); a station file is
+  // made again from the name it was given.
+  const std::string name = IndexFile.DataFile.OpenMode == OpenModeStationFile ? IndexFile.DataFile.GivenName
+                                                                              : IndexFile.DataFile.Name;
   const std::int16_t keyLength = IndexFile.KeyLength;
   const std::int16_t duplicates = IndexFile.DuplicatesAllowed ? 1 : 0;
   const std::int32_t mode = IndexFile.DataFile.OpenMode;

@@ -12,9 +12,11 @@
 // Status: every operation reports through OpOk (and the data-file layer's
 // LastIoResult / RecordLive). LastIndexFault tells why a key operation failed.
 //
-// Damage: pages and the saved search path are checked before use (see
-// btree.h). A damaged index is reported with the message "Az indexállomány
-// sérült!", the file name and "Építse újra az indexet!"; the operation then
+// Damage: pages are checked before use (see btree.h). A saved search path
+// that another workstation's change has made stale is not damage: the step
+// searches afresh for the entry the path stood on and goes on from there. A
+// damaged index is reported with the message "Az indexállomány sérült!", the
+// file name and "Építse újra az indexet!"; the operation then
 // fails with OpOk = 0 and LastIndexFault = kDamaged, the saved path is
 // emptied, and nothing is read or written outside a buffer. An entry whose
 // record number lies outside the data file counts as damage as well.
@@ -35,7 +37,7 @@ enum class TIndexFault : std::uint8_t {
   kPresent,   // InsertKey: the entry is already there
   kAbsent,    // not found / no such entry
   kReadOnly,  // a change on an index open read-only
-  kDamaged,   // impossible page contents or a stale search path
+  kDamaged,   // impossible page contents
   kFull,      // the tree cannot grow by another level (MaxTreeDepth)
 };
 

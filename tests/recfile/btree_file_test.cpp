@@ -308,34 +308,43 @@ TEST_F(IndexFileTest, DamagedFileIsReportedAndLeftAsItWas) {
   }
 }
 
-TEST_F(IndexFileTest, TwoHandlesSeeEachOthersChangesAndAStalePathIsReported) {
+TEST_F(IndexFileTest, TwoHandlesSeeEachOthersChangesAndAStalePathStepsOn) {
   TIndexFile a, b;
   CreateIndexFile(a, Path("s.idx"), 3, 0);
   OpenIndexFile(b, Path("s.idx"), 3, 0);
   ASSERT_TRUE(OpOk);
   for (int i = 0; i < 20; ++i) Insert(a, i + 1, std::string{'a', static_cast<char>('A' + i)});
   std::int32_t rec = 0;
-  std::string key = "aT";
-  FindExactKey(b, rec, key);  // item 20 of the single leaf
+  std::string key = "aN";
+  FindExactKey(b, rec, key);  // item 14 of the single leaf
   ASSERT_TRUE(OpOk);
-  EXPECT_EQ(rec, 20);
-  // Another station removes ten keys: b's saved position is now past the end
-  // of its page.
+  EXPECT_EQ(rec, 14);
+  // Another station removes ten keys: b's saved position now lies past the
+  // end of its page. The step goes on from the entry it stood on.
   for (int i = 0; i < 10; ++i) {
     key = std::string{'a', static_cast<char>('A' + i)};
     RemoveKey(a, rec, key);
   }
   messages.clear();
   MoveToNextKey(b, rec, key);
-  EXPECT_FALSE(OpOk);
-  EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
-  EXPECT_EQ(messages.size(), 1u);
-  EXPECT_EQ(b.KeyPathDepth, 0);
-  // A fresh search is fine again.
-  key = "aK";
-  FindKeyOrNext(b, rec, key);
   EXPECT_TRUE(OpOk);
-  EXPECT_EQ(rec, 11);
+  EXPECT_EQ(key, "aO");
+  EXPECT_EQ(rec, 15);
+  EXPECT_TRUE(messages.empty());
+  // It removes the entry b stands on and adds keys before it: b steps back
+  // to the entry that now precedes it.
+  key = "aO";
+  RemoveKey(a, rec, key);
+  Insert(a, 30, "aKa");
+  Insert(a, 31, "aNa");
+  MoveToPrevKey(b, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "aNa");
+  EXPECT_EQ(rec, 31);
+  MoveToNextKey(b, rec, key);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(key, "aP");
+  EXPECT_TRUE(messages.empty());
   CloseIndexFile(b);
   CloseIndexFile(a);
 }
@@ -364,6 +373,26 @@ TEST_F(IndexFileTest, EmptyIndexFileStartsOverWithTheSameSettings) {
 
 // A randomized run against std::multimap on a real file, with the invariants
 // checked over the file's bytes.
+// An index found through the search path is emptied where it was found, not
+// created anew in the current folder.
+TEST_F(IndexFileTest, EmptyIndexFileEmptiesTheFileThatWasFound) {
+  EngineUi.LocateFile = [this](const std::string& name) { return name == "far.idx" ? Path("far.idx") : name; };
+  TIndexFile x;
+  CreateIndexFile(x, Path("far.idx"), 4, 0);
+  CloseIndexFile(x);
+  OpenIndexFile(x, "far.idx", 4, 0);
+  ASSERT_TRUE(OpOk);
+  for (int i = 1; i <= 40; ++i) Insert(x, i, std::to_string(1000 + i));
+  EmptyIndexFile(x);
+  ASSERT_TRUE(OpOk);
+  const bool strayCreated = std::filesystem::exists("far.idx");
+  if (strayCreated) std::filesystem::remove("far.idx");
+  EXPECT_FALSE(strayCreated);
+  EXPECT_TRUE(All(x).empty());
+  CloseIndexFile(x);
+  EXPECT_EQ(ReadBytes(Path("far.idx")).size(), static_cast<std::size_t>(IndexPageLen(4)));
+}
+
 TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
   for (bool dups : {false, true}) {
     SCOPED_TRACE(dups);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,13 +131,14 @@ int OperationCount() {
 }
 
 using Model = std::multimap<std::string, std::int32_t>;
+using Entry = std::pair<std::string, std::int32_t>;
 
 class RandomRun {
  public:
   RandomRun(const Config& c, std::uint64_t seed) : c_(c), t_(c.keyLength, c.duplicates), rng_(seed) {}
 
   void Run(int ops) {
-    bool grow = true;
+    bool& grow = grow_;
     int low = 0;
     for (int op = 0; op < ops && !::testing::Test::HasFatalFailure(); ++op) {
       if (grow && static_cast<int>(m_.size()) >= c_.high) grow = false;
@@ -213,9 +215,11 @@ class RandomRun {
   }
 
   // A search, then up to 40 steps in either direction, each compared with
-  // the model's position (end() standing for "no position").
+  // the model. Now and then a key is inserted or removed between two steps,
+  // as another workstation would: the step must still give the entry that
+  // now follows (or precedes) the one the path stood on.
   void Search() {
-    Model::iterator pos = m_.end();
+    std::optional<Entry> pos;  // the entry the path stands on
     if (Uniform(0, 9) == 0) {
       t_.KeyPathDepth = 0;  // rewind
     } else {
@@ -227,30 +231,63 @@ class RandomRun {
       ASSERT_EQ(found, expectFound) << "search";
       if (found) {
         ASSERT_EQ(rec, lb->second);
-        pos = lb;
+        pos = *lb;
       } else if (lb != m_.begin()) {
-        pos = std::prev(lb);
+        pos = *std::prev(lb);
       }
     }
     const int steps = Uniform(1, 40);
     std::int32_t rec;
     std::string key;
     for (int s = 0; s < steps; ++s) {
-      bool ok;
-      if (Uniform(0, 1) == 0) {
-        ok = TreeNext(t_, rec, key);
-        pos = pos == m_.end() ? m_.begin() : std::next(pos);
-      } else {
-        ok = TreePrev(t_, rec, key);
-        if (pos == m_.begin()) pos = m_.end();
-        else pos = std::prev(pos);  // prev(end()) is the last entry
+      bool changed = false;
+      if (Uniform(0, 5) == 0) {
+        changed = true;
+        if (Uniform(0, 99) < (grow_ ? 75 : 25)) Insert(); else Remove();
+        ReleaseIndexPages(t_);
+        if (::testing::Test::HasFatalFailure()) return;
       }
-      ASSERT_EQ(ok, pos != m_.end()) << "step " << s;
+      const bool forward = Uniform(0, 1) == 0;
+      const bool ok = forward ? TreeNext(t_, rec, key) : TreePrev(t_, rec, key);
+      const auto expected = forward ? After(pos) : Before(pos);
+      ASSERT_EQ(ok, expected.has_value()) << "step " << s << (forward ? " next" : " prev") << " from "
+                                          << (pos ? pos->first + "/" + std::to_string(pos->second) : "-")
+                                          << " got " << key << "/" << rec << " changed " << changed << Dump();
       if (ok) {
-        ASSERT_EQ(key, pos->first);
-        ASSERT_EQ(rec, pos->second);
+        ASSERT_EQ(key, expected->first);
+        ASSERT_EQ(rec, expected->second);
       }
+      pos = expected;
     }
+  }
+
+  std::string Dump() {
+    std::string o = " depth " + std::to_string(t_.KeyPathDepth) + " root " + std::to_string(t_.RootPage) + " path";
+    for (int d = 1; d <= t_.KeyPathDepth && d <= MaxTreeDepth; ++d) {
+      const auto& pg = t_.Pages[static_cast<std::size_t>(t_.KeyPath[d].PageNo)];
+      o += " " + std::to_string(t_.KeyPath[d].PageNo) + ":" + std::to_string(t_.KeyPath[d].ItemIndex) + "/" +
+           std::to_string(pg[0]) + "(left " + std::to_string(btree_test::I32(pg.data() + 1)) + ")";
+    }
+    return o;
+  }
+  // Entry order of the index: by key, then (with duplicates) record number.
+  bool Below(const Entry& a, const Entry& b) const {
+    if (a.first != b.first) return a.first < b.first;
+    return c_.duplicates && a.second < b.second;
+  }
+  // The first entry after `pos` (the first of all without a position).
+  std::optional<Entry> After(const std::optional<Entry>& pos) const {
+    if (!pos) return m_.empty() ? std::nullopt : std::optional<Entry>(*m_.begin());
+    auto it = m_.lower_bound(pos->first);
+    while (it != m_.end() && !Below(*pos, *it)) ++it;
+    return it == m_.end() ? std::nullopt : std::optional<Entry>(*it);
+  }
+  // The last entry before `pos` (the last of all without a position).
+  std::optional<Entry> Before(const std::optional<Entry>& pos) const {
+    if (!pos) return m_.empty() ? std::nullopt : std::optional<Entry>(*m_.rbegin());
+    for (auto it = m_.upper_bound(pos->first); it != m_.begin();)
+      if (--it; Below(*it, *pos)) return *it;
+    return std::nullopt;
   }
 
   Config c_;
@@ -258,6 +295,7 @@ class RandomRun {
   Model m_;
   std::mt19937_64 rng_;
   int maxHeight_ = 0;
+  bool grow_ = true;  // growing towards Config::high, else shrinking
 };
 
 class BTreeRandom : public ::testing::TestWithParam<Config> {};
@@ -326,23 +364,73 @@ TEST(BTreeDamage, ImpossiblePagesAreReportedNotFollowed) {
   }
 }
 
-TEST(BTreeDamage, StalePathIsReported) {
+// A saved path that no longer fits the tree (another workstation changed it
+// between two steps) starts again from the entry it stood on.
+TEST(BTreeStalePath, StepsFromTheEntryThePathStoodOn) {
+  struct Case {
+    const char* what;
+    void (*change)(MemoryTree&);
+    int next, prev;  // expected entries, 0 for none
+  };
+  const Case cases[] = {
+      {"position past the end of its page", [](MemoryTree& t) { t.KeyPath[t.KeyPathDepth].ItemIndex = 31; }, 31, 29},
+      {"path deeper than the limit", [](MemoryTree& t) { t.KeyPathDepth = MaxTreeDepth + 3; }, 31, 29},
+      {"path naming a page past the file", [](MemoryTree& t) { t.KeyPath[1].PageNo = 99; }, 31, 29},
+      {"the entry itself removed",
+       [](MemoryTree& t) {
+         std::int32_t r = 0;
+         ASSERT_TRUE(TreeRemove(t, r, Key3(30)));
+       },
+       31, 29},
+      {"keys inserted before it in its page",
+       [](MemoryTree& t) {
+         for (const char* k : {"020a", "020b", "020c"}) ASSERT_TRUE(TreeInsert(t, 100, std::string(k, 3) + k[3]));
+       },
+       31, 29},
+      {"most keys removed, pages merged and freed",
+       [](MemoryTree& t) {
+         for (int i = 1; i <= 40; ++i) {
+           if (i == 30 || i == 40) continue;
+           std::int32_t r = 0;
+           ASSERT_TRUE(TreeRemove(t, r, Key3(i)));
+         }
+       },
+       40, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (forward ? ", next" : ", previous"));
+      MemoryTree t(4, false);
+      for (int i = 1; i <= 40; ++i) ASSERT_TRUE(TreeInsert(t, i, Key3(i)));
+      ReleaseIndexPages(t);
+      std::int32_t rec = 0;
+      std::string key;
+      ASSERT_TRUE(TreeSearch(t, Key3(30), rec));
+      ReleaseIndexPages(t);
+      c.change(t);
+      ReleaseIndexPages(t);
+      const int want = forward ? c.next : c.prev;
+      bool ok = false;
+      ASSERT_NO_THROW(ok = forward ? TreeNext(t, rec, key) : TreePrev(t, rec, key));
+      ReleaseIndexPages(t);
+      ASSERT_EQ(ok, want != 0);
+      if (ok) {
+        EXPECT_EQ(key, Key3(want));
+        EXPECT_EQ(rec, want);
+      }
+    }
+  }
+}
+
+// Damage is still damage when a step meets it on a fresh path.
+TEST(BTreeStalePath, DamageBelowTheEntryIsReported) {
   MemoryTree t(3, false);
-  Grown(t, 40);
+  Grown(t, 40);  // pages 1 and 2 leaves, 3 the root holding 017
   std::int32_t rec = 0;
   std::string key;
-  ASSERT_TRUE(TreeSearch(t, Key3(30), rec));
+  ASSERT_TRUE(TreeSearch(t, Key3(17), rec));
   ReleaseIndexPages(t);
-  // Another workstation removes keys: the saved position now lies past the
-  // end of its page.
-  t.KeyPath[t.KeyPathDepth].ItemIndex = 31;
-  EXPECT_THROW(TreeNext(t, rec, key), TIndexDamaged);
-  DiscardIndexPages(t);
-  t.KeyPathDepth = 0;
-  // A path deeper than the limit.
-  ASSERT_TRUE(TreeSearch(t, Key3(30), rec));
-  ReleaseIndexPages(t);
-  t.KeyPathDepth = MaxTreeDepth + 3;
+  t.Pages[3][1] = 99;  // the root's left page now lies past the file
   EXPECT_THROW(TreePrev(t, rec, key), TIndexDamaged);
   DiscardIndexPages(t);
 }
