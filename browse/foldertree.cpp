@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,39 +30,13 @@ std::vector<std::string_view> Components(std::string_view p) {
   return parts;
 }
 
-std::string RealPath(const std::string& path) {
-  char* r = realpath(path.c_str(), nullptr);
-  if (!r) return {};
-  std::string s = r;
-  std::free(r);
-  return s;
-}
-
-// The names of an open folder, without "." and "..", in byte order.
-bool ReadNames(int dirFd, std::vector<std::string>& names) {
-  int copy = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return false;
-  DIR* d = fdopendir(copy);
-  if (!d) {
-    close(copy);
-    return false;
-  }
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n != "." && n != "..") names.emplace_back(n);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return true;
-}
-
 constexpr int kMaxDepth = 256;
 
 // Empties the open folder; on failure `failed` names the entry (relative to
 // the top folder) and the result is false.
 bool EmptyAt(int dirFd, dev_t device, const std::string& prefix, int depth, std::string& failed) {
   std::vector<std::string> names;
-  if (!ReadNames(dirFd, names)) {
+  if (!platform::ReadFolderNames(dirFd, names)) {
     failed = prefix.empty() ? "." : prefix;
     return false;
   }
@@ -111,10 +84,7 @@ bool EmptyAt(int dirFd, dev_t device, const std::string& prefix, int depth, std:
 // Whether the user's home folder is the folder or lies inside it: emptying
 // "/home" would remove the home folder with everything in it.
 bool HoldsHomeFolder(const std::string& folder) {
-  std::vector<std::string> homes;
-  if (const char* h = std::getenv("HOME"); h && *h) homes.push_back(RealPath(h));
-  if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homes.push_back(RealPath(pw->pw_dir));
-  for (const std::string& home : homes)
+  for (const std::string& home : platform::HomeFolders())
     if (!home.empty() && PathWithin(home, folder)) return true;
   return false;
 }
@@ -134,7 +104,7 @@ bool DeleteFolderTree(std::string_view path) {
   std::string real;
   if (platform::ToLinuxPath(path, linux) == 0 && !linux.empty() &&
       platform::ResolveName(linux, resolved) == 0) {
-    real = RealPath(resolved);
+    real = platform::RealPath(resolved);
   }
   struct stat top {};
   if (real.empty() || stat(real.c_str(), &top) != 0 || !S_ISDIR(top.st_mode)) {
@@ -146,7 +116,7 @@ bool DeleteFolderTree(std::string_view path) {
     ShowNotice(std::string("Ezt a mappát nem ürítem ki!\n"_852) + platform::NameFromUtf8(real));
     return false;
   }
-  std::string cur = RealPath(platform::CurrentFolderPath());
+  std::string cur = platform::RealPath(platform::CurrentFolderPath());
   if (!cur.empty() && PathWithin(cur, guarded)) {
     ShowNotice("Benne állok a törlendő mappában!"_852);
     return false;

@@ -17,8 +17,6 @@
 
 namespace platform {
 
-namespace {
-
 std::string RealPath(const std::string& path) {
   char* r = realpath(path.c_str(), nullptr);
   if (!r) return {};
@@ -34,8 +32,7 @@ std::vector<std::string> HomeFolders() {
   return homes;
 }
 
-// The names of a folder (without "." and ".."), read once, in byte order.
-bool ReadNames(int dirFd, std::vector<std::string>& names) {
+bool ReadFolderNames(int dirFd, std::vector<std::string>& names) {
   int copy = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return false;
   DIR* d = fdopendir(copy);
@@ -52,11 +49,13 @@ bool ReadNames(int dirFd, std::vector<std::string>& names) {
   return true;
 }
 
+namespace {
+
 constexpr int kMaxDepth = 128;
 
 void EmptyAt(int dirFd, const std::string& prefix, int depth, DeleteReport& report) {
   std::vector<std::string> names;
-  if (!ReadNames(dirFd, names)) {
+  if (!ReadFolderNames(dirFd, names)) {
     report.failures.push_back({prefix.empty() ? "." : prefix, kIoAccessDenied});
     return;
   }
@@ -122,7 +121,7 @@ DeleteReport DeleteFilesInFolder(const std::string& folder,
     return report;
   }
   std::vector<std::string> names;
-  if (!ReadNames(dirFd, names)) {
+  if (!ReadFolderNames(dirFd, names)) {
     close(dirFd);
     report.io = kIoAccessDenied;
     return report;

@@ -48,6 +48,14 @@ int DeleteOneFile(std::string_view name852);
 // folders that hold them stay. The folder itself stays.
 DeleteReport EmptyFolderTree(const std::string& folder);
 
+// The canonical absolute path (realpath), empty when it cannot be resolved.
+std::string RealPath(const std::string& path);
+// The user's home folders ($HOME and the password entry's), resolved.
+std::vector<std::string> HomeFolders();
+// The names of an open folder (without "." and ".."), read once, in byte
+// order; false when the folder cannot be listed.
+bool ReadFolderNames(int dirFd, std::vector<std::string>& names);
+
 // Whether deletion inside `folder` is refused outright (missing, not a
 // folder, "/" or the home folder). Sets `real` to the realpath on success.
 int GuardFolder(const std::string& folder, std::string& real);
