@@ -357,37 +357,32 @@ InputDecoder::Step InputDecoder::ParseOne(std::string_view s, bool final, std::s
       if (k.scan != 0 || k.ch != 0) got.push_back(KeyInput(k));
       return Step::Done;
     }
+    // What follows the ESC, parsed on its own, with Alt added to its keys.
+    auto altOfRest = [&]() {
+      std::size_t inner = 0;
+      std::vector<InputEvent> sub;
+      Step st = ParseOne(s.substr(1), final, inner, sub);
+      if (st == Step::Incomplete) return st;
+      for (InputEvent& ev : sub) {
+        if (ev.kind == InputEvent::Kind::Key) ev.key = withAlt(ev.key);
+        got.push_back(ev);
+      }
+      used = 1 + inner;
+      return Step::Done;
+    };
     if (c1 == 0x1B) {
       // ESC ESC [ ... and ESC ESC O ... are Alt + a key sequence; any other
       // ESC ESC is an Esc followed by whatever the second ESC starts.
       if (s.size() == 2 && !final) return Step::Incomplete;
       if (s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
-        std::size_t inner = 0;
-        std::vector<InputEvent> sub;
-        Step st = ParseOne(s.substr(1), final, inner, sub);
-        if (st == Step::Incomplete) return st;
-        for (InputEvent& ev : sub) {
-          if (ev.kind == InputEvent::Kind::Key) ev.key = withAlt(ev.key);
-          got.push_back(ev);
-        }
-        used = 1 + inner;
-        return Step::Done;
+        return altOfRest();
       }
       got.push_back(KeyInput(KeyOfByte(0x1B)));
       used = 1;
       return Step::Done;
     }
     // ESC + one typed key: Alt + that key.
-    std::size_t inner = 0;
-    std::vector<InputEvent> sub;
-    Step st = ParseOne(s.substr(1), final, inner, sub);
-    if (st == Step::Incomplete) return st;
-    for (InputEvent& ev : sub) {
-      if (ev.kind == InputEvent::Kind::Key) ev.key = withAlt(ev.key);
-      got.push_back(ev);
-    }
-    used = 1 + inner;
-    return Step::Done;
+    return altOfRest();
   }
 
   if (b0 < 0x80) {
