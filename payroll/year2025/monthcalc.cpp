@@ -121,7 +121,7 @@ void LoadExternalPostings(std::string_view yy, std::span<const std::int16_t> kin
   OpenDataFile(file, "./kulfelad.dat", static_cast<std::int16_t>(kExternalPostingLen));
   if (!OpOk) return;
   const std::int32_t slots = CountRecordSlots(file);
-  TExternalPostingRec rec{};
+  TExternalPostingRec rec;
   for (std::int32_t n = 1; n < slots; ++n) {
     ReadRecord(file, n, rec.data());
     if (!RecordLive) continue;

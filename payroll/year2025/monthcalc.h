@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/recbytes.h"
 #include "core/reclayout.h"
 
 namespace Payroll {
@@ -74,7 +75,7 @@ inline constexpr TField kPostingTo = ExternalPostingLayout.Field("ig");
 inline constexpr TField kPostingAmount = ExternalPostingLayout.Field("osszeg");
 static_assert(kPostingAmount.Ofs == 10 && kPostingTo.Ofs == 6);
 
-using TExternalPostingRec = std::array<unsigned char, kExternalPostingLen>;
+struct TExternalPostingRec : TRecordBytes<kExternalPostingLen> {};
 
 // Adds the posting's amount to the months of the edition's year (two digits
 // yy) it covers, limited to lowest..highest (cut to 1..12). Postings whose

@@ -54,15 +54,15 @@ bool GetPayItem(const TPayItemTable& table, std::string_view code, std::span<uns
 }
 
 bool GetEarningsItem(const TPayItemTable& table, std::string_view code, TPayItemRec& item) {
-  return IsEarningsCode(code) && GetPayItem(table, code, item);
+  return IsEarningsCode(code) && GetPayItem(table, code, item.Bytes);
 }
 
 bool GetDeductionItem(const TPayItemTable& table, std::string_view code, TDeductionItemRec& item) {
-  return !IsEarningsCode(code) && GetPayItem(table, code, item);
+  return !IsEarningsCode(code) && GetPayItem(table, code, item.Bytes);
 }
 
 bool IsPayItemCategory8Or12(const TPayItemRec& item) {
-  const std::uint8_t low = item[kPayCategory.Ofs];
+  const std::uint8_t low = item.Bytes[kPayCategory.Ofs];
   return low == 8 || low == 12;
 }
 
@@ -83,7 +83,7 @@ bool PayItemPickFilter(std::uint8_t mode, std::int32_t code) {
 }
 
 void ResetPayItemDraft(TPayItemRec& item) {
-  item.fill(0);
+  item.Fill(0);
   unsigned char* r = item.data();
   PutText(r, kPayTitle, "");
   PutUInt16(r, kPayGroup.Ofs, 8);
@@ -102,14 +102,14 @@ void AddBuiltinPayItem(TPayItemTable& table, TPayItemRec& item, int code, char p
   PutChar(r, kPayPaidOut.Ofs, paidOut);
   for (int n = 1; n <= 16; ++n)
     if (flags & (1u << (n - 1))) PutU8(r, PayFlagOfs(n), 1);
-  table.Put(code, item);
+  table.Put(code, item.Bytes);
 }
 
 void AddBuiltinDeductionItem(TPayItemTable& table, int code, std::string_view title) {
   TDeductionItemRec item{};
   PutText(item.data(), kPayCode, FormatPicture("@@@", code));
   PutText(item.data(), kPayTitle, title.substr(0, kPayTitle.Len));
-  table.Put(code, item);
+  table.Put(code, item.Bytes);
 }
 
 namespace {
@@ -308,31 +308,28 @@ std::array<std::string, 78> MakeTypeList() {
 
 const std::array<std::string, 78> PayItemTypeList = MakeTypeList();
 
-void LoadEarningsItems(TPayItemTable& table, std::string& markedCodes, TWageParams& params, std::string_view period,
-                       bool full) {
-  markedCodes.clear();
-  Payroll::LoadEarningsFile(table, markedCodes);
+void AddBuiltinEarningsItems(TPayItemTable& table, bool full) {
   for (const TBuiltinEarnings& b : kBuiltinEarnings)
     if (full || !b.FullOnly) AddEarnings(table, b);
-  if (Payroll::LoadWageParams(WageParamTraits, params, "mrv", period)) {
-    for (int row = 1; row <= Payroll::kTaxAllowanceRows; ++row) {
-      const std::string& title = params.Rows[static_cast<std::size_t>(row)].Title;
-      if (TrimRight(title).empty()) continue;
-      TPayItemRec item;
-      ResetPayItemDraft(item);
-      AddBuiltinPayItem(table, item, 600 + row, 'N', 0, title);
-    }
+}
+
+void AddTaxAllowanceItems(TPayItemTable& table, const TWageParams& params) {
+  for (int row = 1; row <= Payroll::kTaxAllowanceRows; ++row) {
+    const std::string& title = params.Rows[static_cast<std::size_t>(row)].Title;
+    if (TrimRight(title).empty()) continue;
+    TPayItemRec item;
+    ResetPayItemDraft(item);
+    AddBuiltinPayItem(table, item, 600 + row, 'N', 0, title);
   }
+}
+
+void AddBuiltinLeaveItems(TPayItemTable& table) {
   for (const TBuiltinEarnings& b : kBuiltinLeaveItems) AddEarnings(table, b);
 }
 
-void LoadDeductionItems(TPayItemTable& table, std::string_view digits, bool full) {
-  if (digits.find('9') != std::string_view::npos)
-    for (const TBuiltinDeduction& b : kBuiltinDeductions)
-      if (full || !b.FullOnly) AddBuiltinDeductionItem(table, b.Code, b.Title);
-  Payroll::LoadDeductionFile(table, digits);
+void AddBuiltinDeductionItems(TPayItemTable& table, bool full) {
+  for (const TBuiltinDeduction& b : kBuiltinDeductions)
+    if (full || !b.FullOnly) AddBuiltinDeductionItem(table, b.Code, b.Title);
 }
-
-void FreePayItemTable(TPayItemTable& table) { table.Clear(); }
 
 }  // namespace Year2025

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/recbytes.h"
 #include "core/reclayout.h"
 #include "payroll/year2025/wageparams.h"
 
@@ -71,8 +72,8 @@ inline constexpr std::size_t kDeductionItemLen = 40;
 inline constexpr TField kDeductionWord = DeductionItemLayout.Field("szo");  // cleared by the new-year conversion
 static_assert(DeductionItemLayout.Field("kod").Ofs == kPayCode.Ofs && DeductionItemLayout.Field("nev").Ofs == kPayTitle.Ofs);
 
-using TPayItemRec = std::array<unsigned char, kPayItemLen>;
-using TDeductionItemRec = std::array<unsigned char, kDeductionItemLen>;
+struct TPayItemRec : TRecordBytes<kPayItemLen> {};
+struct TDeductionItemRec : TRecordBytes<kDeductionItemLen> {};
 
 // The first character is '0', '1', '6', '7' or '8'.
 bool IsEarningsCode(std::string_view code);
@@ -155,18 +156,15 @@ using Payroll::TPayItemTable;
 // The pay-item types: the two-digit type number and its name, padded to 17.
 extern const std::array<std::string, 78> PayItemTypeList;
 
-// Loads the earnings items of a payroll period: jarkod.dat (MarkedPayItemCodes
-// rebuilt), then the built-in items 800 .. 894 (those marked full only with
-// full), each taking the place of a file item of its code; then the wage
-// parameters of the period ("mrv" + YY + ".xml") and, when they load, items
-// 601 .. 606 for the allowance rows with a title; then items 651 .. 656.
-void LoadEarningsItems(TPayItemTable& table, std::string& markedCodes, TWageParams& params, std::string_view period,
-                       bool full);
-// With '9' in digits the built-in deductions (full ones only with full);
-// then the levkod.dat records whose codes begin with one of digits, each
-// taking the place of a built-in item of its code.
-void LoadDeductionItems(TPayItemTable& table, std::string_view digits, bool full);
-// Releases every entry.
-void FreePayItemTable(TPayItemTable& table);
+// The built-in items of the 2025 edition (LoadEarningsItems and
+// LoadDeductionItems, wagerules.h, add them in their order):
+// 800 .. 894 (those marked full only with full);
+void AddBuiltinEarningsItems(TPayItemTable& table, bool full);
+// 601 .. 606 from the allowance rows whose title is not blank (paid-out 'N');
+void AddTaxAllowanceItems(TPayItemTable& table, const TWageParams& params);
+// 651 .. 656;
+void AddBuiltinLeaveItems(TPayItemTable& table);
+// the deductions 900 .. 938 (those marked full only with full).
+void AddBuiltinDeductionItems(TPayItemTable& table, bool full);
 
 }  // namespace Year2025

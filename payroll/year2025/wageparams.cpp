@@ -225,13 +225,3 @@ double GrossFromNetByBands(const TWageParams& params, double net) {
 }
 
 }  // namespace Payroll
-
-namespace Year2025 {
-
-std::int32_t WageParamNumber(std::string_view name) { return Payroll::WageParamNumber(WageParamTraits, name); }
-
-double GetWageParam(const TWageParams& params, std::int32_t number, std::string_view period) {
-  return Payroll::GetWageParam(WageParamTraits, params, number, period);
-}
-
-}  // namespace Year2025

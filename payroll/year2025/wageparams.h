@@ -156,9 +156,4 @@ inline constexpr std::int32_t kParChildCareMultiplier = 71;  // par_gyedmaxszor
 static_assert(WageParamNames[kParSzochoRate] == "par_szochosza" && WageParamNames[kParMinimumWage] == "par_minber");
 static_assert(WageParamNames[kParPublicWorksMin] == "par_kozminber" && WageParamNames[82] == "par_parbef");
 
-std::int32_t WageParamNumber(std::string_view name);
-double GetWageParam(const TWageParams& params, std::int32_t number, std::string_view period);
-using Payroll::GrossFromNetByBands;
-using Payroll::TaxByBands;
-
 }  // namespace Year2025
