@@ -53,7 +53,7 @@ TEST(MonthCalc, TwelveMonthArrays) {
 }
 
 TExternalPostingRec Posting(const char* kind, const char* from, const char* to, double amount) {
-  TExternalPostingRec rec{};
+  TExternalPostingRec rec;
   PutText(rec.data(), Payroll::kPostingKind, kind);
   PutText(rec.data(), Payroll::kPostingFrom, from);
   PutText(rec.data(), Payroll::kPostingTo, to);
@@ -89,7 +89,7 @@ using ExternalPostingsTest = PayrollFolderTest;
 TEST_F(ExternalPostingsTest, LoadsLiveRecordsByKind) {
   auto rec = [](const char* kind, const char* from, const char* to, double amount) {
     TExternalPostingRec r = Posting(kind, from, to, amount);
-    return std::vector<unsigned char>(r.begin(), r.end());
+    return std::vector<unsigned char>(r.Bytes.begin(), r.Bytes.end());
   };
   WriteRecordFile("kulfelad.dat", 50,
                   {rec("03", "2501", "2512", 100), rec("26", "2506", "2506", 7), rec("17", "2501", "2512", 5),
