@@ -1,77 +1,72 @@
-// Three fixed code tables of the payroll year: the employment qualities that
-// refine a relationship kind, the absence codes, and the kinds of the social
-// contribution tax (szocho) allowance. Each has a lookup of a code's row and
-// its text; the quality table also a choice menu of one kind's qualities.
-// All texts are code page 852.
+// The code tables kod (the firm's lists, in the firm folder) and kozkod (the
+// lists common to all firms, in the program folder): one record file of
+// TCodeRec (side_recs.h) each, holding several lists told apart by a kind
+// letter, each list with a header record naming it.
+//
+// Index: the first 9 bytes, unique; header records start with a blank, so
+// they sort before all entries, and the entries of a kind stand together in
+// code order. The kinds C D E F I J K O live in kozkod, every other letter in
+// kod. Headers ("name;code length;text length;N or C"):
+//   kod:    A "Szervezet;4;20;N"           B "Munkakör/beosztás;4;20;N"
+//           G "Számf.csop;2;10;N"          H "Kifiz.hely;2;15;N"
+//           M "Munkaszám;6;20;C"
+//   kozkod: C "FEOR;4;70;N"                D "Ország;3;25;N"
+//           E "Irányítószám;4;20;N"        F "Korkedvezményes munkakörök;5;30;N"
+//           I "Adónemek;3;25;N"            J "T1041 jogviszonyok;4;20;N"
+//           K "Stat.beosztás kódok;2;30;N" O "Ország;2;50;C"
+//
+// Opening: a missing data file is created with its index and its headers; a
+// missing index beside an existing data file is rebuilt from it ("kod kod 80
+// 0 1 9"); any other failure is reported and nothing is created (OpOk = 0).
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/cp852.h"
+#include "payroll/year2025/edition.h"
+#include "screen/stringlist.h"
 
 namespace Year2025 {
 
-// 45 rows: character 1 the relationship kind digit, characters 2-4 the
-// quality code (blank-padded to three), characters 5.. the 15-character text.
-// The first four characters are the row's key.
-inline constexpr std::array<std::string_view, 45> RelQualityTable = {
-    "120 Munkaviszony   "_852, "1113Hallg.m.szerz  "_852, "115 Szöv.tag mvisz."_852, "1120Szakkép.m.szerz"_852,
-    "123 Közfoglalk.jogv"_852, "147 Bedolgozó      "_852, "1171Köznevelési jv."_852, "171 Közalkalmazott "_852,
-    "172 Közszolgálat   "_852, "191 Egyházi személy"_852, "197 Passzív ellátás"_852, "230 Tag szem.közr. "_852,
-    "234 Tag társ.v.mell"_852, "235 Tag mv.mellett "_852, "237 Tag tanulás mel"_852, "253 Tag kieg.tev.  "_852,
-    "239 Tag egyváll mel"_852, "217 Szoc.szöv.tag  "_852, "200 Tag osztalék   "_852, "321 Egyváll bizt-tt"_852,
-    "322 Egyv.+kev.36ómv"_852, "326 Egyváll+36ó mv."_852, "336 Egyváll tan.mel"_852, "338 Egyváll társv.m"_852,
-    "340 Egyv.társv.m+mv"_852, "343 Egyváll kiegtev"_852, "446 *Tanuló szerz. "_852, "444 Ösztöndíjas    "_852,
-    "476 Tiszteletdíjas "_852, "459 Más állam bizt."_852, "482 Máshol fogl.-tt"_852, "400 Egyéb nemönálló"_852,
-    "516 Szöv.tag váll.j"_852, "541 Megbízási jogv."_852, "565 Felhaszn.szerz "_852, "575 Vállalk.jellegű"_852,
-    "603 Mezőgazd.idénym"_852, "605 Turiszt.idénym."_852, "606 Alkalmi munka  "_852, "607 Film statiszta "_852,
-    "720 Tartós külszolg"_852, "820 EKHO-mviszony. "_852, "841 EKHO-megbizásos"_852, "865 EKHO-szerzői jv"_852,
-    "875 EKHO-váll.jell."_852,
-};
+// kod.dat / kod.idx of the current folder, then OpenCommonCodeFile.
+void OpenCodeFiles(TEdition& E);
+// kozkod.dat found by the record engine's search (as given, current folder,
+// program folder, search path) with kozkod.idx beside it; a missing one is
+// made in the program folder.
+void OpenCommonCodeFile(TEdition& E);
+void CloseCodeFiles(TEdition& E);
+void CloseCommonCodeFile(TEdition& E);
 
-// 32 rows: the two-digit absence code, a blank, a 10-character text.
-inline constexpr std::array<std::string_view, 32> AbsenceCodeTable = {
-    "01 Fiz.szab. "_852, "02 GYED+mvégz"_852, "03 GYES+mvégz"_852, "04 Öfog+mvégz"_852, "05 Gyképzszün"_852,
-    "06 Minjment-1"_852, "07 Minjment-2"_852, "08 Apa m.kedv"_852, "09 Betegszab."_852, "11 Tápp.beteg"_852,
-    "12 Ü.b.tpénz "_852, "14 Gy.áp.tp. "_852, "21 CSED      "_852, "22 GYED      "_852, "23 GYES      "_852,
-    "24 GYET      "_852, "25 Ápolásidíj"_852, "30 Tartkatona"_852, "41 Őrizetben "_852, "42 Szab.veszt"_852,
-    "46 Egy.nemdíj"_852, "51 Tev.szün. "_852, "52 Állateü.sz"_852, "53 Képz.szün "_852, "69 Fiz.n.gyáp"_852,
-    "71 Fiz.n.szab"_852, "73 Igaz.-lan "_852, "74 Fnsz-vészh"_852, "75 Sztrájk   "_852, "76 GYOD      "_852,
-    "77 Ö.fog díj "_852, "84 Ker.képt-n"_852,
-};
+// Whether a kind letter's list lives in kozkod.
+bool IsCommonCodeKind(char Kind);
+// CurrentCodeFile / CurrentCodeIndex := the pair of the kind's file.
+void SelectCodeFile(TEdition& E, char Kind);
 
-// 14 rows: the three-digit allowance code, a blank, a four-character short
-// name, a blank, a 16-character text.
-inline constexpr std::array<std::string_view, 14> SzochoAllowanceTable = {
-    "170 VKK  60+ volt közszolg"_852, "180 FE9  FEOR 9-es csoport"_852, "190 FEMG FEOR mg.szakmák  "_852,
-    "201 MP1  Mpiacra lép 1-2év"_852, "202 MP2  Mpiacra lép 3.év "_852, "211 SGY1 3vtöbb gy.1-3 év "_852,
-    "212 SGY2 3vtöbb gy.4-5 év "_852, "220 RHB  Megv.mkép,rehab  "_852, "230 KÖZ  Közfoglalk.      "_852,
-    "260 PHD  Phd-s kutató     "_852, "801 SZOC Szocszöv.tag 1.év"_852, "802 SZOC Szocszöv.tag 2.év"_852,
-    "803 SZOC Szocszöv.tag 3.év"_852, "804 SZOC Szocszöv.tag 4.év"_852,
-};
+// The header of a kind: Name, code length and text length ('' and 0 when
+// missing). Read with record locking suspended.
+void ReadCodeTableDef(TEdition& E, std::string& Name, char Kind, std::int16_t& CodeLength,
+                      std::int16_t& TextLength);
+// Whether the kind has an entry.
+bool CodeKindHasEntries(TEdition& E, char Kind);
+// Exact lookup of KindAndCode padded with blanks to 9; true when a live
+// record was found (record locking suspended).
+bool FindCodeRec(TEdition& E, const std::string& KindAndCode, TCodeRec& Rec);
 
-// The 1-based row whose first four characters equal key (a key of another
-// length never matches); 0 when none.
-std::int16_t RelQualityIndex(std::string_view key);
-// Characters 5.. of the key's row; 15 blanks when the key is not listed.
-std::string RelQualityText(std::string_view key);
-// Some row starts with the code's first character.
-bool IsKnownRelKind(std::string_view code);
-// A vertical choice menu at (x, y) of the qualities of key's relationship
-// kind (its first character), starting on key's row; the chosen row's number
-// in the table, 0 for Esc. A kind without rows shows "Erre a jogviszonyra" /
-// "nincs kód!" and gives 0.
-std::int16_t PickRelQuality(std::string_view key, int x, int y);
-
-// The 1-based row whose first two characters equal code; 0 when none.
-std::int16_t AbsenceCodeIndex(std::string_view code);
-// Characters 4.. of the code's row; 10 blanks when the code is not listed.
-std::string AbsenceCodeText(std::string_view code);
-
-// The 1-based first row that starts with prefix; 0 when none.
-std::int16_t SzochoAllowanceIndex(std::string_view prefix);
+// The first 25 entries of a kind, code cut to the header's code length (and
+// to 4), text to its text length. Width stays 0.
+void BuildCodeList(TEdition& E, char Kind, TCodeList& List);
+// Every entry of a kind as a line code + "=" + text.
+void AddCodeKindToStrings(TEdition& E, char Kind, TStringList& List);
+// The 1-based place of the first entry whose code equals Code; 0 when none.
+std::int16_t CodeListIndex(std::string_view Code, const TCodeList& List);
+// The entry's text, '' when none.
+void CodeListText(std::string& Result, std::string_view Code, const TCodeList& List);
+// The entry's text, or List.Width blanks when none.
+void CodeListTextOrBlank(std::string& Result, std::string_view Code, const TCodeList& List);
+// Keeps the first 10 letters of Kinds and builds a list for each.
+void LoadCodeLists(TEdition& E, std::string_view Kinds);
+// The text of a code cut or padded to Width: from the preloaded list of its
+// kind when there is one, else from the code file; Width blanks when absent.
+void CodeText(TEdition& E, std::string& Result, const std::string& KindAndCode, std::int16_t Width);
 
 }  // namespace Year2025

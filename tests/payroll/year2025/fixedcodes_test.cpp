@@ -1,4 +1,4 @@
-#include "payroll/year2025/codetables.h"
+#include "payroll/year2025/fixedcodes.h"
 
 #include <gtest/gtest.h>
 
