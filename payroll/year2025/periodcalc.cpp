@@ -2,21 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/datetext.h"
 #include "core/numtext.h"
 #include "core/recfield.h"
 #include "payroll/year2025/codematch.h"
 #include "payroll/year2025/firmcodes.h"
+#include "payroll/year2025/yearfiles.h"
 
 namespace Year2025 {
 namespace {
 
-// The work schedule of a digit: slots 1 .. 8 that are not empty.
-const TWorkScheduleRec* ScheduleOf(const TEdition& E, char digit) {
-  if (digit < '1' || digit > '8') return nullptr;
-  const TWorkScheduleRec& rec = E.WorkSchedules[static_cast<std::size_t>(digit - '0')];
-  return rec.Bytes[0] == 0 ? nullptr : &rec;
+// The work schedule of a digit, when there is one.
+std::optional<TWorkScheduleRec> ScheduleOf(const TEdition& E, char digit) {
+  TWorkScheduleRec rec;
+  if (!GetWorkSchedule(E, std::string(1, digit), rec)) return std::nullopt;
+  return rec;
 }
 
 double ScheduleDailyHours(const TWorkScheduleRec& s) {
@@ -148,14 +150,14 @@ double DecimalToHoursMinutesRounded(double x) {
 
 double DailyHours(const TEdition& E, double weeklyHours, char scheduleDigit) {
   if (weeklyHours > 0) return HoursMinutesToDecimal(weeklyHours) / 5;
-  if (const TWorkScheduleRec* s = ScheduleOf(E, scheduleDigit)) return ScheduleDailyHours(*s);
+  if (const auto s = ScheduleOf(E, scheduleDigit)) return ScheduleDailyHours(*s);
   return 8;
 }
 
 double MonthlyHoursNorm(const TEdition& E, double weeklyHours, char scheduleDigit, std::string_view period) {
   const double d = DailyHours(E, weeklyHours, scheduleDigit);
   const int m = TextToInt16(period.substr(std::min<std::size_t>(2, period.size()), 2));
-  if (const TWorkScheduleRec* s = ScheduleOf(E, scheduleDigit)) {
+  if (const auto s = ScheduleOf(E, scheduleDigit)) {
     const double norm = GetChar(s->data(), WorkScheduleLayout.Field("noHolidays").Ofs) == 'I' ? 174 : 176;
     const double daily = ScheduleDailyHours(*s);
     const double divisor = daily > 0 ? daily : 8;
@@ -184,7 +186,7 @@ void AbsenceHoursAndDays(const TEdition& E, double quantity, double weeklyHours,
   hours = 0;
   days = 0;
   double daily = 8;
-  if (const TWorkScheduleRec* s = ScheduleOf(E, scheduleDigit)) daily = ScheduleDailyHours(*s);
+  if (const auto s = ScheduleOf(E, scheduleDigit)) daily = ScheduleDailyHours(*s);
   if (weeklyHours > 0) daily = weeklyHours / 5;
   switch (kind) {
     case 1:
