@@ -1,4 +1,4 @@
-#include "payroll/year2025/wageparams.h"
+#include "payroll/shared/wageparams.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "payroll/year2025/idcheck.h"
+#include "payroll/shared/idcheck.h"
 
 #include <string>
 
