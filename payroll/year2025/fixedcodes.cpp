@@ -1,5 +1,6 @@
 #include "payroll/year2025/fixedcodes.h"
 
+#include <span>
 #include <vector>
 
 #include "browse/notice.h"
@@ -7,17 +8,30 @@
 #include "screen/choice.h"
 
 namespace Year2025 {
+namespace {
 
-std::int16_t RelQualityIndex(std::string_view key) {
-  if (key.size() != 4) return 0;
-  for (std::size_t i = 0; i < RelQualityTable.size(); ++i)
-    if (RelQualityTable[i].substr(0, 4) == key) return static_cast<std::int16_t>(i + 1);
+// The 1-based first row whose first keyLen characters equal key (a key of
+// another length never matches); 0 when none.
+std::int16_t RowOfKey(std::span<const std::string_view> table, std::string_view key, std::size_t keyLen) {
+  if (key.size() != keyLen) return 0;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].substr(0, keyLen) == key) return static_cast<std::int16_t>(i + 1);
   return 0;
 }
 
+// The row's text from textAt on, or textLen blanks for no row.
+std::string TextOfRow(std::span<const std::string_view> table, std::int16_t row, std::size_t textAt,
+                      std::size_t textLen) {
+  if (row == 0) return std::string(textLen, ' ');
+  return std::string(table[static_cast<std::size_t>(row - 1)].substr(textAt));
+}
+
+}  // namespace
+
+std::int16_t RelQualityIndex(std::string_view key) { return RowOfKey(RelQualityTable, key, 4); }
+
 std::string RelQualityText(std::string_view key) {
-  const std::int16_t n = RelQualityIndex(key);
-  return n == 0 ? std::string(15, ' ') : std::string(RelQualityTable[static_cast<std::size_t>(n - 1)].substr(4));
+  return TextOfRow(RelQualityTable, RelQualityIndex(key), 4, 15);
 }
 
 bool IsKnownRelKind(std::string_view code) {
@@ -53,16 +67,10 @@ std::int16_t PickRelQuality(std::string_view key, int x, int y) {
   return RelQualityIndex(chosen);
 }
 
-std::int16_t AbsenceCodeIndex(std::string_view code) {
-  if (code.size() != 2) return 0;
-  for (std::size_t i = 0; i < AbsenceCodeTable.size(); ++i)
-    if (AbsenceCodeTable[i].substr(0, 2) == code) return static_cast<std::int16_t>(i + 1);
-  return 0;
-}
+std::int16_t AbsenceCodeIndex(std::string_view code) { return RowOfKey(AbsenceCodeTable, code, 2); }
 
 std::string AbsenceCodeText(std::string_view code) {
-  const std::int16_t n = AbsenceCodeIndex(code);
-  return n == 0 ? std::string(10, ' ') : std::string(AbsenceCodeTable[static_cast<std::size_t>(n - 1)].substr(3));
+  return TextOfRow(AbsenceCodeTable, AbsenceCodeIndex(code), 3, 10);
 }
 
 std::int16_t SzochoAllowanceIndex(std::string_view prefix) {
