@@ -192,6 +192,16 @@ void ReadYearEarnings(TEdition& E, const TEmployeeRec& Employee, TYearEarningsRe
   ReadEarnings(E.YearEarningsIndex, E.YearEarningsFile, key, Current);
 }
 
+bool FindTrainingFactorRec(TEdition& E, const std::string& Key, TTrainingFactorRec& Rec) {
+  std::string key = Key;
+  if (!key.empty() && key[0] == '4') key[0] = '2';
+  std::int32_t recNo = 0;
+  SuspendRecordLocking();
+  FindRecordByKey(E.TrainingFactorIndex, key, E.TrainingFactorFile, recNo, Rec.data());
+  ResumeRecordLocking();
+  return OpOk;
+}
+
 bool IsEmployeeMarked(TEdition& E, std::string_view Id) {
   std::string key(Id);
   TEmployeeRec rec;
