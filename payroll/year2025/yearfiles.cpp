@@ -11,10 +11,13 @@
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "payroll/year2025/fileset.h"
+#include "payroll/shared/fileset.h"
 #include "recfile/locking.h"
 
 namespace Year2025 {
+
+using Payroll::OpenFileSet;
+using Payroll::OpenIndexBesideData;
 
 namespace {
 
