@@ -70,12 +70,11 @@ TEST_F(FirmFolderTest, MissingIndexBesideRecordsIsRebuiltOrReported) {
   Store(E.PayCardFile, card, {{&E.PayCardIndex, {{0, 21}}}});
   CloseEmployeeFiles(E);
   ClosePayCardFiles(E);
-  std::filesystem::remove(Path("dt.idx"));
-  std::filesystem::remove(Path("Dtn.idx"));
-  std::filesystem::remove(Path("karton.idx"));
+  for (const char* name : {"Dt.idx", "Dtn.idx", "karton.idx"}) ASSERT_TRUE(std::filesystem::remove(Path(name))) << name;
 
-  OpenEmployeeFiles(E);
+  OpenEmployeeFiles(E);  // "Dt.dat" and the opener's "dt.dat" are one file
   ASSERT_TRUE(OpOk);
+  EXPECT_TRUE(Exists("Dt.idx") && Exists("Dtn.idx"));
   std::int32_t recNo = 0;
   TEmployeeRec found;
   std::int16_t kind = 0;
@@ -85,6 +84,10 @@ TEST_F(FirmFolderTest, MissingIndexBesideRecordsIsRebuiltOrReported) {
   FindKeyOrNext(E.EmployeeNameIndex, recNo, key);
   EXPECT_TRUE(OpOk);
   EXPECT_EQ(recNo, 1);
+  CloseEmployeeFiles(E);
+  OpenEmployeeMasterFiles(E, "dt");  // the opener's spelling finds the same files
+  EXPECT_EQ(CountUsedRecords(E.EmployeeFile), 1);
+  EXPECT_FALSE(Exists("dt.dat") && Exists("Dt.dat"));
   CloseEmployeeFiles(E);
 
   // The pay-card index has no fixed key parts: reported, nothing created.
