@@ -30,7 +30,7 @@ TEST(IdentifierChecks, PersonalTaxAndSocialSecurityNumbers) {
   EXPECT_TRUE(IsValidPersonalNumber("18503151234"));
   EXPECT_FALSE(IsValidPersonalNumber("18502301234"));  // 30 February
   EXPECT_FALSE(IsValidPersonalNumber("1850315123"));
-  // Tax number 1234567-8-90: 9+14+9+4+45+42+21 = 144, check (10 - 4) mod 10 = 6.
+  // Tax number 12345676-2-90: 9+14+9+4+45+42+21 = 144, its 8th digit (10 - 4) mod 10 = 6.
   EXPECT_TRUE(IsValidTaxNumber("12345676290"));
   EXPECT_FALSE(IsValidTaxNumber("12345677290"));
   EXPECT_FALSE(IsValidTaxNumber("12345676-2-90"));
