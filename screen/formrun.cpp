@@ -309,6 +309,7 @@ char TForm::GetKey() {
           u8 pressed = 0;
           for (TButton* b = FirstButton; b != nullptr && pressed == 0; b = b->Next)
             if (PressButton(*b)) pressed = Byte(b->HotKey);
+          if (pressed != 0 && buttonFocus_) FocusDefaultButton(false);
           key = pressed;
         }
         break;

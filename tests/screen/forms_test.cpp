@@ -305,11 +305,15 @@ TEST_F(FormTest, MouseTogglesPicksAndPressesButtons) {
   EXPECT_EQ(GetFieldValue(form, "cb"), 1);
   EXPECT_EQ(GetRadioChoice(form, 2), 2);
   form.Done();
+  // Also while the default button holds the focus, a click on another
+  // button ends the form with that button's key.
   TForm form2("Teszt", 5, 3, 60, 20, "");
   AddCheckBox(form2, "cb", 1, 0, 2, 1, "Doboz", 0);
   AddButton(form2, 3, 12, " Kilép "_852, 27);
-  TypeSpaced({Click(9, 14)});
+  AddButton(form2, 13, 12, " Ok ", static_cast<char>(kc::F10));
+  TypeSpaced({keys::Enter, Click(9, 14)});
   EXPECT_EQ(RunForm(form2), 27);
+  EXPECT_FALSE(form2.ButtonFocused());
   form2.Done();
 }
 
