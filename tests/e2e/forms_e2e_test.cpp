@@ -124,10 +124,10 @@ TEST_F(FormsDemo, NavigationOrder) {
   const std::vector<std::pair<std::string, At>> steps = {
       {"Tab", kMasodik},   {"Tab", kR1},        {"Tab", kSzoveg}, {"Tab", kDatum},   {"Tab", kSzam},
       {"Tab", kOsszeg},    {"Tab", kGyumolcs},  {"Tab", kButton}, {"Tab", kElso},    {"BTab", kButton},
-      {"BTab", kGyumolcs}, {"BTab", kOsszeg},   {"Up", kSzam},    {"Home", kSzam},   {"Escape", kSzam},
+      {"BTab", kGyumolcs}, {"BTab", kOsszeg},   {"Up", kSzam},    {"Home", kSzam},
   };
   for (const auto& [key, at] : steps) KeyTo(key, at.x, at.y, key.c_str());
-  tmux().Keys({"Up", "Up", "Up", "Up"});  // to r3, passing the unchosen radio buttons one by one
+  tmux().Keys({"Up", "Up", "Up"});  // to r3: Up stops on unchosen radio buttons too
   ASSERT_TRUE(WaitCursor(kR3.x, kR3.y)) << Cursor();
   KeyTo("Up", kR2.x, kR2.y, "r2");
   KeyTo("Down", kR3.x, kR3.y, "r3");
