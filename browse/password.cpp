@@ -9,10 +9,21 @@
 #include "screen/colours.h"
 #include "screen/fieldedit.h"
 #include "screen/keys.h"
+#include "screen/msgbox.h"
 #include "screen/screen.h"
 #include "screen/window.h"
 
 std::string MaskText(std::string_view text) { return std::string(text.size(), '.'); }
+
+namespace {
+
+// Printable ASCII and the letters of code page 852; other codes of 128 or
+// more are keys.
+bool IsTypedCharacter(std::uint8_t k) {
+  return (k >= 32 && k < 127) || (k >= 128 && IsLetterOrDigit852(static_cast<char>(k)));
+}
+
+}  // namespace
 
 void MaskedLineEdit(std::string& text, int maxLen, int x, int y, const TKeySet& exitKeys, char& key) {
   maxLen = std::clamp(maxLen, 0, 255);
@@ -63,7 +74,9 @@ void MaskedLineEdit(std::string& text, int maxLen, int x, int y, const TKeySet& 
         if (pos < len) text.erase(static_cast<std::size_t>(pos), 1);
         break;
       default:
-        if (k >= 32 && pos < maxLen) {
+        if (!IsTypedCharacter(k)) {
+          ErrorBeep();
+        } else if (pos < maxLen) {
           if (pos < len) text[static_cast<std::size_t>(pos)] = static_cast<char>(k);
           else text.push_back(static_cast<char>(k));
           ++pos;

@@ -35,10 +35,10 @@ TEST_F(PasswordTest, MaskedLineEditShowsDotsAndEdits) {
 TEST_F(PasswordTest, TypingBeyondTheLengthBeepsAndInsDropsTheLastCharacter) {
   std::string text;
   char key = 0;
-  io.Type("abcd" + keys::Enter);
+  io.Type("abcd" + keys::Up + "\x1bOQ" + keys::Enter);  // Up and F2 are keys, not characters
   MaskedLineEdit(text, 3, 5, 3, MakeKeySet("\r"), key);
   EXPECT_EQ(text, "ABC");
-  EXPECT_EQ(io.Bells(), 1);
+  EXPECT_EQ(io.Bells(), 3);
   io.Type(keys::Home + "\x1b[2~" + keys::Enter);
   MaskedLineEdit(text, 3, 5, 3, MakeKeySet("\r"), key);
   EXPECT_EQ(text, " AB");

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "core/settings.h"
@@ -272,6 +273,22 @@ TEST_F(FormTest, ValuesRoundTripThroughTheSettingsStore) {
     EXPECT_EQ(shown, " 12.50");
     form.Done();
   }
+}
+
+TEST_F(FormTest, ASettingsFileThatCannotBeWrittenLeavesTheRunsResult) {
+  // The configuration folder is a file: slot 2 can be neither loaded nor saved.
+  for (int slot = 1; slot <= 4; ++slot) ResFree(slot);
+  const std::string cfg = dir_ + "/cfgfile";
+  { std::ofstream(cfg) << "x"; }
+  setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+  ResPaths();
+  EXPECT_THROW(ResLoad(2), SettingsIoError);
+  TForm form("Teszt", 5, 3, 60, 20, "urlap");
+  AddCheckBox(form, "cb", 1, 2, 2, 1, "Doboz", 0);
+  io.Type(" "s + F10);
+  EXPECT_EQ(static_cast<std::uint8_t>(RunForm(form)), kc::F10);
+  EXPECT_EQ(GetFieldValue(form, "cb"), 1);
+  form.Done();
 }
 
 TEST_F(FormTest, DownOpensTheOptionPopupUnderTheField) {
