@@ -377,6 +377,9 @@ class TextEditor {
 
 // --- Numbers -------------------------------------------------------------------------
 
+// 10^17: a number of units times 10 plus a digit stays within 18 digits.
+constexpr std::int64_t kUnitsLimit = 100000000000000000;
+
 std::int64_t Pow10(int n) {
   std::int64_t p = 1;
   for (int i = 0; i < n && i < 18; ++i) p *= 10;
@@ -471,10 +474,11 @@ class NumberEditor {
     else if (signChar_ == '+') shown_[i] = '+';
   }
 
-  // Reads the digits shown back into the number.
+  // Reads the digits shown back into the number (its last 18 digits).
   void ReadBack() {
     std::int64_t u = 0;
     for (int p : slots_) {
+      u %= kUnitsLimit;
       const u8 c = p < static_cast<int>(shown_.size()) ? Byte(shown_[static_cast<std::size_t>(p)]) : ' ';
       if (IsDigit(c)) u = u * 10 + (c - '0');
       else if (c == ' ' || c == '-' || c == '+') u = u * 10;
@@ -505,7 +509,8 @@ class NumberEditor {
   void AppendDigit(u8 d) {
     const std::int64_t scale = Pow10(decimals_);
     const std::int64_t ip = units_ / scale, fp = units_ % scale;
-    if (DigitCount(ip) >= nInt_ || (ip == 0 && nInt_ == 0)) {
+    // The number is kept in 18 digits at the most.
+    if (DigitCount(ip) >= std::min(nInt_, 18 - decimals_) || (ip == 0 && nInt_ == 0)) {
       ErrorBeep();
       return;
     }
@@ -531,7 +536,7 @@ class NumberEditor {
       decs += '0';
     }
     std::int64_t u = 0;
-    for (char c : ints + decs) u = u * 10 + (IsDigit(Byte(c)) ? c - '0' : 0);
+    for (char c : ints + decs) u = (u % kUnitsLimit) * 10 + (IsDigit(Byte(c)) ? c - '0' : 0);
     units_ = u;
     Render();
     while (ci_ < home_ && !OnDigit(ci_)) ++ci_;
