@@ -1,0 +1,193 @@
+#include "screen/fieldedit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp852.h"
+#include "screen/clipboard.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class FieldEditTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ClearClipboard();
+  }
+  // Types keys, then runs the editor; returns the exit key.
+  int Edit(std::string& text, char type, int width, int decimals, bool isSigned, std::string_view picture,
+           const std::string& keys, std::string_view exits = "\r\x1b") {
+    io.Type(keys);
+    char key = 0;
+    EditField(text, type, width, decimals, isSigned, picture, 5, 3, MakeKeySet(exits), key);
+    return static_cast<unsigned char>(key);
+  }
+  TEditOptionsGuard guard_;
+};
+
+TEST_F(FieldEditTest, FormatFieldValueAndParseFieldNumber) {
+  EXPECT_EQ(FormatFieldValue("I", 'B', 1, 0, false), "Igen");
+  EXPECT_EQ(FormatFieldValue("1", 'B', 1, 0, false), "Igen");
+  EXPECT_EQ(FormatFieldValue("N", 'B', 1, 0, false), "Nem ");
+  EXPECT_EQ(FormatFieldValue("abc  \0\0"s, 'C', 8, 0, false), "abc");
+  EXPECT_EQ(FormatFieldValue("", 'S', 6, 2, true), "");
+  EXPECT_EQ(FormatFieldValue("001234", 'S', 6, 2, false), "12.34");
+  EXPECT_EQ(FormatFieldValue("5", 'S', 6, 2, false), "0.05");
+  EXPECT_EQ(FormatFieldValue("00012-", 'S', 6, 2, true), "-00.12");
+  EXPECT_EQ(FormatFieldValue("0120", 'S', 4, 0, true), "+120");  // the digit before the sign place stays
+
+  struct Case {
+    std::string text;
+    long double value;
+  } cases[] = {{"1234,56", 1234.56L}, {"00012+", 12}, {"  -5", -5}, {"", 0}, {"12:5", 12.5L}, {"7-", -7}};
+  for (const auto& c : cases) EXPECT_NEAR(static_cast<double>(ParseFieldNumber(c.text)), static_cast<double>(c.value), 1e-9) << c.text;
+  EXPECT_EQ(ScaleExtended(12.5L, 2), 1250);
+  EXPECT_EQ(RoundScaled(0.125L, 2), 0.13L);
+}
+
+TEST_F(FieldEditTest, DateFieldShowsTheMaskAndOverwritesTheYear) {
+  std::string text = "20250131";
+  onSnap = [&] { EXPECT_EQ(Chars(5, 14, 3), "2025.01.31"); };
+  EXPECT_EQ(Edit(text, 'D', 8, 0, false, "####.##.##", keys::Snap + "2024" + "x" + keys::Enter), 13);
+  EXPECT_EQ(text, "20240131");
+  EXPECT_EQ(io.Bells(), 1);  // the letter
+  EXPECT_EQ(Chars(5, 14, 3), "2024.01.31");
+  EXPECT_EQ(BufAttr(5, 3), 7);  // shown in the normal attribute again
+}
+
+TEST_F(FieldEditTest, TextFieldFirstKeyClearsAndMovesKeepTheText) {
+  std::string text = "alma";
+  EXPECT_EQ(Edit(text, 'C', 10, 0, false, "##########", "k"s + keys::Enter), 13);
+  EXPECT_EQ(text, "K         ");  // upper-cased, padded
+  text = "alma";
+  EXPECT_EQ(Edit(text, 'C', 10, 0, false, "##########", keys::Home + "k" + keys::Enter), 13);
+  EXPECT_EQ(text, "Kalma     ");  // insert mode
+  text = "alma";
+  EditClearOnFirstKey = false;
+  EXPECT_EQ(Edit(text, 'C', 10, 0, false, "", "k"s + keys::Enter), 13);
+  EXPECT_EQ(text, "Klma      ");  // overwrite
+}
+
+TEST_F(FieldEditTest, HungarianLettersAreCharactersNotKeys) {
+  EditUpperCase = false;
+  std::string text;
+  // á is 160 (Alt+D's code), Í 214 (Shift+F3), Ó 224, ű 251.
+  EXPECT_EQ(Edit(text, 'C', 8, 0, false, "", "áÍÓűő"s + keys::Enter), 13);
+  EXPECT_EQ(text, PadRight("áÍÓűő"_852, 8));
+  EXPECT_EQ(io.Bells(), 0);
+  // With upper case on, the Hungarian small letters become capitals.
+  EditUpperCase = true;
+  text.clear();
+  Edit(text, 'C', 4, 0, false, "", "őű"s + keys::Enter);
+  EXPECT_EQ(text, PadRight("ŐŰ"_852, 4));
+}
+
+TEST_F(FieldEditTest, YesNoDigitsAndLeavingAtTheEnds) {
+  std::string text = "I";
+  Edit(text, 'B', 1, 0, false, "", "n"s + keys::Enter);
+  EXPECT_EQ(text, "N");
+  EXPECT_EQ(Chars(5, 8, 3), "Nem ");
+  text = "";
+  Edit(text, 'N', 6, 0, false, "", "12a"s + keys::Enter);
+  EXPECT_EQ(text, "120000");
+  EXPECT_EQ(io.Bells(), 1);
+  text = "";
+  Edit(text, 'N', 6, 0, false, "", "12"s + keys::Enter, "\r\x1b\0"s);
+  EXPECT_EQ(text, "12");  // 0 among the exit keys: not normalised
+
+  EditLeaveAtEnds = true;
+  text = "abc";
+  EXPECT_EQ(Edit(text, 'C', 3, 0, false, "###", keys::Left), kc::Up);
+  text = "";
+  EXPECT_EQ(Edit(text, 'N', 3, 0, false, "", "123"), 13);
+  EXPECT_EQ(text, "123");
+}
+
+TEST_F(FieldEditTest, ScrollingFieldShowsArrowsAndKeepsTheWholeText) {
+  EditUpperCase = false;
+  std::string text;
+  FillScreenRect(4, 3, 4, 3, '|', 0x1E);
+  onSnap = [&] {
+    EXPECT_EQ(Chars(5, 9, 3), "hijk ");  // the cursor after the text stays in view
+    EXPECT_EQ(BufChar(4, 3), 17);  // '◄' while scrolled
+  };
+  Edit(text, 'C', 12, 5, false, "#####", "abcdefghijk"s + keys::Snap + keys::Home + keys::Enter);
+  EXPECT_EQ(text, "abcdefghijk ");
+  EXPECT_EQ(Chars(5, 9, 3), "abcde");
+  EXPECT_EQ(BufChar(4, 3), '|');  // the arrow cell's own content back
+  EXPECT_EQ(BufAttr(4, 3), 0x1E);
+}
+
+TEST_F(FieldEditTest, ClipboardCopyAndPaste) {
+  std::string text = "alma";
+  PutClipboardText("korte");
+  Edit(text, 'C', 6, 0, false, "", "\x16"s + keys::Enter);  // Ctrl+V
+  EXPECT_EQ(text, "korte ");
+}
+
+TEST_F(FieldEditTest, NumberEntryModeOverwriteAndSigns) {
+  long double v = 1234.5L;
+  char key = 0;
+  io.Type("78,5" + keys::Enter);
+  EditNumber(v, "####.##", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(key, 13);
+  EXPECT_NEAR(static_cast<double>(v), 78.5, 1e-9);
+  EXPECT_EQ(Chars(5, 11, 3), "  78.50");
+
+  io.Type("\x19"s + keys::Enter);  // Ctrl+Y
+  EditNumber(v, "####.##", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(v, 0);
+
+  const int bells = io.Bells();
+  v = 5;
+  io.Type("-" + keys::Enter);
+  EditNumber(v, "###", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(io.Bells(), bells + 1);
+  EXPECT_EQ(v, 5);  // no sign on an unsigned mask: the value stays
+
+  io.Type("-42" + keys::Enter);
+  EditNumber(v, "-###", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(v, -42);
+  EXPECT_EQ(Chars(5, 8, 3), " -42");
+
+  // Digits beyond the mask's integer places beep.
+  io.Type("12345" + keys::Enter);
+  EditNumber(v, "###", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(v, 123);
+
+  // Overwrite mode from the left: Left leaves entry mode.
+  v = 123;
+  io.Type(keys::Left + keys::Left + "9" + keys::Enter);
+  EditNumber(v, "###", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(v, 923);
+
+  // An exit key first ends at once, rounded to the mask.
+  v = 2.345L;
+  io.Type(keys::Esc);
+  EditNumber(v, "##.##", 5, 3, MakeKeySet("\x1b"), key, false);
+  EXPECT_EQ(key, 27);
+  EXPECT_NEAR(static_cast<double>(v), 2.35, 1e-9);
+}
+
+TEST_F(FieldEditTest, SignedDecimalFieldTravelsAsDigits) {
+  std::string text = "01234+";  // 12.34
+  EXPECT_EQ(Edit(text, 'S', 6, 2, true, "", keys::Enter), 13);
+  EXPECT_EQ(text, "01234+");
+  text = "00000+";
+  Edit(text, 'S', 6, 2, true, "", "-7,5" + keys::Enter);
+  EXPECT_EQ(text, "00750-");
+}
+
+TEST_F(FieldEditTest, WriteFrameTitleCentresOnTheFrameRow) {
+  FillScreenRect(1, 4, 80, 4, 'x', 0x1E);
+  SetWindow(11, 5, 30, 10);
+  WriteFrameTitle("Cím"_852);
+  SetWindow(1, 1, 80, 25);
+  EXPECT_EQ(Chars(19, 21, 4), "Cím"_852);
+  EXPECT_EQ(BufAttr(19, 4), 0x1E);
+  EXPECT_EQ(BufChar(18, 4), 'x');
+}
+
+}  // namespace
