@@ -2,6 +2,8 @@
 // whose one document is streamed through the default connection.
 #include <cups/cups.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 
 #include "print/printsystem.h"
@@ -120,7 +122,11 @@ class CupsSystem : public TPrintSystem {
     return std::make_unique<CupsJob>(printer, title, id);
   }
 
-  std::string PortPath(int port) override { return "/dev/lp" + std::to_string(port - 1); }
+  platform::UniqueFd OpenPort(int port) override {
+    if (port < 1) return platform::UniqueFd();
+    std::string device = "/dev/lp" + std::to_string(port - 1);
+    return platform::UniqueFd(open(device.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  }
 };
 
 }  // namespace

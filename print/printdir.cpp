@@ -179,7 +179,11 @@ class DirSystem : public TPrintSystem {
     return nullptr;
   }
 
-  std::string PortPath(int port) override { return folder_ + "/LPT" + std::to_string(port); }
+  platform::UniqueFd OpenPort(int port) override {
+    if (port < 1) return platform::UniqueFd();
+    std::string path = folder_ + "/LPT" + std::to_string(port);
+    return platform::UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+  }
 
  private:
   std::string folder_;

@@ -23,6 +23,10 @@ class TPrintLines {
   // The next line ("" past the end).
   std::string Read() { return Eof() ? std::string() : lines_[next_++]; }
   std::size_t Count() const { return lines_.size(); }
+  // The 1-based number of the line read last (0 before the first).
+  std::size_t LineNumber() const { return next_; }
+  // Back to the first line.
+  void Rewind() { next_ = 0; }
 
  private:
   std::vector<std::string> lines_;

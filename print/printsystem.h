@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 // One queued job, as a queue listing shows it.
 struct TQueuedJob {
   int Id = 0;
@@ -72,8 +74,10 @@ class TPrintSystem {
   // refusal's status in `status`.
   virtual std::unique_ptr<TSpoolJob> CreateJob(const std::string& printer, const std::string& title,
                                                const TJobOptions& options, int& status) = 0;
-  // The Linux path of parallel port n (1 = LPT1).
-  virtual std::string PortPath(int port) = 0;
+  // Parallel port n (1 = LPT1) opened for writing: the device /dev/lp<n-1>
+  // (never created), or the print directory's file LPT<n> (created anew). An
+  // invalid descriptor when it cannot be opened.
+  virtual platform::UniqueFd OpenPort(int port) = 0;
 };
 
 // The print directory when MRV_PRINT_DIR is set and not empty, else CUPS.
