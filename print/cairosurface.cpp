@@ -88,7 +88,7 @@ class PdfSurface : public TPrintSurface {
   }
 
   bool SelectFont(const TPrintFontSpec& spec) override {
-    if (spec.Height <= 0 || spec.Width <= 0) return false;
+    if (spec.Height <= 0) return false;
     FcPattern* match = MatchFont(spec.Face, spec.FixedPitch, spec.Weight, spec.Italic);
     if (!match) return false;
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
@@ -109,7 +109,8 @@ class PdfSurface : public TPrintSurface {
     cairo_text_extents(cr_, probe, &te);
     double unit = te.x_advance / (spec.FixedPitch ? 1.0 : 26.0);
     if (!(unit > 0) || !Ok()) return false;
-    cairo_matrix_init_scale(&m, spec.Width / unit, spec.Height);
+    // A width of 0 asks for the face's own proportions.
+    cairo_matrix_init_scale(&m, spec.Width > 0 ? spec.Width / unit : spec.Height, spec.Height);
     cairo_set_font_matrix(cr_, &m);
     cairo_font_extents(cr_, &fontExtents_);
     return Ok();

@@ -25,7 +25,8 @@ struct TPrintFontSpec {
   std::string Face;        // family name (UTF-8); "" for the device's default fixed face
   bool FixedPitch = true;
   int Height = 0;          // character (em) height in pixels
-  int Width = 0;           // advance of every character in pixels (fixed pitch) or the average
+  int Width = 0;           // advance of every character in pixels (fixed pitch) or the average;
+                           // 0: the face's own proportions
   int Weight = 500;        // 100 thin .. 500 normal .. 700 bold
   bool Italic = false;
 };

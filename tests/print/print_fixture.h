@@ -19,7 +19,7 @@
 
 // A drawing surface that records what is drawn, page by page, with the A4
 // metrics of the real one. Text extents: every character advances the
-// font's width; the cell is the font's height.
+// font's width (half the height for width 0); the cell is the font's height.
 class RecordingSurface : public TPrintSurface {
  public:
   struct Text {
@@ -56,7 +56,7 @@ class RecordingSurface : public TPrintSurface {
     return true;
   }
   bool SelectFont(const TPrintFontSpec& spec) override {
-    if (spec.Height <= 0 || spec.Width <= 0) return false;
+    if (spec.Height <= 0) return false;
     font_ = spec;
     rec_.fonts.push_back(spec);
     return true;
@@ -64,7 +64,7 @@ class RecordingSurface : public TPrintSurface {
   TTextSize TextExtent(std::string_view utf8) override {
     int n = 0;
     for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return {n * font_.Width, font_.Height};
+    return {n * (font_.Width > 0 ? font_.Width : font_.Height / 2), font_.Height};
   }
   void DrawText(int x, int y, std::string_view utf8) override {
     rec_.pages.back().texts.push_back({x, y, std::string(utf8), font_});
