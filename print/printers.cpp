@@ -10,13 +10,11 @@ namespace {
 
 constexpr int kMaxListedJobs = 1000;
 
-TPrintModule* gState = nullptr;
-
 }  // namespace
 
 TPrintModule& PrintState() {
-  if (!gState) gState = new TPrintModule;  // lives for the whole run
-  return *gState;
+  static TPrintModule state;
+  return state;
 }
 
 void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
