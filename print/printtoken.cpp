@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/numtext.h"
 #include "core/strutil.h"
 #include "screen/metacodes.h"
 
@@ -27,26 +28,6 @@ constexpr std::array<EpsonPair, 10> kEpsonPairs = {{
     {"\x1bG", BoldOnCode},
     {"\x1bH", BoldOffCode},
 }};
-
-// A 16-bit integer, or 0 when the text is not one.
-int ReadInt16(std::string_view s) {
-  if (s.empty()) return 0;
-  std::size_t i = 0;
-  bool neg = false;
-  if (s[0] == '+' || s[0] == '-') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return 0;
-  long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return 0;
-    v = v * 10 + (s[i] - '0');
-    if (v > 32768) return 0;
-  }
-  v = neg ? -v : v;
-  return v > 32767 ? 0 : static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -84,7 +65,7 @@ void NextPrintToken(std::string& token, std::string& rest) {
     rest.erase(0, 3);
     std::size_t q = rest.find(TitleCloseCode);
     std::string inner = rest.substr(0, q);
-    int n = ReadInt16(NthWord(inner, 1));
+    int n = TextToInt16(NthWord(inner, 1));
     rest.erase(0, q + 3);
     token = std::string(1, kMetaEsc) + "(" + std::to_string(n) + ";" + std::to_string(q);
     return;

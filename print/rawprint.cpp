@@ -1,6 +1,7 @@
 #include "print/rawprint.h"
 
 #include "core/codepage.h"
+#include "core/numtext.h"
 #include "core/strutil.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
@@ -34,27 +35,6 @@ std::size_t FirstWordEnd(std::string_view s) {
   return i;
 }
 
-// A 16-bit value, or false when the text is not one.
-bool ReadValue(std::string_view s, std::int16_t& value) {
-  std::size_t i = 0;
-  bool neg = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 32768) return false;
-  }
-  if (neg) v = -v;
-  if (v > 32767) return false;
-  value = static_cast<std::int16_t>(v);
-  return true;
-}
-
 struct PrintRequest {
   std::int16_t port = 0, kind = 0, printer = -1, copies = 1, font = 1, width = 0;
   bool duplex = false;
@@ -64,7 +44,7 @@ void ReadSwitch(std::string_view word, PrintRequest& r) {
   if (word.size() < 2 || word[0] != '/') return;
   char letter = word[1] >= 'a' && word[1] <= 'z' ? static_cast<char>(word[1] - 'a' + 'A') : word[1];
   std::int16_t v = 0;
-  bool ok = ReadValue(word.substr(2), v);
+  bool ok = TryTextToInt16(word.substr(2), v);
   switch (letter) {
     case 'P': r.printer = ok ? v : -1; break;
     case 'C': r.copies = ok && v >= 1 ? v : 0; break;
