@@ -176,3 +176,10 @@ std::unique_ptr<TPrintSurface> MakePdfSurface(const std::string& path, bool land
   if (!surface->Ok()) return nullptr;
   return surface;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few blocks of its parsed configuration when it first
+// loads it (once a process); the leak checker of sanitizer builds is told
+// so, and stays strict for everything else.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
