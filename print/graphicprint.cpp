@@ -36,8 +36,8 @@ int CodePoints(std::string_view utf8) {
 std::string NewTemporaryPdf() {
   std::error_code ec;
   std::string dir = platform::TempDir();
-  std::filesystem::create_directories(dir, ec);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  if (std::filesystem::create_directories(dir, ec))
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
   std::string templ = dir + "/printXXXXXX.pdf";
   int fd = mkstemps(templ.data(), 4);
   if (fd < 0) return "";
@@ -47,14 +47,6 @@ std::string NewTemporaryPdf() {
 
 bool StartPageChecked() { return AbortCheck() && Job().Surface->StartPage(); }
 bool EndPageChecked() { return AbortCheck() && Job().Surface->EndPage(); }
-
-// What the page job keeps besides TPrintJobState.
-struct PageRun {
-  int fontNo = 1;
-  int lineHeight = 0;       // of the line being drawn
-  std::string outputPath;   // the PDF asked for ("" for a temporary one)
-};
-PageRun gRun;
 
 // The width measured from the first lines: the longest line without codes,
 // else the longest line, at least 80. -1 when the file cannot be read.
@@ -81,11 +73,11 @@ double MeasuredRatio(int columns) {
 // Makes the surface for the job: into the output path, else a temporary PDF.
 bool MakeJobSurface(bool landscape) {
   TPrintJobState& job = Job();
-  if (gRun.outputPath.empty()) {
+  if (PrintState().PageRequest.OutputPath.empty()) {
     job.PdfPath = NewTemporaryPdf();
     job.PdfIsTemporary = !job.PdfPath.empty();
   } else {
-    job.PdfPath = gRun.outputPath;
+    job.PdfPath = PrintState().PageRequest.OutputPath;
   }
   if (!job.PdfPath.empty()) job.Surface = PrintState().MakeSurface(job.PdfPath, landscape);
   return job.Surface != nullptr;
@@ -125,7 +117,7 @@ bool DrawPages(TPrintLines& in) {
     }
     ++linesOnPage;
     job.CursorX = job.LeftMargin;
-    gRun.lineHeight = 0;
+    job.LineHeight = 0;
     int count;
     if (!ConvertEpsonCodes(line, count)) {
       PrintTextRun(line.empty() ? std::string_view(" ") : std::string_view(line));
@@ -161,7 +153,7 @@ bool DrawPages(TPrintLines& in) {
       if (!job.Surface) return false;  // a font failed: reported and released
     }
     if (!in.Eof()) PrintTextRun(" ");
-    if (gRun.lineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
+    if (job.LineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
   }
   if (!EndPageChecked()) return ReportPrintError(6), false;
   return true;
@@ -174,9 +166,8 @@ void RunPageJob(const std::string& fileName, std::int16_t printer, std::int16_t 
   s.PrintErrorCode = 0;
   const bool toPrinter = printer >= -1;
   if (toPrinter && copies < 1) return;  // no copy asked for: nothing to print
-  gRun = PageRun{};
-  gRun.fontNo = fontNo;
-  gRun.outputPath = outputPath;
+  s.PageRequest.FontNo = fontNo;
+  s.PageRequest.OutputPath = outputPath;
   if (!titles.empty()) s.TitleList = titles;
 
   const bool measured = columns <= 0;
@@ -313,8 +304,8 @@ bool CreatePrintFont(bool title, double ratio) {
   if (title) {
     spec.Face = "Arial";
     spec.FixedPitch = false;
-  } else if (gRun.fontNo >= 2 && gRun.fontNo <= 4) {
-    spec.Face = TrimRight(PrintFontNames[static_cast<std::size_t>(gRun.fontNo - 1)]);
+  } else if (PrintState().PageRequest.FontNo >= 2 && PrintState().PageRequest.FontNo <= 4) {
+    spec.Face = TrimRight(PrintFontNames[static_cast<std::size_t>(PrintState().PageRequest.FontNo - 1)]);
   }
   if (!job.Surface) return false;
   TDeviceMetrics m = job.Surface->Metrics();
@@ -367,7 +358,7 @@ void PrintTextRun(std::string_view text) {
     TTextSize size = job.Surface->TextExtent(utf8);
     job.Surface->DrawText(job.CursorX, job.CursorY, utf8);
     job.CursorX = static_cast<std::int16_t>(job.CursorX + size.Cx);
-    gRun.lineHeight = std::max(gRun.lineHeight, size.Cy);
+    job.LineHeight = std::max(job.LineHeight, size.Cy);
   };
   std::size_t at;
   while ((at = text.find_first_of(kBoxChars)) != std::string_view::npos) {

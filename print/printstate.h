@@ -33,6 +33,13 @@ struct TPrintJobState {
   double WidthRatio = 1.0;          // factor on CellWidth
   std::int32_t Bold = 0;
   std::int16_t CursorY = 0, CursorX = 0;
+  int LineHeight = 0;               // of the line being drawn
+};
+
+// What the page job was asked for; kept while the job state is made anew.
+struct TPageRequest {
+  std::int16_t FontNo = 1;
+  std::string OutputPath;           // the PDF asked for (Linux path), "" for a temporary one
 };
 
 struct TPrinterList {
@@ -53,6 +60,7 @@ struct TPrintModule {
   bool DuplexRequested = false;     // option "/2"
   bool WideLandscape = false;       // the last page job had more than 180 columns
   TPrinterControls PrinterControls{};
+  TPageRequest PageRequest;
   // The station's print file that the print-run preparation writes (852).
   std::string PrintFileName;
   std::unique_ptr<TPrintSystem> System;
