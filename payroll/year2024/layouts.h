@@ -53,7 +53,11 @@ inline constexpr auto EmployeeLayout = LayoutFromWidths(2100, {
     {"text349", 25},         {"bytes374", 11},      {"char385", 1},         {"AllowancePeriod1", 19},
     {"AllowancePeriod2", 19}, {"AllowancePeriod3", 19}, {"LeaveInHours", 1}, {"LeaveWords", 28},
     {"char472", 1},          {"doubles473", 16},    {"StandingItems", 100}, {"char589", 1},
-    {"text590", 4},          {"Membership1", 43},   {"Membership2", 43},    {"TaxAllowancePairs", 96},
+    {"text590", 4},          {"Membership1", 43},   {"Membership2", 43},
+    // Six tax-allowance pairs of doubles (the monthly amounts of the rows).
+    {"TaxAllowance1", 8},    {"TaxAllowance1b", 8}, {"TaxAllowance2", 8},   {"TaxAllowance2b", 8},
+    {"TaxAllowance3", 8},    {"TaxAllowance3b", 8}, {"TaxAllowance4", 8},   {"TaxAllowance4b", 8},
+    {"TaxAllowance5", 8},    {"TaxAllowance5b", 8}, {"TaxAllowance6", 8},   {"TaxAllowance6b", 8},
     {"bytes776", 80},        {"text856", 4},        {"date860", 8},         {"double868", 8},
     {"flag876", 1},          {"flag877", 1},        {"word878", 2},         {"PeriodType", 2},
     {"RelationshipNo", 4},   {"word886", 2},        {"date888", 8},         {"TitleCode", 2},
@@ -118,6 +122,8 @@ inline constexpr std::size_t MembershipLen = 43;
 static_assert(EmployeeLayout.Field("AllowancePeriod1").Len == AllowancePeriodLen);
 static_assert(EmployeeLayout.Field("Membership1").Len == MembershipLen);
 static_assert(StandingItems.Len == 5 * StandingItemLen);
+inline constexpr TField TaxAllowancePairs{EmployeeLayout.Field("TaxAllowance1").Ofs, 96};
+static_assert(TaxAllowancePairs.Ofs == 680 && EmployeeLayout.Field("bytes776").Ofs == TaxAllowancePairs.End());
 }  // namespace Emp
 
 // --- Payroll card (karton.dat), 2100 bytes ---------------------------------------
