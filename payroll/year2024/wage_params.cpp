@@ -82,6 +82,8 @@ bool LoadWageParams(TEdition& ed, std::string_view prefix, std::string_view peri
   std::string name, value, attrNames, attrValues, childName, childValue;
   NextXmlNode(node, name, value, attrNames, attrValues, childName, childValue);  // "adatok" itself
   while (NextXmlNode(node, name, value, attrNames, attrValues, childName, childValue)) {
+    // Only elements are parameters: comments and text between them are not.
+    if (name.empty() || name[0] == '#') continue;
     const int attrCount = FieldCountAnsi(attrNames, '&');
     auto attr = [&](int i) { return NthFieldAnsi(attrValues, '&', i); };
     const bool firstTwoEmpty = attr(1).empty() && attr(2).empty();
