@@ -10,6 +10,7 @@
 #include "core/strutil.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/temp_folder.h"
+#include "payroll/year2025/fileset.h"
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
@@ -113,21 +114,15 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
     CreateIndexFile(index, Join852(temp, def.Name), def.KeyLength, dup);
     return OpOk;
   }
-  const std::string name = Join852(dataFolder852, def.Name);
-  OpenIndexFile(index, name, def.KeyLength, dup);
-  if (OpOk || LastIoResult != 2) return OpOk;
-  if (created || CountUsedRecords(data) == 0) {
-    CreateIndexFile(index, name, def.KeyLength, dup);
-    return OpOk;
-  }
-  // Missing beside data that holds records: rebuilt, never created empty.
-  if (def.KeyParts.empty()) return false;
-  const std::string path = data.Path;
-  CloseDataFile(data);
-  const bool rebuilt = RebuildBeside(path, def.Name, recLen, def.Duplicates, def.KeyParts);
-  OpenDataFile(data, platform::NameFromUtf8(path), recLen);
-  if (!OpOk || !rebuilt) return false;
-  OpenIndexFile(index, name, def.KeyLength, dup);
+  // Created with an empty data file, rebuilt beside data that holds records,
+  // never created empty over them: the opener both editions share.
+  const std::size_t sep = data.Name.find_last_of("\\/");
+  const std::string indexName =
+      sep == std::string::npos ? std::string(def.Name) : data.Name.substr(0, sep + 1) + std::string(def.Name);
+  const std::string dataName = data.Name;
+  Year2025::OpenIndexBesideData(data, dataName, recLen,
+                                {&index, indexName, def.KeyLength, dup, std::string(def.KeyParts)});
+  (void)created;
   return OpOk;
 }
 

@@ -18,7 +18,7 @@ std::unique_ptr<TEdition> InitYear2024Rules() {
   ReadDataVersion(*ed);
   ed->ProductTitle = "Marvok";
   ed->ListFileName = "berlst" + StationTag + ".txt";
-  ed->FirmData.fill(' ');
+  ed->FirmData.Fill(' ');
   ed->PayItemTable.Clear();
   for (auto& s : ed->WorkSchedules) s.fill(0);
   ed->YearWorkingDays = WorkingDaysOfYear();

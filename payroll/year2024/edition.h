@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "payroll/year2024/data_files.h"
-#include "payroll/year2024/ini_file.h"
+#include "core/inifile.h"
 #include "payroll/year2024/layouts.h"
 #include "payroll/year2024/pay_items.h"
 #include "payroll/year2024/wage_params.h"
@@ -43,7 +43,7 @@ struct TEdition {
   void Message(std::string_view text);
 
   // Firm data sheet.
-  TFirmRec FirmData{};
+  TFirmRec FirmData;
   // Wage parameters and the pay-item table.
   TWageParams WageParams;
   TPayItemTable PayItemTable;
@@ -55,8 +55,8 @@ struct TEdition {
   TFileHandles Files;
   std::array<TWorkScheduleRec, 10> WorkSchedules{};
   // Settings files and values.
-  std::unique_ptr<TIniFile> SettingsIni;
-  std::unique_ptr<TIniFile> FirmIni;
+  std::unique_ptr<::TIniFile> SettingsIni;  // marvok.bini
+  std::unique_ptr<::TIniFile> FirmIni;      // mber.par
   std::int16_t LeaveBaseDays = 0;
   std::string DataVersion;
   // External postings by kind (3..20) and month (1..12).

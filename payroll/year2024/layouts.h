@@ -16,25 +16,17 @@
 #include <cstddef>
 
 #include "core/reclayout.h"
+#include "payroll/shared/firmrec.h"
 
 namespace Year2024 {
 
 // --- Firm data sheet (section "mber" of mber.par), in memory only ---------------
 
-// The 38 keys of the sheet in their order, each a blank-padded text.
-inline constexpr auto FirmLayout = LayoutFromWidths(614, {
-    {"vall", 15},      {"berido", 4},    {"tbido", 4},      {"ksh", 17},      {"teljnev", 50},
-    {"cim", 50},       {"lcim", 50},     {"adoszam", 11},   {"tbszam", 14},   {"oepszam", 14},
-    {"tbkifhely", 1},  {"szlaszam", 24}, {"cegjegyzek", 15}, {"tevkezd", 8},  {"tevbef", 8},
-    {"cegforma", 4},   {"adoforma", 4},  {"adoformtol", 2}, {"eadoforma", 4}, {"teaor", 6},
-    {"teaornev", 30},  {"airsz", 8},     {"ahely", 20},     {"autca", 20},    {"ajelleg", 15},
-    {"ahsz", 20},      {"aemelet", 8},   {"aajto", 8},      {"aorszag", 40},  {"lirsz", 8},
-    {"lhely", 20},     {"lutca", 20},    {"ljelleg", 15},   {"lhsz", 20},     {"lemelet", 8},
-    {"lajto", 8},      {"lorszag", 40},  {"veszes", 1},
-});
-static_assert(FirmLayout.Valid() && FirmLayout.Count() == 38);
-inline constexpr std::size_t FirmRecLen = FirmLayout.RecLen;
-using TFirmRec = std::array<unsigned char, FirmRecLen>;
+// The 38 keys of the sheet in their order, each a blank-padded text: the
+// record both editions share.
+using Payroll::TFirmRec;
+inline constexpr auto FirmLayout = Payroll::FirmRecLayout;
+static_assert(FirmLayout.RecLen == 614);
 
 // --- Employee master (dt.dat) and employment period (idok.dat), 2100 bytes ------
 

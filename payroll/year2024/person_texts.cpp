@@ -6,8 +6,6 @@
 namespace Year2024 {
 namespace {
 
-bool EndsWithDigit(const std::string& s) { return !s.empty() && s.back() >= '0' && s.back() <= '9'; }
-
 constexpr std::string_view kTitles[] = {
     "Dr.", "Dr. Dr.", "Dr. Pr.", "Id.", "Id. Dr.", "Ifj.", "Ifj. Dr.", "Özv."_852, "Özv. Dr."_852, "Pr. Dr.",
     "Prof.",
@@ -31,36 +29,6 @@ void TakePair(const TEmployeeRec& rec, TField familyField, TField givenField, co
 }
 
 }  // namespace
-
-std::string FormatHouseNumber(std::string_view houseIn, std::string_view floorIn, std::string_view doorIn) {
-  const std::string house = TrimRight(houseIn), floor = TrimRight(floorIn), door = TrimRight(doorIn);
-  std::string r = house;
-  if (EndsWithDigit(r)) r += ".";
-  if (!floor.empty()) {
-    if (!r.empty() && r.back() != '.') r += " ";
-    r += floor;
-    if (floor.back() != '.' && floor.back() != '/') r += ".";
-  }
-  if (!door.empty()) {
-    if (!r.empty() && r.back() != '.' && r.back() != '/') r += " ";
-    r += door;
-    if (EndsWithDigit(door)) r += ".";
-  }
-  return r;
-}
-
-std::string FormatAddressLine(int width, std::string_view placeIn, std::string_view streetIn,
-                              std::string_view kindIn, std::string_view houseIn) {
-  const std::string place = TrimRight(placeIn), street = TrimRight(streetIn), house = TrimRight(houseIn);
-  std::string kind = TrimRight(kindIn);
-  std::string line = place + " " + street + " " + kind + " " + house;
-  if (static_cast<int>(line.size()) > width) {
-    kind = TrimRight(kind.substr(0, 4));
-    line = place + " " + street + " " + kind + " " + house;
-    if (static_cast<int>(line.size()) > width) line = place + " " + street + " " + house;
-  }
-  return PadRight(line, width);
-}
 
 bool IsNameText(std::string_view text) {
   const std::string t = TrimRight(text);

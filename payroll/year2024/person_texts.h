@@ -1,19 +1,17 @@
-// Address lines and person names of the 2024 edition.
+// Person names of the 2024 edition (and the shared address-line helpers).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/addressline.h"
 #include "payroll/year2024/layouts.h"
 
 namespace Year2024 {
 
-// "12.3.4.": house, floor and door joined with points (each trimmed).
-std::string FormatHouseNumber(std::string_view house, std::string_view floor, std::string_view door);
-// place street kind house in exactly `width` characters; a line too long
-// first cuts the street kind to four characters, then leaves it out.
-std::string FormatAddressLine(int width, std::string_view place, std::string_view street, std::string_view kind,
-                              std::string_view house);
+// The address lines are built by the helpers both editions share.
+using ::FormatAddressLine;
+using ::FormatHouseNumber;
 
 // The parts of a person's names, taken from the master record.
 struct TNameRec {

@@ -9,44 +9,63 @@
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/io_result.h"
 #include "screen/uistart.h"
 
 namespace Year2024 {
 namespace {
+
 constexpr std::string_view kFirmIniName = "mber.par";
+constexpr std::string_view kSettingsIniName = "marvok.bini";
+
+// The INI object of a file, or none when it cannot be read. A missing file
+// is created empty only when `create` is set.
+std::unique_ptr<::TIniFile> LoadIni(const std::string& path, bool create) {
+  auto ini = std::make_unique<::TIniFile>();
+  const int io = ini->Load(path, create);
+  if (io == platform::kIoOk || (io == platform::kIoFileNotFound && !create)) return ini;
+  return nullptr;
 }
+
+}  // namespace
 
 void OpenSettingsIni(TEdition& ed) {
-  ed.SettingsIni = std::make_unique<TIniFile>(platform::NameFromUtf8(ProgramDir) + "\\marvok.bini", ed.ReadOnly);
+  // Read-only: a missing file reads as empty and is not created.
+  ed.SettingsIni = LoadIni(ProgramDir + "/" + std::string(kSettingsIniName), !ed.ReadOnly);
+  if (!ed.SettingsIni) ed.SettingsIni = std::make_unique<::TIniFile>();
 }
 void CloseSettingsIni(TEdition& ed) { ed.SettingsIni.reset(); }
-bool FlushSettingsIni(TEdition& ed) { return ed.SettingsIni && ed.SettingsIni->Flush(); }
+bool FlushSettingsIni(TEdition& ed) { return !ed.ReadOnly && ed.SettingsIni && ed.SettingsIni->Flush(); }
 
 void ReadSettingsIni(TEdition& ed, std::string& value, std::string_view section, std::string_view key) {
-  value = ed.SettingsIni ? ed.SettingsIni->ReadString(std::string(section) + StationTag, key) : std::string();
+  value = ed.SettingsIni ? ed.SettingsIni->Read(std::string(section) + StationTag, key) : std::string();
 }
 bool WriteSettingsIni(TEdition& ed, std::string_view section, std::string_view key, std::string_view value) {
-  return ed.SettingsIni && ed.SettingsIni->WriteString(std::string(section) + StationTag, key, value);
+  return !ed.ReadOnly && ed.SettingsIni && ed.SettingsIni->Write(std::string(section) + StationTag, key, value);
 }
 
 bool OpenFirmIni(TEdition& ed) {
   ed.FirmIni.reset();
-  if (!platform::FileExists(kFirmIniName)) return false;
-  ed.FirmIni = std::make_unique<TIniFile>(std::string(kFirmIniName), ed.ReadOnly);
-  return true;
+  const std::string path = platform::CurrentFolderPath() + "/" + std::string(kFirmIniName);
+  std::string resolved;
+  if (platform::ResolveName(path, resolved) != platform::kIoOk ||
+      platform::KindOfPath(resolved) != platform::EntryKind::kFile)
+    return false;
+  ed.FirmIni = LoadIni(resolved, false);
+  return ed.FirmIni != nullptr;
 }
 void CloseFirmIni(TEdition& ed) { ed.FirmIni.reset(); }
-bool FlushFirmIni(TEdition& ed) { return ed.FirmIni && ed.FirmIni->Flush(); }
+bool FlushFirmIni(TEdition& ed) { return !ed.ReadOnly && ed.FirmIni && ed.FirmIni->Flush(); }
 
 void ReadFirmIni(TEdition& ed, std::string& value, std::string_view section, std::string_view key) {
   ReadFirmIniDefault(ed, value, section, key, "");
 }
 void ReadFirmIniDefault(TEdition& ed, std::string& value, std::string_view section, std::string_view key,
                         std::string_view def) {
-  value = ed.FirmIni ? ed.FirmIni->ReadString(section, key, def) : std::string(def);
+  value = ed.FirmIni ? ed.FirmIni->ReadDefault(section, key, def) : std::string(def);
 }
 bool WriteFirmIni(TEdition& ed, std::string_view section, std::string_view key, std::string_view value) {
-  return ed.FirmIni && ed.FirmIni->WriteString(section, key, value);
+  return !ed.ReadOnly && ed.FirmIni && ed.FirmIni->Write(section, key, value);
 }
 
 void LoadLeaveBaseDays(TEdition& ed) {
@@ -68,7 +87,7 @@ bool IsPlausibleEmail(std::string_view text) {
 bool ReadFirmDataSheet(TEdition& ed) {
   unsigned char* rec = ed.FirmData.data();
   if (!OpenFirmIni(ed)) {
-    ed.FirmData.fill(' ');
+    ed.FirmData.Fill(' ');
     return false;
   }
   for (const TFieldDef& f : FirmLayout.Fields) {
@@ -97,10 +116,12 @@ bool ReadFirmDataSheet(TEdition& ed) {
 }
 
 bool WriteFirmDataSheet(TEdition& ed) {
-  if (!OpenFirmIni(ed)) return false;
-  bool ok = true;
+  if (ed.ReadOnly || !OpenFirmIni(ed)) return false;
+  // All 38 keys in one write step: the file on disk is the old or the new sheet.
+  std::vector<TIniChange> changes;
   for (const TFieldDef& f : FirmLayout.Fields)
-    if (ok) ok = WriteFirmIni(ed, "mber", f.Name, RawText(ed.FirmData.data(), f.Field()));
+    changes.push_back({"mber", std::string(f.Name), std::string(RawText(ed.FirmData.data(), f.Field()))});
+  const bool ok = ed.FirmIni->WriteAll(changes);
   CloseFirmIni(ed);
   return ok;
 }

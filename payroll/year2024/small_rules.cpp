@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/dataversion.h"
 #include "core/numtext.h"
 #include "core/recfield.h"
 #include "core/strutil.h"
@@ -12,19 +13,9 @@
 
 namespace Year2024 {
 
-void ReadDataVersion(TEdition& ed) {
-  std::string bytes;
-  if (platform::ReadWholeFile("program.ver", bytes) != 0 || bytes.empty()) return;
-  std::size_t end = bytes.find_first_of("\r\n");
-  std::string line = bytes.substr(0, end);
-  if (line.size() > 255) line.resize(255);
-  ed.DataVersion = line;
-}
+void ReadDataVersion(TEdition& ed) { ReadDataVersionFile(ed.DataVersion); }
 
-bool WriteDataVersion(TEdition& ed) {
-  if (ed.ReadOnly) return false;
-  return platform::ReplaceWholeFile("program.ver", std::string(DataVersionStamp) + "\r\n") == 0;
-}
+bool WriteDataVersion(TEdition& ed) { return !ed.ReadOnly && WriteDataVersionFile(DataVersionStamp) == 0; }
 
 std::string PrintDateText() { return FillMask("####.##.##.", TodayDate); }
 

@@ -158,6 +158,10 @@ TEST_F(DataFilesTest, MonthExtractsAndEarningsPairs) {
   TDataFile extract;
   EXPECT_TRUE(OpenMonthExtract(*ed, 2, extract, "$ho2403.dat"));
   EXPECT_EQ(CountUsedRecords(extract), 1);
+  // The payment indexes are missing beside a file that holds a record and
+  // their keys are the writers' own: reported, not created empty.
+  EXPECT_EQ(notices.size(), 1u);  // the second index is not tried after the first failed
+  EXPECT_FALSE(std::filesystem::exists(firm_ + "/fizelsz24.idx"));
   const std::string path = extract.Path;
   EXPECT_NE(path.find(StationTag), std::string::npos);
   CloseMonthExtract(extract);

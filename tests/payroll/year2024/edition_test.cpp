@@ -11,7 +11,7 @@ namespace {
 using namespace Year2024;
 
 TEST_F(Year2024Test, StartUpStateAndShutDown) {
-  for (unsigned char c : ed->FirmData) ASSERT_EQ(c, ' ');
+  for (unsigned char c : ed->FirmData.Bytes) ASSERT_EQ(c, ' ');
   EXPECT_EQ(ed->PayItemTable.Count(), 0);
   EXPECT_EQ(ed->YearWorkingDays, 251);
   EXPECT_EQ(ed->ProductTitle, "Marvok");

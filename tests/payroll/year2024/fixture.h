@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browse/notice.h"
 #include "core/progpath.h"
 #include "core/station.h"
 #include "payroll/year2024/edition.h"
@@ -58,6 +59,7 @@ class Year2024Test : public ::testing::Test {
     EngineUi.ShowFatal = [](const std::vector<std::string>&) {};
     EngineUi.WaitKey = [] {};
     EngineUi.Exit = [](int code) { throw EngineStop{code}; };
+    NoticeHook = [this](std::string_view text) { notices.emplace_back(text); };
     ed = Year2024::InitYear2024Rules();
     ed->ShowMessage = [this](std::string_view text) { messages.emplace_back(text); };
   }
@@ -65,6 +67,7 @@ class Year2024Test : public ::testing::Test {
   void TearDown() override {
     CloseAllFiles();
     ed.reset();
+    NoticeHook = nullptr;
     EngineUi = TEngineUi{};
     StopRecordEngine();
     ResetNextOpenMode();
@@ -119,5 +122,6 @@ class Year2024Test : public ::testing::Test {
   std::string oldRuntime_;
   std::unique_ptr<Year2024::TEdition> ed;
   std::vector<std::string> messages;
+  std::vector<std::string> notices;
   std::vector<std::vector<std::string>> engineMessages;
 };

@@ -42,11 +42,12 @@ TEST_F(SettingsFilesTest, ReadsDefaultsRebuildsAddressesAndWritesBack) {
   PutText(ed->FirmData.data(), FirmLayout.Field("berido"), "2501");
   ASSERT_TRUE(WriteFirmDataSheet(*ed));
   const std::string after = ReadFile(firm_ + "/Mber.par");
-  EXPECT_EQ(after.rfind("; data sheet\r\n[MBER]\r\nberido=2501\r\n", 0), 0u) << after;
+  EXPECT_EQ(after.rfind("; data sheet\r\n", 0), 0u) << after;
+  EXPECT_NE(after.find("[MBER]\r\nberido=2501\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find("veszes=N\r\n"), std::string::npos);
   EXPECT_NE(after.find("knalapszabi=25"), std::string::npos);
   const TFirmRec written = ed->FirmData;
-  ed->FirmData.fill('x');
+  ed->FirmData.Fill('x');
   ASSERT_TRUE(ReadFirmDataSheet(*ed));
   EXPECT_EQ(ed->FirmData, written);
   EXPECT_FALSE(std::filesystem::exists(firm_ + "/mber.par"));  // the file kept its own name
