@@ -6,13 +6,16 @@
 #include "core/numtext.h"
 #include "core/progpath.h"
 #include "core/strutil.h"
-#include "payroll/year2025/fileset.h"
+#include "payroll/shared/fileset.h"
 #include "payroll/year2025/yearfiles.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "recfile/locking.h"
 
 namespace Year2025 {
+
+using Payroll::OpenFileSet;
+using Payroll::OpenIndexBesideData;
 
 namespace {
 

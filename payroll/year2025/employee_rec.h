@@ -235,6 +235,9 @@ inline constexpr auto MembershipLayout = LayoutFromWidths(
 static_assert(MembershipLayout.Valid());
 static_assert(2 * MembershipLayout.RecLen == EmployeeLayout.Field("memberships").Len);
 
+struct TAllowancePeriodRec : TRecordBytes<AllowancePeriodLayout.RecLen> {};
+struct TStandingItemRec : TRecordBytes<StandingItemLayout.RecLen> {};
+
 // The six-word leave entitlement (base, age extra, children extra, youth
 // extra, further days, sixth word). In the master record words 1 to 5 stand
 // at 426..434 and the sixth at 1963 (additionalLeaveDays).

@@ -26,9 +26,6 @@
 
 namespace Year2025 {
 
-inline constexpr std::string_view kSettingsIniName = "marvok.bini";
-inline constexpr std::string_view kFirmIniName = "mber.par";
-
 // Makes SettingsIni on ProgramDir + "/marvok.bini". A missing file is created
 // empty at once. A file that cannot be read (or created) is reported with a
 // message; SettingsIni is then an empty object (reads give '').

@@ -11,10 +11,13 @@
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "payroll/year2025/fileset.h"
+#include "payroll/shared/fileset.h"
 #include "recfile/locking.h"
 
 namespace Year2025 {
+
+using Payroll::OpenFileSet;
+using Payroll::OpenIndexBesideData;
 
 namespace {
 
@@ -190,6 +193,16 @@ void ReadYearEarnings(TEdition& E, const TEmployeeRec& Employee, TYearEarningsRe
       KeyOf(Employee.data(), {EmployeeLayout.Field("id"), EmployeeLayout.Field("relNo")});
   ReadEarnings(E.PrevYearEarningsIndex, E.PrevYearEarningsFile, key, Previous);
   ReadEarnings(E.YearEarningsIndex, E.YearEarningsFile, key, Current);
+}
+
+bool FindTrainingFactorRec(TEdition& E, const std::string& Key, TTrainingFactorRec& Rec) {
+  std::string key = Key;
+  if (!key.empty() && key[0] == '4') key[0] = '2';
+  std::int32_t recNo = 0;
+  SuspendRecordLocking();
+  FindRecordByKey(E.TrainingFactorIndex, key, E.TrainingFactorFile, recNo, Rec.data());
+  ResumeRecordLocking();
+  return OpOk;
 }
 
 bool IsEmployeeMarked(TEdition& E, std::string_view Id) {

@@ -119,6 +119,11 @@ void CloseWorkSchedules(TEdition& E);
 // Slot 1..8 by the number in Number, when not empty: copied into Rec, true.
 bool GetWorkSchedule(const TEdition& E, std::string_view Number, TWorkScheduleRec& Rec);
 
+// Looks Key up in szakszor.idx (a first character '4' is looked up as '2'),
+// with record locking suspended; true when a live record was found. The
+// training-factor file must be open.
+bool FindTrainingFactorRec(TEdition& E, const std::string& Key, TTrainingFactorRec& Rec);
+
 // Finds the master record of Id in Dt.idx, releases its lock at once, and
 // tells whether it was found with its marker flag 'I'. The employee files
 // must be open.
