@@ -10,7 +10,7 @@
 #include "core/strutil.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/temp_folder.h"
-#include "payroll/year2025/fileset.h"
+#include "payroll/shared/fileset.h"
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
@@ -120,7 +120,7 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
   const std::string indexName =
       sep == std::string::npos ? std::string(def.Name) : data.Name.substr(0, sep + 1) + std::string(def.Name);
   const std::string dataName = data.Name;
-  Year2025::OpenIndexBesideData(data, dataName, recLen,
+  Payroll::OpenIndexBesideData(data, dataName, recLen,
                                 {&index, indexName, def.KeyLength, dup, std::string(def.KeyParts)});
   (void)created;
   return OpOk;
