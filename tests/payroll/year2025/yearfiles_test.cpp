@@ -12,6 +12,15 @@ namespace {
 
 using namespace Year2025;
 
+// A blank master or period record with its id and relationship number.
+TEmployeeRec Person(const char* id, const char* relNo) {
+  TEmployeeRec r;
+  r.Fill(' ');
+  r.Set("id", id);
+  r.Set("relNo", relNo);
+  return r;
+}
+
 TEST(EmployeeLayout, FieldsLandAtTheirOffsets) {
   TEmployeeRec r;
   r.Set("relNo", "0002");
@@ -52,11 +61,8 @@ TEST_F(FirmFolderTest, EmployeeFilesInAnEmptyFolderAreSixEmptyFiles) {
 TEST_F(FirmFolderTest, MissingIndexBesideRecordsIsRebuiltOrReported) {
   OpenEmployeeFiles(E);
   OpenPayCardFiles(E);
-  TEmployeeRec a;
-  a.Fill(' ');
-  a.Set("id", "00000000001");
+  TEmployeeRec a = Person("00000000001", "0001");
   a.Set("name", "Kiss Anna");
-  a.Set("relNo", "0001");
   Store(E.EmployeeFile, a, {{&E.EmployeeIndex, {EmployeeLayout.Field("id")}},
                             {&E.EmployeeNameIndex, {EmployeeLayout.Field("name")}}});
   TPayCardRec card;
@@ -64,12 +70,11 @@ TEST_F(FirmFolderTest, MissingIndexBesideRecordsIsRebuiltOrReported) {
   Store(E.PayCardFile, card, {{&E.PayCardIndex, {{0, 21}}}});
   CloseEmployeeFiles(E);
   ClosePayCardFiles(E);
-  std::filesystem::remove(Path("dt.idx"));
-  std::filesystem::remove(Path("Dtn.idx"));
-  std::filesystem::remove(Path("karton.idx"));
+  for (const char* name : {"Dt.idx", "Dtn.idx", "karton.idx"}) ASSERT_TRUE(std::filesystem::remove(Path(name))) << name;
 
-  OpenEmployeeFiles(E);
+  OpenEmployeeFiles(E);  // "Dt.dat" and the opener's "dt.dat" are one file
   ASSERT_TRUE(OpOk);
+  EXPECT_TRUE(Exists("Dt.idx") && Exists("Dtn.idx"));
   std::int32_t recNo = 0;
   TEmployeeRec found;
   std::int16_t kind = 0;
@@ -79,6 +84,10 @@ TEST_F(FirmFolderTest, MissingIndexBesideRecordsIsRebuiltOrReported) {
   FindKeyOrNext(E.EmployeeNameIndex, recNo, key);
   EXPECT_TRUE(OpOk);
   EXPECT_EQ(recNo, 1);
+  CloseEmployeeFiles(E);
+  OpenEmployeeMasterFiles(E, "dt");  // the opener's spelling finds the same files
+  EXPECT_EQ(CountUsedRecords(E.EmployeeFile), 1);
+  EXPECT_FALSE(Exists("dt.dat") && Exists("Dt.dat"));
   CloseEmployeeFiles(E);
 
   // The pay-card index has no fixed key parts: reported, nothing created.
@@ -92,10 +101,7 @@ TEST_F(FirmFolderTest, MissingIndexBesideRecordsIsRebuiltOrReported) {
 
 TEST_F(FirmFolderTest, RelationshipLookup) {
   OpenEmployeeFiles(E);
-  TEmployeeRec m;
-  m.Fill(' ');
-  m.Set("id", "00000000007");
-  m.Set("relNo", "0001");
+  TEmployeeRec m = Person("00000000007", "0001");
   m.Set("birthDate", "19800101");
   m.Set("marker", "I");
   m.Set("marriageDate", "20100505");
@@ -104,22 +110,16 @@ TEST_F(FirmFolderTest, RelationshipLookup) {
   const std::vector<TField> periodKey = {EmployeeLayout.Field("periodType"), EmployeeLayout.Field("id"),
                                          EmployeeLayout.Field("relNo"), EmployeeLayout.Field("entryDate")};
   auto period = [&](const char* type, const char* relNo) {
-    TPeriodRec p;
-    p.Fill(' ');
-    p.Set("id", "00000000007");
+    TPeriodRec p = Person("00000000007", relNo);
     p.Set("periodType", type);
-    p.Set("relNo", relNo);
     p.Set("entryDate", "20250101");
     Store(E.PeriodFile, p, {{&E.PeriodIndex, periodKey}});
   };
   period("02", "0002");
   period("03", "0003");
   period("01", "0004");
-  TPeriodRec onlyPeriod;
-  onlyPeriod.Fill(' ');
-  onlyPeriod.Set("id", "00000000099");
+  TPeriodRec onlyPeriod = Person("00000000099", "0001");
   onlyPeriod.Set("periodType", "01");
-  onlyPeriod.Set("relNo", "0001");
   Store(E.PeriodFile, onlyPeriod, {{&E.PeriodIndex, periodKey}});
 
   std::int32_t recNo = 0;
@@ -158,10 +158,7 @@ TEST_F(FirmFolderTest, YearEarningsOfAnEmployeeWithoutRecordsAreZero) {
   r.SetText({41, 4}, "0001");
   r.Bytes[100] = 77;
   Store(E.YearEarningsFile, r, {{&E.YearEarningsIndex, {{0, 11}, {41, 4}}}});
-  TEmployeeRec emp;
-  emp.Fill(' ');
-  emp.Set("id", "00000000005");
-  emp.Set("relNo", "0001");
+  TEmployeeRec emp = Person("00000000005", "0001");
   TYearEarningsRec prev, cur;
   prev.Fill(1);
   ReadYearEarnings(E, emp, prev, cur);
