@@ -29,7 +29,10 @@
 #include "core/inifile.h"
 #include "payroll/shared/firmrec.h"
 #include "payroll/year2025/employee_rec.h"
+#include "payroll/year2025/monthcalc.h"
+#include "payroll/year2025/payitems.h"
 #include "payroll/year2025/side_recs.h"
+#include "payroll/year2025/wageparams.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
 
@@ -133,6 +136,18 @@ class TEdition {
   // ---------------------------------------------------------------------------
   // State of the further units of the edition (wage parameters, pay-item
   // table, ...) follows.
+
+  // --- Wage parameters and pay items (wagerules.h) ----------------------------
+  // The year's wage parameters, replaced whole by each LoadWageParams.
+  TWageParams WageParams;
+  // The pay items by code, filled by LoadEarningsItems / LoadDeductionItems.
+  TPayItemTable PayItemTable;
+  // The codes of the jarkod.dat items with list mark 'I', each with a blank.
+  std::string MarkedPayItemCodes;
+  // 0 all items, 1 earnings only, 2 deductions only (PayItemPickFilter).
+  std::uint8_t PayItemPickMode = 0;
+  // The external postings of kulfelad.dat by kind (LoadExternalPostings).
+  TExternalPostingMonths ExternalPostingMonths;
 };
 
 }  // namespace Year2025

@@ -1,0 +1,227 @@
+#include "payroll/shared/wageparams.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "browse/notice.h"
+#include "core/datetext.h"
+#include "core/numtext.h"
+#include "core/strutil.h"
+#include "core/xmlcodepage.h"
+#include "core/xmldom.h"
+#include "core/xmlfile.h"
+#include "core/xmltree.h"
+#include "platform/cp852.h"
+#include "screen/uistart.h"
+
+namespace Payroll {
+namespace {
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view TrimWhite(std::string_view s) {
+  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The attributes of an element by position; a missing one is empty.
+class TAttributes {
+ public:
+  explicit TAttributes(XmlNode node) : node_(node), count_(node.AttributeCount()) {}
+  std::size_t Count() const { return count_; }
+  std::string Text(std::size_t i) const { return i < count_ ? node_.AttributeValue(i) : std::string(); }
+  double Number(std::size_t i) const { return ParseParamNumber(Text(i)); }
+  char Char(std::size_t i) const {
+    const std::string t = Text(i);
+    return t.empty() ? '\0' : t[0];
+  }
+  bool RangeEmpty() const { return Text(0).empty() && Text(1).empty(); }
+
+ private:
+  XmlNode node_;
+  std::size_t count_;
+};
+
+// A month attribute: empty gives the default, anything else is cut to 1..12.
+int MonthOf(const TAttributes& attrs, std::size_t i, int dflt) {
+  const std::string t = attrs.Text(i);
+  if (t.empty()) return dflt;
+  return std::clamp(static_cast<int>(ParseParamNumber(t)), 1, 12);
+}
+
+void ReportFileError(std::string_view file, std::string_view reason) {
+  std::string text("A bérparaméter-állomány nem olvasható:"_852);
+  text += '\n';
+  text += file;
+  text += '\n';
+  text += reason;
+  ShowNotice(text);
+}
+
+bool InBlock(std::int32_t n, std::int32_t first, std::int32_t last) { return n >= first && n <= last; }
+
+}  // namespace
+
+double ParseParamNumber(std::string_view text) {
+  const std::string_view t = TrimWhite(text);
+  double v = 0;
+  const char* end = t.data() + t.size();
+  const char* begin = t.data();
+  if (!t.empty() && t.front() == '+') ++begin;
+  const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != end || t.empty()) return 0;
+  return v;
+}
+
+std::int32_t WageParamNumber(const TWageParamTraits& traits, std::string_view name) {
+  std::string full(name);
+  if (full.find("par_") == std::string::npos) full = "par_" + full;
+  for (std::size_t i = 0; i < traits.Names.size(); ++i)
+    if (traits.Names[i] == full) return static_cast<std::int32_t>(i);
+  ShowNotice(std::string("Bérparaméter index hiba!\n"_852) + std::string(name));
+  return 0;
+}
+
+bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::string_view prefix,
+                    std::string_view period) {
+  params = TWageParams{};
+  const std::string yy(period.substr(0, 2));
+  const std::string fileName = LocateFile(std::string(prefix) + yy + ".xml");
+
+  std::string bytes;
+  if (const int r = XmlReadFile(fileName, bytes); r != 0) {
+    ReportFileError(fileName, r == 2 || r == 3 ? std::string("Nincs ilyen állomány."_852)
+                                               : std::string("Olvasási hiba: "_852) + std::to_string(r));
+    return false;
+  }
+  std::optional<XmlDocument> doc;
+  try {
+    doc = XmlDocument::Parse(bytes);
+  } catch (const XmlError& e) {
+    ReportFileError(fileName, std::string("Hibás XML: "_852) + e.what());
+    return false;
+  }
+  const XmlNode adatok = FindXmlPath(doc->Node(), "parameterek/adatok");
+  if (!adatok) {
+    ReportFileError(fileName, "Nincs benne parameterek/adatok elem."_852);
+    return false;
+  }
+  params.Year = CenturyPrefix(yy + "0101") + yy;
+
+  for (XmlNode node = adatok.NextSibling(); node; node = node.NextSibling()) {
+    if (node.Type() != kXmlElement) continue;  // comments and the like
+    const std::string name = node.Name();
+    const TAttributes attrs(node);
+    if (name == "adosavok") {
+      if (!attrs.RangeEmpty()) continue;
+      const int count = attrs.Count() >= 2 ? static_cast<int>(attrs.Count() - 2) / 2 : 0;
+      if (count > kMaxTaxBands) {
+        // The band routines have nine slots: no bands rather than too many.
+        params.BandCount = 0;
+        ShowNotice("Sok adósáv!"_852);
+        return false;
+      }
+      params.BandCount = static_cast<std::int16_t>(count);
+      for (int i = 1; i <= count; ++i) {
+        params.Bands[static_cast<std::size_t>(i)].Limit = attrs.Number(static_cast<std::size_t>(2 * i));
+        params.Bands[static_cast<std::size_t>(i)].Rate = attrs.Number(static_cast<std::size_t>(2 * i + 1));
+      }
+    } else if (name == "adokedvek") {
+      if (!attrs.RangeEmpty()) continue;
+      params.RowCount = kTaxAllowanceRows;
+      for (std::size_t i = 1; i <= kTaxAllowanceRows; ++i) {
+        const std::size_t a = 2 + 5 * (i - 1);
+        TTaxAllowanceRow& row = params.Rows[i];
+        row.Title = XmlToCp852(attrs.Text(a), doc->encoding).substr(0, 15);
+        row.Code = attrs.Char(a + 1);
+        row.FirstAmount = attrs.Number(a + 2);
+        row.SecondAmount = attrs.Number(a + 3);
+        row.Flag = attrs.Char(a + 4);
+      }
+    } else {
+      const std::int32_t n = WageParamNumber(traits, name);
+      const XmlNode first = node.FirstChild();
+      const double value = ParseParamNumber(first ? first.Value() : std::string());
+      if (n <= 0 || n > kMaxWageParamNumber) continue;
+      if (InBlock(n, traits.YearlyFirst, traits.YearlyLast)) {
+        if (attrs.RangeEmpty()) params.Yearly[static_cast<std::size_t>(n)] = value;
+      } else if (InBlock(n, traits.MonthlyFirst, traits.MonthlyLast)) {
+        const int from = MonthOf(attrs, 0, 1), to = MonthOf(attrs, 1, 12);
+        for (int m = from; m <= to; ++m) params.Monthly[static_cast<std::size_t>(n)][static_cast<std::size_t>(m - 1)] = value;
+      }
+    }
+  }
+  PrepareTaxBands(traits, params);
+  return true;
+}
+
+void PrepareTaxBands(const TWageParamTraits& traits, TWageParams& params) {
+  for (std::int32_t n = traits.MonthlyFirst; n <= traits.MonthlyLast; ++n)
+    for (double& v : params.Monthly[static_cast<std::size_t>(n)])
+      if (v == -1) v = 0;
+
+  const int count = std::clamp<int>(params.BandCount, 0, kMaxTaxBands);
+  const auto& b = params.Bands;
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+    if (i > 1 && ((b[i].Limit > 0 && b[i].Limit <= b[i - 1].Limit) || (b[i].Rate > 0 && b[i].Rate <= b[i - 1].Rate) ||
+                  (b[i].Rate > 0 && b[i - 1].Limit == 0)))
+      ShowNotice("Hiba az adósávokban!"_852);
+    if (b[i].Rate > 0) params.Yearly[4] = b[i].Rate;
+    if (b[i].Limit > 0) params.Yearly[6] = b[i].Limit;
+    if (i == 1) params.Yearly[5] = b[i].Rate;
+  }
+
+  params.Steps.fill(TTaxBandStep{});
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+    params.Steps[i].Upper = b[i].Limit;
+    params.Steps[i].Rate = b[i].Rate;
+    params.Steps[i].Lower = params.Steps[i - 1].Upper;
+  }
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+    const TTaxBandStep& prev = params.Steps[i - 1];
+    params.Steps[i].TaxBelow = RoundDecimals((prev.Upper - prev.Lower) * prev.Rate / 100 + prev.TaxBelow, 0);
+  }
+}
+
+double GetWageParam(const TWageParamTraits& traits, const TWageParams& params, std::int32_t number,
+                    std::string_view period) {
+  if (number < 0 || number > kMaxWageParamNumber) return 0;
+  const auto n = static_cast<std::size_t>(number);
+  if (InBlock(number, traits.YearlyFirst, traits.YearlyLast)) return params.Yearly[n];
+  if (!InBlock(number, traits.MonthlyFirst, traits.MonthlyLast)) return 0;
+  const std::string yy = params.Year.size() >= 4 ? params.Year.substr(2, 2) : std::string();
+  int month;
+  if (period < yy + "01") month = 1;
+  else if (period > yy + "12") month = 12;
+  else month = std::clamp<int>(TextToInt16(period.substr(std::min<std::size_t>(2, period.size()), 2)), 1, 12);
+  return params.Monthly[n][static_cast<std::size_t>(month - 1)];
+}
+
+double TaxByBands(const TWageParams& params, double income) {
+  if (income <= 0) return 0;
+  const int count = std::clamp<int>(params.BandCount, 0, kMaxTaxBands);
+  std::size_t i = 1;
+  while (static_cast<int>(i) < count && income > params.Steps[i].Upper) ++i;
+  const TTaxBandStep& s = params.Steps[i];
+  return (income - s.Lower) * s.Rate / 100 + s.TaxBelow;
+}
+
+double GrossFromNetByBands(const TWageParams& params, double net) {
+  const int count = std::clamp<int>(params.BandCount, 0, kMaxTaxBands);
+  // Net upper limit of each step (the net income at its upper limit) and the
+  // share of the income a step keeps; index 0 and those after the last are 0.
+  std::array<double, kMaxTaxBands + 2> netUpper{}, keep{};
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+    netUpper[i] = params.Steps[i].Upper - params.Steps[i + 1].TaxBelow;
+    keep[i] = 1 - params.Steps[i].Rate / 100;
+  }
+  std::size_t k = 1;
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i)
+    if (net >= netUpper[i] && netUpper[i] > 0) k = i + 1;
+  if (k > static_cast<std::size_t>(count) || keep[k] <= 0) return net;
+  return (net - netUpper[k - 1]) / keep[k] + params.Steps[k].Lower;
+}
+
+}  // namespace Payroll

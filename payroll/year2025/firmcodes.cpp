@@ -1,0 +1,86 @@
+#include "payroll/year2025/firmcodes.h"
+
+#include <initializer_list>
+
+#include "core/strutil.h"
+#include "platform/cp852.h"
+
+namespace Year2025 {
+namespace {
+
+TCodeList MakeCodeList(std::initializer_list<TCodeListEntry> entries) {
+  TCodeList list;
+  list.Width = 10;
+  for (const TCodeListEntry& e : entries) list.Entries[list.Count++] = {e.Code, PadRight(e.Text, 10)};
+  return list;
+}
+
+bool IsKataFirm(const TEdition& E) { return E.FirmData.Stored("adoforma") == "KATA"; }
+
+}  // namespace
+
+const TCodeList RelKindList = MakeCodeList({{"1", "M.viszony "},
+                                            {"2", "Tagi jogv."},
+                                            {"3", std::string("Egyéniváll"_852)},
+                                            {"4", std::string("Egy.nemön."_852)},
+                                            {"5", std::string("Önálló tev"_852)},
+                                            {"6", "EFO"},
+                                            {"7", "Külszolgmv"},
+                                            {"8", "EKHO"}});
+
+const TCodeList InsuranceStatusList = MakeCodeList({{"1", std::string("Főjogvisz."_852)},
+                                                    {"2", std::string("Másh.36ómv"_852)},
+                                                    {"3", std::string("Nyugdíjas"_852)},
+                                                    {"4", "Nem biz-tt"},
+                                                    {"5", "Másod bizt"},
+                                                    {"6", "Nyug-másod"},
+                                                    {"7", std::string("Ker.pótl.j"_852)},
+                                                    {"8", "Külfnembiz"},
+                                                    {"9", std::string("Szoc.szövt"_852)}});
+
+std::string TaxRegimeOfMonth(const TFirmRec& firm, std::string_view period) {
+  const std::string_view from = firm.Stored("adoformtol");
+  const std::string_view month = period.size() >= 4 ? period.substr(2, 2) : std::string_view{};
+  return std::string(from > "00" && month < from ? firm.Stored("eadoforma") : firm.Stored("adoforma"));
+}
+
+bool IsKataPeriod(const TEdition& E, std::string_view period) {
+  const std::string_view from = E.FirmData.Stored("adoformtol");
+  const std::string_view month = period.size() >= 4 ? period.substr(2, 2) : std::string_view{};
+  return (IsKataFirm(E) && from <= month) || (E.FirmData.Stored("eadoforma") == "KATA" && from > month);
+}
+
+bool IsKataOwner(const TEdition& E, std::string_view rel) {
+  return IsKataFirm(E) && (IsMemberRelation(rel) || IsSoleTraderRelation(rel));
+}
+
+bool IsKataOwnerOrRelGroupC(const TEdition& E, std::string_view rel) {
+  return IsKataOwner(E, rel) || MatchCodePattern(rel, RelGroupC);
+}
+
+bool IsKataOwnerOrRelGroupCOrPensioner(const TEdition& E, std::string_view rel, std::string_view) {
+  return IsKataOwnerOrRelGroupC(E, rel) || IsPensionerRelation(rel);
+}
+
+bool IsNonKataOwnerMainRelation(const TEdition& E, std::string_view rel) {
+  return !IsKataFirm(E) && MatchCodePattern(rel, "21 31");
+}
+
+bool IsNonKataCoopMemberRelation(const TEdition& E, std::string_view rel, std::string_view) {
+  return !IsKataOwner(E, rel) && MatchCodePattern(rel, "23 33 29") &&
+         !(IsPensionerRelation(rel) && (IsMemberRelation(rel) || IsSoleTraderRelation(rel)));
+}
+
+bool IsSzochoLiableRelation(const TEdition& E, std::string_view rel, std::string_view qual, std::string_view period) {
+  if (IsKataOwner(E, rel)) return false;
+  if (TaxRegimeOfMonth(E.FirmData, period) == "KIVA") return false;
+  return !MatchCodePattern(rel, RelGroupD) && !MatchCodePattern(qual, "120 113") && !IsPensionerRelation(rel);
+}
+
+bool IsNonPensionerNonGroupCRelation(const TEdition& E, std::string_view rel) {
+  if (!IsEkhoRelation(rel) && IsKataOwnerOrRelGroupC(E, rel)) return false;
+  if (IsEkhoRelation(rel) && rel.size() >= 2 && rel[1] == '4') return false;
+  return !IsPensionerRelation(rel);
+}
+
+}  // namespace Year2025
