@@ -1,19 +1,22 @@
 // The 2024 calendar: public holidays, working Saturdays and transferred rest
 // days of 2024 (and the holidays of 2025 for dates that run into it), the
-// year's day string and working days, and twelve-month arrays.
+// year's day string and working days, over the calendar routines both
+// editions share (payroll/shared/yearcalendar.h); and the twelve-month
+// arrays (payroll/shared/monthcalc.h: months 1..12 in elements 0..11).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "payroll/shared/monthcalc.h"
+#include "payroll/shared/yearcalendar.h"
+
 namespace Year2024 {
 
-// 12 "MMDD" slots; "0000" is empty and skipped wherever it stands.
-using THolidayTable = std::array<std::string_view, 12>;
-extern const THolidayTable WeekendHolidays, WeekdayHolidays, WorkingSaturdays, TransferredRestDays,
-    NextYearWeekendHolidays, NextYearWeekdayHolidays;
+using THolidayTable = Payroll::TMonthDaySlots;
+// The tables of 2024 and of the following year.
+extern const Payroll::TYearCalendar Calendar;
 
 bool IsWeekdayHoliday(std::string_view date);
 bool IsWeekendHoliday(std::string_view date);
@@ -27,13 +30,12 @@ std::string BuildYearDayString();
 // The days of the year less its Saturdays, Sundays and weekday holidays (251).
 std::int16_t WorkingDaysOfYear();
 
-using TMonthValues = std::array<double, 13>;          // [1..12]
-using TMonthCounts = std::array<std::int16_t, 13>;    // [1..12]
-void CumulateMonths(TMonthValues& result, TMonthValues values);
-void DecumulateMonths(TMonthValues& result, TMonthValues totals);
-void AddMonthValues(TMonthValues values, TMonthValues& sums);
-void AddMonthCounts(TMonthCounts values, TMonthCounts& sums);
-// Months in thousands whose running totals equal the rounded running totals.
-void RoundMonthsToThousands(TMonthValues& result, TMonthValues values);
+using Payroll::AddMonthAmounts;
+using Payroll::AddMonthCounts;
+using Payroll::CumulateMonths;
+using Payroll::DecumulateMonths;
+using Payroll::RoundMonthsToThousands;
+using Payroll::TMonthAmounts;
+using Payroll::TMonthCounts;
 
 }  // namespace Year2024

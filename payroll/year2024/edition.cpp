@@ -4,14 +4,11 @@
 #include "payroll/year2024/calendar.h"
 #include "payroll/year2024/small_rules.h"
 #include "payroll/year2024/temp_folder.h"
-#include "screen/msgbox.h"
+#include "browse/notice.h"
 
 namespace Year2024 {
 
-void TEdition::Message(std::string_view text) {
-  if (ShowMessage) ShowMessage(text);
-  else AskButtons(text, "");
-}
+void TEdition::Message(std::string_view text) { ShowNotice(text); }
 
 std::unique_ptr<TEdition> InitYear2024Rules() {
   auto ed = std::make_unique<TEdition>();

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "payroll/shared/monthcalc.h"
 #include "payroll/year2024/data_files.h"
 #include "core/inifile.h"
 #include "payroll/year2024/layouts.h"
@@ -37,10 +38,9 @@ struct TEdition {
   // Opens last year's files without writing into their folder (see
   // data_files.h); INI files are then never written either.
   bool ReadOnly = false;
-  // How the edition shows a plain message (lines separated by '\n'); the
-  // message box by default.
-  std::function<void(std::string_view text)> ShowMessage;
-  void Message(std::string_view text);
+  // Messages (lines separated by '\n') go through ShowNotice (browse/notice.h),
+  // as those of the shared code do.
+  static void Message(std::string_view text);
 
   // Firm data sheet.
   TFirmRec FirmData;
@@ -60,7 +60,7 @@ struct TEdition {
   std::int16_t LeaveBaseDays = 0;
   std::string DataVersion;
   // External postings by kind (3..20) and month (1..12).
-  std::array<std::array<double, 13>, 21> ExternalPostingTotals{};
+  std::array<Payroll::TMonthAmounts, 21> ExternalPostingTotals{};
   // Start-up values.
   std::string ProductTitle;
   std::string ListFileName;

@@ -186,33 +186,9 @@ static_assert(WorkScheduleLayout.Field("Months").Ofs == 28 && WorkScheduleLayout
 static_assert(WorkScheduleLayout.Field("TransferredRestDays").Ofs == 196 &&
               WorkScheduleLayout.Field("PublicHolidays").Ofs == 244);
 
-// --- Pay items (jarkod.dat 80 bytes, levkod.dat 40 bytes) -----------------------------
-
-inline constexpr auto PayItemLayout = LayoutFromWidths(80, {
-    {"Code", 3},      {"Title", 15},   {"Group", 2},    {"Type", 2},      {"Unit", 2},
-    {"BaseKind", 2},  {"Percent", 8},  {"KindWord", 2}, {"reserved36", 8}, {"PaidOut", 1},
-    {"Category", 2},  {"reserved47", 8}, {"ListMark", 1}, {"Flags", 16},  {"LinkedCode", 3},
-    {"reserved75", 4}, {"lock", 1},
-});
-static_assert(PayItemLayout.Valid());
-inline constexpr std::size_t PayItemRecLen = PayItemLayout.RecLen;
-using TPayItemRec = std::array<unsigned char, PayItemRecLen>;
-static_assert(PayItemLayout.Field("PaidOut").Ofs == 44 && PayItemLayout.Field("Flags").Ofs == 56 &&
-              PayItemLayout.Field("LinkedCode").Ofs == 72);
-
-inline constexpr auto DeductionItemLayout = LayoutFromWidths(40, {
-    {"Code", 3}, {"Title", 15}, {"word18", 2}, {"-", 19}, {"lock", 1},
-});
-static_assert(DeductionItemLayout.Valid());
-inline constexpr std::size_t DeductionItemRecLen = DeductionItemLayout.RecLen;
-
-// --- External postings (kulfelad.dat), 50 bytes --------------------------------------
-
-inline constexpr auto ExternalPostingLayout = LayoutFromWidths(50, {
-    {"Kind", 2}, {"FromPeriod", 4}, {"ToPeriod", 4}, {"Amount", 8}, {"-", 31}, {"lock", 1},
-});
-static_assert(ExternalPostingLayout.Valid());
-inline constexpr std::size_t ExternalPostingRecLen = ExternalPostingLayout.RecLen;
+// Pay items (jarkod.dat, levkod.dat) and external postings (kulfelad.dat):
+// the layouts both editions share, payroll/shared/payitems.h and
+// payroll/shared/monthcalc.h.
 
 // --- Record lengths of the other files of the edition ------------------------------
 

@@ -6,24 +6,14 @@
 #include "core/strutil.h"
 #include "payroll/year2024/edition.h"
 #include "platform/cp852.h"
+#include "payroll/year2024/wage_params.h"
 #include "recfile/datafile.h"
 
 namespace Year2024 {
-namespace {
 
-constexpr TField kCode = PayItemLayout.Field("Code");
-constexpr TField kTitle = PayItemLayout.Field("Title");
-constexpr TField kGroup = PayItemLayout.Field("Group");
-constexpr TField kType = PayItemLayout.Field("Type");
-constexpr TField kUnit = PayItemLayout.Field("Unit");
-constexpr TField kBaseKind = PayItemLayout.Field("BaseKind");
-constexpr TField kPercent = PayItemLayout.Field("Percent");
-constexpr TField kKindWord = PayItemLayout.Field("KindWord");
-constexpr TField kPaidOut = PayItemLayout.Field("PaidOut");
-constexpr TField kCategory = PayItemLayout.Field("Category");
-constexpr TField kListMark = PayItemLayout.Field("ListMark");
-constexpr TField kFlags = PayItemLayout.Field("Flags");
-constexpr TField kLinked = PayItemLayout.Field("LinkedCode");
+using namespace Payroll;
+
+namespace {
 
 // A built-in earnings item: the fields that differ from a fresh draft.
 struct TBuiltinItem {
@@ -129,126 +119,57 @@ const TBuiltinDeduction kDeductions[] = {
     {938, "Utalandó ak.jut"_852, true},
 };
 
-// A fresh 80-byte item with the defaults of a built-in item.
-TPayItemRec ResetPayItemDraft() {
-  TPayItemRec r{};
-  PutText(r.data(), kTitle, "");
-  PutInt16(r.data(), kGroup.Ofs, 8);
-  PutChar(r.data(), kPaidOut.Ofs, 'I');
-  PutInt16(r.data(), kCategory.Ofs, 3);
-  PutChar(r.data(), kListMark.Ofs, 'N');
-  PutText(r.data(), kLinked, "000");
-  return r;
-}
-
-std::string Code3(int code) {
-  std::string s = std::to_string(code);
-  return std::string(3 - std::min<std::size_t>(3, s.size()), '0') + s;
-}
-
-void AddBuiltinPayItem(TEdition& ed, const TBuiltinItem& b) {
-  TPayItemRec r = ResetPayItemDraft();
-  PutText(r.data(), kCode, Code3(b.Code));
-  PutText(r.data(), kTitle, b.Title);
-  PutChar(r.data(), kPaidOut.Ofs, b.PaidOut);
+void AddBuiltin(TEdition& ed, const TBuiltinItem& b) {
+  TPayItemRec r;
+  ResetPayItemDraft(r);
+  std::uint16_t flags = 0;
   for (int k = 1; !NthWord(b.Flags, k).empty(); ++k) {
     const std::int16_t n = TextToInt16(NthWord(b.Flags, k));
-    if (n >= 1 && n <= 16) r[kFlags.Ofs + static_cast<std::size_t>(n) - 1] = 1;
+    if (n >= 1 && n <= 16) flags = static_cast<std::uint16_t>(flags | (1u << (n - 1)));
   }
-  PutInt16(r.data(), kGroup.Ofs, b.Group);
-  PutInt16(r.data(), kType.Ofs, b.Type);
-  PutInt16(r.data(), kUnit.Ofs, b.Unit);
-  PutInt16(r.data(), kBaseKind.Ofs, b.BaseKind);
-  PutDouble(r.data(), kPercent.Ofs, b.Percent);
-  PutInt16(r.data(), kKindWord.Ofs, b.KindWord);
-  PutInt16(r.data(), kCategory.Ofs, b.Category);
-  PutText(r.data(), kLinked, b.Linked);
-  ed.PayItemTable.Put(b.Code, r.data(), r.size());
+  PutInt16(r.data(), kPayGroup.Ofs, b.Group);
+  PutInt16(r.data(), kPayType.Ofs, b.Type);
+  PutInt16(r.data(), kPayUnit.Ofs, b.Unit);
+  PutInt16(r.data(), kPayBase.Ofs, b.BaseKind);
+  PutDouble(r.data(), kPayPercent.Ofs, b.Percent);
+  PutInt16(r.data(), kPayFurther.Ofs, b.KindWord);
+  PutInt16(r.data(), kPayCategory.Ofs, b.Category);
+  PutText(r.data(), kPayLinked, b.Linked);
+  AddBuiltinPayItem(ed.PayItemTable, r, b.Code, b.PaidOut, flags, b.Title);
 }
 
-void AddBuiltinDeductionItem(TEdition& ed, std::int16_t code, std::string_view title) {
-  std::array<unsigned char, DeductionItemRecLen> r{};
-  PutText(r.data(), kCode, Code3(code));
-  PutText(r.data(), kTitle, title);
-  ed.PayItemTable.Put(code, r.data(), r.size());
-}
-
-// Reads every live record of a pay-item file (not created when missing).
+// The shared file readers, opening read-only for a read-only edition.
 template <typename Fn>
-void ForEachFileItem(TEdition& ed, std::string_view name, std::size_t recLen, Fn fn) {
-  TDataFile f;
+void ReadPayItemFile(const TEdition& ed, Fn read) {
   if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnly, 0);
-  OpenDataFile(f, std::string(name), static_cast<std::int16_t>(recLen));
+  read();
   if (ed.ReadOnly) RestoreNextOpenMode();
-  if (!OpOk) return;
-  std::vector<unsigned char> rec(recLen);
-  const std::int32_t slots = CountRecordSlots(f);
-  for (std::int32_t r = 1; r < slots; ++r) {
-    ReadRecord(f, r, rec.data());
-    if (RecordLive) fn(rec);
-  }
-  CloseDataFile(f);
 }
 
 std::int16_t WordAt(const TPayItemRec& item, TField f) { return GetInt16(item.data(), f.Ofs); }
 
 }  // namespace
 
-int TPayItemTable::SlotOf(std::string_view code) {
-  const std::int16_t n = TextToInt16(code);
-  return n >= 0 && n < PayItemSlots ? n : -1;
-}
-
-void TPayItemTable::Put(int slot, const unsigned char* bytes, std::size_t len) {
-  if (slot < 0 || slot >= PayItemSlots) return;
-  slots_[static_cast<std::size_t>(slot)].assign(bytes, bytes + len);
-}
-
-void TPayItemTable::Clear() {
-  for (auto& s : slots_) {
-    s.clear();
-    s.shrink_to_fit();
-  }
-}
-
-int TPayItemTable::Count() const {
-  int n = 0;
-  for (const auto& s : slots_) n += s.empty() ? 0 : 1;
-  return n;
-}
-
 void LoadEarningsItems(TEdition& ed, std::string_view period, bool full) {
   ed.MarkedPayItemCodes.clear();
-  ForEachFileItem(ed, "jarkod.dat", PayItemRecLen, [&](const std::vector<unsigned char>& rec) {
-    const int slot = TPayItemTable::SlotOf(RawText(rec.data(), kCode));
-    if (slot < 0) return;
-    ed.PayItemTable.Put(slot, rec.data(), rec.size());
-    if (GetChar(rec.data(), kListMark.Ofs) == 'I') {
-      ed.MarkedPayItemCodes += std::string(RawText(rec.data(), kCode)) + " ";
-      if (ed.MarkedPayItemCodes.size() > 255) ed.MarkedPayItemCodes.resize(255);
-    }
-  });
+  ReadPayItemFile(ed, [&] { LoadEarningsFile(ed.PayItemTable, ed.MarkedPayItemCodes); });
   for (const TBuiltinItem& b : kEarnings)
-    if (full || !b.FullOnly) AddBuiltinPayItem(ed, b);
+    if (full || !b.FullOnly) AddBuiltin(ed, b);
   if (LoadWageParams(ed, "mrv", period)) {
-    for (int i = 1; i <= ed.WageParams.AllowanceRowCount && i <= TaxAllowanceRows; ++i) {
-      const std::string title = TrimRight(ed.WageParams.AllowanceRows[static_cast<std::size_t>(i)].Title);
+    for (int i = 1; i <= ed.WageParams.RowCount && i <= kTaxAllowanceRows; ++i) {
+      const std::string title = TrimRight(ed.WageParams.Rows[static_cast<std::size_t>(i)].Title);
       if (title.empty()) continue;
-      AddBuiltinPayItem(ed, TBuiltinItem{static_cast<std::int16_t>(600 + i), title, 'N', ""});
+      AddBuiltin(ed, TBuiltinItem{static_cast<std::int16_t>(600 + i), title, 'N', ""});
     }
   }
-  for (const TBuiltinItem& b : kLeaveItems) AddBuiltinPayItem(ed, b);
+  for (const TBuiltinItem& b : kLeaveItems) AddBuiltin(ed, b);
 }
 
 void LoadDeductionItems(TEdition& ed, std::string_view firstDigits, bool full) {
   if (firstDigits.find('9') != std::string_view::npos)
     for (const TBuiltinDeduction& d : kDeductions)
-      if (full || !d.FullOnly) AddBuiltinDeductionItem(ed, d.Code, d.Title);
-  ForEachFileItem(ed, "levkod.dat", DeductionItemRecLen, [&](const std::vector<unsigned char>& rec) {
-    if (firstDigits.find(static_cast<char>(rec[0])) == std::string_view::npos) return;
-    const int slot = TPayItemTable::SlotOf(RawText(rec.data(), kCode));
-    if (slot >= 0) ed.PayItemTable.Put(slot, rec.data(), rec.size());
-  });
+      if (full || !d.FullOnly) AddBuiltinDeductionItem(ed.PayItemTable, d.Code, d.Title);
+  ReadPayItemFile(ed, [&] { LoadDeductionFile(ed.PayItemTable, firstDigits); });
 }
 
 void FreePayItemTable(TEdition& ed) {
@@ -256,61 +177,34 @@ void FreePayItemTable(TEdition& ed) {
   ed.PayItemList.clear();
 }
 
-bool IsEarningsCode(std::string_view code) {
-  return !code.empty() && std::string_view("01678").find(code[0]) != std::string_view::npos;
-}
-
 bool GetPayItem(const TEdition& ed, std::string_view code, TPayItemRec& item) {
-  const int slot = TPayItemTable::SlotOf(code);
-  if (!ed.PayItemTable.Has(slot)) return false;
-  const auto& stored = ed.PayItemTable.Item(slot);
-  const std::size_t want = IsEarningsCode(code) ? PayItemRecLen : DeductionItemRecLen;
-  std::memcpy(item.data(), stored.data(), std::min(want, stored.size()));
-  return true;
+  return Payroll::GetPayItem(ed.PayItemTable, code, item.Bytes);
 }
-
 bool GetEarningsItem(const TEdition& ed, std::string_view code, TPayItemRec& item) {
-  return IsEarningsCode(code) && GetPayItem(ed, code, item);
+  return Payroll::GetEarningsItem(ed.PayItemTable, code, item);
 }
-
-bool GetDeductionItem(const TEdition& ed, std::string_view code, TPayItemRec& item) {
-  return !IsEarningsCode(code) && GetPayItem(ed, code, item);
+bool GetDeductionItem(const TEdition& ed, std::string_view code, TDeductionItemRec& item) {
+  return Payroll::GetDeductionItem(ed.PayItemTable, code, item);
 }
-
-bool IsTaxAllowanceItemCode(std::string_view code) {
-  return !code.empty() && code[0] == '6' && TextToInt16(code.substr(1, 2)) <= 6;
-}
-
 bool IsNetBenefitItem(const TEdition& ed, std::string_view code, TPayItemRec& item) {
-  return GetEarningsItem(ed, code, item) && WordAt(item, kType) == 70;
+  return Payroll::IsNetBenefitItem(ed.PayItemTable, code, item);
 }
 bool IsTaxableBenefitItem(const TEdition& ed, std::string_view code, TPayItemRec& item) {
-  return GetEarningsItem(ed, code, item) && WordAt(item, kType) == 71;
+  return Payroll::IsTaxableBenefitItem(ed.PayItemTable, code, item);
 }
-
-bool IsPayItemCategory8Or12(const TPayItemRec& item) {
-  const unsigned char low = item[kCategory.Ofs];
-  return low == 8 || low == 12;
-}
-
 bool PayItemPickFilter(const TEdition& ed, int code) {
-  if (ed.PayItemPickMode == 0) return true;
-  switch (code / 100) {
-    case 0: case 6: case 7: case 8: return ed.PayItemPickMode == 1;
-    case 2: case 3: case 4: case 5: case 9: return ed.PayItemPickMode == 2;
-    default: return false;
-  }
+  return Payroll::PayItemPickFilter(static_cast<std::uint8_t>(ed.PayItemPickMode), code);
 }
 
 bool IsOvertimeItem(const TPayItemRec& item) {
-  const unsigned char t = item[kType.Ofs];
+  const unsigned char t = item.data()[kPayType.Ofs];
   return t == 2 || t == 3 || t == 4 || t == 29 || t == 30;
 }
-bool IsServiceChargeItem(const TPayItemRec& item) { return WordAt(item, kType) == 7; }
-char PayItemFlag12(const TPayItemRec& item) { return static_cast<char>(item[kFlags.Ofs + 11]); }
+bool IsServiceChargeItem(const TPayItemRec& item) { return WordAt(item, kPayType) == 7; }
+char PayItemFlag12(const TPayItemRec& item) { return static_cast<char>(item.data()[PayFlagOfs(12)]); }
 bool IsGroup11CategoryItem(const TPayItemRec& item) {
-  const unsigned char c = item[kCategory.Ofs];
-  return WordAt(item, kGroup) == 11 && (c == 1 || c == 2);
+  const unsigned char c = item.data()[kPayCategory.Ofs];
+  return WordAt(item, kPayGroup) == 11 && (c == 1 || c == 2);
 }
 
 const std::vector<std::string_view> PayItemTypeList = {

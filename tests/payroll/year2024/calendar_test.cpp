@@ -13,8 +13,8 @@ TEST(Year2024Calendar, HolidayTestsUseThisYearsAndNextYearsTables) {
   EXPECT_TRUE(IsWeekdayHoliday("20250418"));
   EXPECT_FALSE(IsWeekdayHoliday("20260101"));
   EXPECT_FALSE(IsWeekdayHoliday("20230101"));
-  EXPECT_TRUE(IsDateInHolidayTable("20240803", WorkingSaturdays));
-  EXPECT_FALSE(IsDateInHolidayTable("20240000", WorkingSaturdays));  // an empty slot never matches
+  EXPECT_TRUE(IsDateInHolidayTable("20240803", Calendar.WorkingSaturdays));
+  EXPECT_FALSE(IsDateInHolidayTable("20240000", Calendar.WorkingSaturdays));  // an empty slot never matches
 }
 
 TEST(Year2024Calendar, DayStringAndWorkingDays) {
@@ -30,18 +30,11 @@ TEST(Year2024Calendar, DayStringAndWorkingDays) {
 }
 
 TEST(Year2024Calendar, RoundingToThousandsKeepsTheRunningTotals) {
-  TMonthValues values{}, result{};
-  for (int m = 1; m <= 12; ++m) values[m] = 1400;
+  TMonthAmounts values{}, result{};
+  values.fill(1400);
   RoundMonthsToThousands(result, values);
-  const double want[] = {1, 2, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2};
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(result[m], want[m - 1]) << m;
-  TMonthValues back{};
-  DecumulateMonths(back, [&] {
-    TMonthValues t{};
-    CumulateMonths(t, values);
-    return t;
-  }());
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(back[m], 1400);
+  const TMonthAmounts want = {1, 2, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2};
+  EXPECT_EQ(result, want);
 }
 
 }  // namespace

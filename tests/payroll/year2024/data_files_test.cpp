@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include "payroll/year2024/data_files.h"
+#include "payroll/year2024/pay_items.h"
 #include "payroll/year2024/settings_files.h"
+#include "payroll/year2024/small_rules.h"
 #include "platform/cp852.h"
 
 namespace {
@@ -39,6 +41,9 @@ class DataFilesTest : public Year2024Test {
 TEST_F(DataFilesTest, ReadOnlyOpensFindRecordsAndLeaveTheFolderUntouched) {
   MakeFirm();
   ASSERT_TRUE(std::filesystem::exists(firm_ + "/idok.idx"));
+  std::string item(Payroll::kPayItemLen, '\0');
+  item.replace(0, 18, "101Alapbér        ");
+  MakeDataFile("jarkod.dat", Payroll::kPayItemLen, {item});
   const auto before = Snapshot(firm_);
   ed->ReadOnly = true;
   EXPECT_FALSE(ReadFirmDataSheet(*ed));
@@ -67,6 +72,12 @@ TEST_F(DataFilesTest, ReadOnlyOpensFindRecordsAndLeaveTheFolderUntouched) {
   std::int16_t codeLen = 0, textLen = 0;
   ReadCodeTableDef(*ed, name, 'M', codeLen, textLen);
   EXPECT_EQ(name, std::string("Munkaszám"_852));  // the empty stand-in got its definitions
+  LoadEarningsItems(*ed, "2412", true);
+  LoadDeductionItems(*ed, "23459", true);
+  EXPECT_TRUE(ed->PayItemTable.Has(101));
+  EXPECT_TRUE(ed->PayItemTable.Has(900));
+  LoadWorkSchedules(*ed, "2412");
+  LoadExternalPostings(*ed);
 
   CloseEmployeeFiles(*ed);
   CloseAbsenceFiles(*ed);

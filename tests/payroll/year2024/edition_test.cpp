@@ -12,7 +12,7 @@ using namespace Year2024;
 
 TEST_F(Year2024Test, StartUpStateAndShutDown) {
   for (unsigned char c : ed->FirmData.Bytes) ASSERT_EQ(c, ' ');
-  EXPECT_EQ(ed->PayItemTable.Count(), 0);
+  for (int code = 0; code < 1000; ++code) ASSERT_FALSE(ed->PayItemTable.Has(code)) << code;
   EXPECT_EQ(ed->YearWorkingDays, 251);
   EXPECT_EQ(ed->ProductTitle, "Marvok");
   EXPECT_EQ(ed->ListFileName, "berlst" + StationTag + ".txt");

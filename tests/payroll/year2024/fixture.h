@@ -61,7 +61,6 @@ class Year2024Test : public ::testing::Test {
     EngineUi.Exit = [](int code) { throw EngineStop{code}; };
     NoticeHook = [this](std::string_view text) { notices.emplace_back(text); };
     ed = Year2024::InitYear2024Rules();
-    ed->ShowMessage = [this](std::string_view text) { messages.emplace_back(text); };
   }
 
   void TearDown() override {
@@ -121,7 +120,6 @@ class Year2024Test : public ::testing::Test {
   std::filesystem::path oldCwd_;
   std::string oldRuntime_;
   std::unique_ptr<Year2024::TEdition> ed;
-  std::vector<std::string> messages;
   std::vector<std::string> notices;
   std::vector<std::vector<std::string>> engineMessages;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "browse/notice.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/pay_card.h"
 
@@ -12,8 +13,9 @@ using namespace Year2024;
 class PayCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ed.ShowMessage = [this](std::string_view t) { messages.emplace_back(t); };
+    NoticeHook = [this](std::string_view t) { messages.emplace_back(t); };
   }
+  void TearDown() override { NoticeHook = nullptr; }
   static TPayCardRec Card(char reversal, double pension, std::int16_t days) {
     TPayCardRec c{};
     PutChar(c.data(), Card::ReversalFlag.Ofs, reversal);

@@ -11,14 +11,14 @@ using namespace Year2024;
 class PayItemsTest : public Year2024Test {
  protected:
   static std::string Earnings(std::string_view code, std::string_view title, char mark = 'N') {
-    std::string r(PayItemRecLen, '\0');
+    std::string r(Payroll::kPayItemLen, '\0');
     r.replace(0, 3, code);
     r.replace(3, 15, PadTo(title, 15));
     r[55] = mark;
     return r;
   }
   static std::string Deduction(std::string_view code, std::string_view title) {
-    std::string r(DeductionItemRecLen, '\0');
+    std::string r(Payroll::kDeductionItemLen, '\0');
     r.replace(0, 3, code);
     r.replace(3, 15, PadTo(title, 15));
     return r;
@@ -31,12 +31,12 @@ class PayItemsTest : public Year2024Test {
   std::string Title(std::string_view code) {
     TPayItemRec item{};
     if (!GetPayItem(*ed, code, item)) return "<none>";
-    return GetText(item.data(), PayItemLayout.Field("Title"));
+    return GetText(item.data(), Payroll::kPayTitle);
   }
 };
 
 TEST_F(PayItemsTest, BuiltInEarningsReplaceFileItemsOnlyWhereLoaded) {
-  MakeDataFile("jarkod.dat", PayItemRecLen,
+  MakeDataFile("jarkod.dat", Payroll::kPayItemLen,
                {Earnings("801", "Saját 801"_852, 'I'), Earnings("800", "Saját 800"_852), Earnings("101", "Alapbér"_852, 'I')});
   LoadEarningsItems(*ed, "2412", false);
   EXPECT_EQ(Title("801"), std::string("Saját 801"_852));
@@ -46,11 +46,11 @@ TEST_F(PayItemsTest, BuiltInEarningsReplaceFileItemsOnlyWhereLoaded) {
   EXPECT_EQ(Title("651"), "Apa.szab.100%");
   EXPECT_EQ(Title("601"), "<none>");  // no wage-parameter file
   FreePayItemTable(*ed);
-  EXPECT_EQ(ed->PayItemTable.Count(), 0);
+  for (int code = 0; code < 1000; ++code) ASSERT_FALSE(ed->PayItemTable.Has(code)) << code;
   LoadEarningsItems(*ed, "2412", true);
   EXPECT_EQ(Title("801"), std::string("Nyjár+"_852));
 
-  TPayItemRec item{};
+  TPayItemRec item;
   ASSERT_TRUE(GetPayItem(*ed, "828", item));
   EXPECT_EQ(GetInt16(item.data(), 18), 7);
   EXPECT_EQ(GetInt16(item.data(), 20), 54);
@@ -59,14 +59,14 @@ TEST_F(PayItemsTest, BuiltInEarningsReplaceFileItemsOnlyWhereLoaded) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(item.data()) + 56, 16),
             std::string("\0\1\0\0\0\1\1\1\0\0\1\0\0\0\0\0", 16));
   ASSERT_TRUE(GetPayItem(*ed, "811", item));
-  EXPECT_EQ(RawText(item.data(), PayItemLayout.Field("LinkedCode")), "809");
+  EXPECT_EQ(RawText(item.data(), Payroll::kPayLinked), "809");
   EXPECT_EQ(GetInt16(item.data(), 45), 10);
   EXPECT_TRUE(IsTaxableBenefitItem(*ed, "811", item));
   EXPECT_TRUE(IsNetBenefitItem(*ed, "809", item));
 }
 
 TEST_F(PayItemsTest, DeductionsFromTheFileWinAndOnlyTheirDigitsLoad) {
-  MakeDataFile("levkod.dat", DeductionItemRecLen,
+  MakeDataFile("levkod.dat", Payroll::kDeductionItemLen,
                {Deduction("900", "Saját SZJA"_852), Deduction("201", "Letiltás"_852), Deduction("701", "Rossz"),
                 Deduction("601", "Rossz")});
   LoadDeductionItems(*ed, "2345", true);
@@ -84,18 +84,16 @@ TEST_F(PayItemsTest, CopiesKeepEachItemsSizeAndCodesOutsideTheTableAreAbsent) {
   LoadDeductionItems(*ed, "9", true);
   LoadEarningsItems(*ed, "2412", false);
   TPayItemRec item;
-  item.fill(0xAA);
+  item.Fill(0xAA);
   ASSERT_TRUE(GetPayItem(*ed, "905", item));
-  EXPECT_EQ(item[39], 0);
-  EXPECT_EQ(item[40], 0xAA);
-  item.fill(0xAA);
-  ASSERT_TRUE(GetPayItem(*ed, "0905", item));  // an earnings digit before a deduction's slot
-  EXPECT_EQ(item[40], 0xAA);
+  EXPECT_EQ(item.Bytes[39], 0);
+  EXPECT_EQ(item.Bytes[40], 0xAA);
   ASSERT_TRUE(GetPayItem(*ed, "805", item));
-  EXPECT_EQ(item[79], 0);
+  EXPECT_EQ(item.Bytes[79], 0);
   EXPECT_FALSE(GetEarningsItem(*ed, "905", item));
-  EXPECT_TRUE(GetDeductionItem(*ed, "905", item));
-  for (std::string_view code : {"-12", "1234", "", "abc"}) EXPECT_FALSE(GetPayItem(*ed, code, item)) << code;
+  TDeductionItemRec deduction;
+  EXPECT_TRUE(GetDeductionItem(*ed, "905", deduction));
+  for (std::string_view code : {"-12", "1234", "0905", "", "abc"}) EXPECT_FALSE(GetPayItem(*ed, code, item)) << code;
 }
 
 TEST_F(PayItemsTest, AllowanceRowsBecomeItemsAndCodeTests) {

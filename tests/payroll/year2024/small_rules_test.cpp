@@ -36,11 +36,11 @@ TEST(Year2024Addresses, HouseNumberAndLineWidth) {
 
 TEST(Year2024Postings, MonthsOfTheYearOnlyWithMonthDigitsClipped) {
   auto posting = [](std::string_view from, std::string_view to, double amount) {
-    std::array<unsigned char, ExternalPostingRecLen> r{};
-    PutText(r.data(), ExternalPostingLayout.Field("Kind"), "03");
-    PutText(r.data(), ExternalPostingLayout.Field("FromPeriod"), from);
-    PutText(r.data(), ExternalPostingLayout.Field("ToPeriod"), to);
-    PutDouble(r.data(), ExternalPostingLayout.Field("Amount").Ofs, amount);
+    Payroll::TExternalPostingRec r;
+    PutText(r.data(), Payroll::kPostingKind, "03");
+    PutText(r.data(), Payroll::kPostingFrom, from);
+    PutText(r.data(), Payroll::kPostingTo, to);
+    PutDouble(r.data(), Payroll::kPostingAmount.Ofs, amount);
     return r;
   };
   TMonthAmounts months{};
@@ -49,9 +49,8 @@ TEST(Year2024Postings, MonthsOfTheYearOnlyWithMonthDigitsClipped) {
   AddPostingToMonthRange(posting("2500", "2512", 1000).data(), months, 1, 12);  // next year only
   AddPostingToMonthRange(posting("2400", "2413", 5).data(), months, 1, 12);     // month digits 00 and 13
   AddPostingToMonthRange(posting("2401", "2412", 7).data(), months, 11, 12);
-  const double want[] = {15, 15, 15, 5, 105, 5, 5, 5, 5, 5, 12, 12};
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(months[m], want[m - 1]) << m;
-  EXPECT_EQ(months[0], 0);
+  const TMonthAmounts want = {15, 15, 15, 5, 105, 5, 5, 5, 5, 5, 12, 12};
+  EXPECT_EQ(months, want);
 }
 
 TEST(Year2024Names, SplittingAndSelecting) {

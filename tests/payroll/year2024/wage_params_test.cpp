@@ -40,45 +40,46 @@ TEST_F(WageParamsTest, MonthRangesYearlyValuesAndPeriodsOutsideTheYear) {
   EXPECT_EQ(GetWageParam(*ed, 66, "2406"), 0);  // -1 reads as 0
   EXPECT_EQ(GetWageParam(*ed, 63, "2406"), 0);  // before "adatok": not read
   EXPECT_EQ(GetWageParam(*ed, 16, "2406"), 0);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(WageParamsTest, UnknownNamesAndBands) {
   WriteParams("<PAR_MINBER>5</PAR_MINBER><adosavok tol=\"\" ig=\"\" h=\"0\" k=\"15\"/>");
   ASSERT_TRUE(LoadWageParams(*ed, "mrv", "2401"));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], std::string("Bérparaméter index hiba!\nPAR_MINBER"_852));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], std::string("Bérparaméter index hiba!\nPAR_MINBER"_852));
   EXPECT_EQ(GetWageParam(*ed, par_maxadokulcs, "2401"), 15);
   EXPECT_EQ(GetWageParam(*ed, par_minadokulcs, "2401"), 15);
   EXPECT_EQ(GetWageParam(*ed, par_maxkulcssav, "2401"), 0);
-  EXPECT_EQ(TaxByBands(ed->WageParams, 1000), 150);
-  EXPECT_EQ(GrossFromNetByBands(ed->WageParams, 850), 1000);
+  EXPECT_EQ(TaxByBands(*ed, 1000), 150);
+  EXPECT_EQ(GrossFromNetByBands(*ed, 850), 1000);
 }
 
 TEST_F(WageParamsTest, TwoBandsAndTheirErrors) {
   WriteParams("<adosavok a=\"\" b=\"\" h1=\"1000\" k1=\"10\" h2=\"0\" k2=\"20\"/>");
   ASSERT_TRUE(LoadWageParams(*ed, "mrv", "2401"));
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(TaxByBands(ed->WageParams, 500), 50);
-  EXPECT_EQ(TaxByBands(ed->WageParams, 2000), 100 + 200);
-  EXPECT_EQ(GrossFromNetByBands(ed->WageParams, 900), 1000);
-  EXPECT_EQ(GrossFromNetByBands(ed->WageParams, 1700), 2000);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(TaxByBands(*ed, 500), 50);
+  EXPECT_EQ(TaxByBands(*ed, 2000), 100 + 200);
+  EXPECT_EQ(GrossFromNetByBands(*ed, 900), 1000);
+  EXPECT_EQ(GrossFromNetByBands(*ed, 1700), 2000);
 
   WriteParams("<adosavok a=\"\" b=\"\" h1=\"1000\" k1=\"20\" h2=\"500\" k2=\"10\"/>");
   ASSERT_TRUE(LoadWageParams(*ed, "mrv", "2401"));
-  EXPECT_EQ(messages, std::vector<std::string>{std::string("Hiba az adósávokban!"_852)});
-  messages.clear();
+  EXPECT_EQ(notices, std::vector<std::string>{std::string("Hiba az adósávokban!"_852)});
+  notices.clear();
 
   std::string many = "<adosavok a=\"\" b=\"\"";
   for (int i = 1; i <= 10; ++i) many += " h" + std::to_string(i) + "=\"" + std::to_string(i * 100) + "\" k" +
                                         std::to_string(i) + "=\"" + std::to_string(i) + "\"";
   WriteParams(many + "/>");
   EXPECT_FALSE(LoadWageParams(*ed, "mrv", "2401"));
-  EXPECT_EQ(messages, std::vector<std::string>{std::string("Sok adósáv!"_852)});
+  EXPECT_EQ(notices, std::vector<std::string>{std::string("Sok adósáv!"_852)});
 }
 
 TEST_F(WageParamsTest, MissingOrBrokenFileLeavesTheParametersClear) {
   EXPECT_FALSE(LoadWageParams(*ed, "mrv", "2401"));
+  EXPECT_EQ(notices.size(), 1u);  // the missing file is named
   WriteFile(firm_ + "/mrv24.xml", "<parameterek><adatok/><par_minber>1");
   EXPECT_FALSE(LoadWageParams(*ed, "mrv", "2401"));
   EXPECT_EQ(GetWageParam(*ed, par_minber, "2401"), 0);
@@ -89,17 +90,17 @@ TEST_F(WageParamsTest, TheTestFileOf2024) {
   SetProgramDir(MRV_TEST_DATA);
   PutText(ed->FirmData.data(), FirmLayout.Field("berido"), "2405");
   ASSERT_TRUE(LoadWageParams(*ed, "mrv", "24"));
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(notices.empty());
   EXPECT_EQ(GetWageParamOfMonth(*ed, par_minber, 1), 266800);
   EXPECT_EQ(GetWageParamOfMonth(*ed, par_garbermin, 12), 326000);
   EXPECT_EQ(GetWageParam(*ed, par_d1minber, "2401"), 232000);
   EXPECT_EQ(GetWageParam(*ed, par_szochosza, "2407"), 13);
-  EXPECT_EQ(GetWageParam(*ed, WageParamNumber(*ed, "tbjsza"), "2407"), 18.5);
+  EXPECT_EQ(GetWageParam(*ed, WageParamNumber("tbjsza"), "2407"), 18.5);
   EXPECT_EQ(GetWageParam(*ed, par_minadokulcs, "2401"), 15);
-  EXPECT_EQ(ed->WageParams.AllowanceRowCount, 6);
-  EXPECT_EQ(ed->WageParams.AllowanceRows[2].Title, std::string("Első házas kedv"_852));
-  EXPECT_EQ(ed->WageParams.AllowanceRows[6].Title, std::string("4 gyermekes any"));
-  EXPECT_EQ(ed->WageParams.AllowanceRows[5].Amount, 576601);
+  EXPECT_EQ(ed->WageParams.RowCount, 6);
+  EXPECT_EQ(ed->WageParams.Rows[2].Title, std::string("Első házas kedv"_852));
+  EXPECT_EQ(ed->WageParams.Rows[6].Title, std::string("4 gyermekes any"));
+  EXPECT_EQ(ed->WageParams.Rows[5].FirstAmount, 576601);
 }
 
 }  // namespace
