@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "browse/notice.h"
 #include "core/numtext.h"
 #include "core/pathutil.h"
 #include "core/progpath.h"
@@ -88,7 +89,7 @@ bool OpenDataFor(TEdition& ed, TDataFile& data, std::string_view dataName, std::
 }
 
 bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile& index, const TIndexDef& def,
-                  bool standIn, bool created) {
+                  bool standIn) {
   const std::string dataFolder852 = platform::NameFromUtf8(FolderOf(data.Path));
   const std::int16_t dup = def.Duplicates ? 1 : 0;
   if (ed.ReadOnly) {
@@ -108,7 +109,12 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
         RestoreNextOpenMode();
         return OpOk;
       }
-      if (!def.KeyParts.empty() || CountUsedRecords(data) > 0) return false;
+      if (!def.KeyParts.empty() || CountUsedRecords(data) > 0) {
+        ShowNotice(std::string("Az indexállomány hiányzik: "_852) + std::string(def.Name) + "\n" +
+                   std::string("Építse újra az indexet!"_852));
+        OpOk = false;
+        return false;
+      }
     }
     // The data is empty: so is its index.
     CreateIndexFile(index, Join852(temp, def.Name), def.KeyLength, dup);
@@ -122,7 +128,6 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
   const std::string dataName = data.Name;
   Payroll::OpenIndexBesideData(data, dataName, recLen,
                                 {&index, indexName, def.KeyLength, dup, std::string(def.KeyParts)});
-  (void)created;
   return OpOk;
 }
 
@@ -176,6 +181,12 @@ void CloseIfOpen(TIndexFile& f) {
   if (f.DataFile.IsOpen()) CloseIndexFile(f);
 }
 
+// Closes each file or index that is open, in the order given.
+template <typename... Files>
+void CloseInOrder(Files&... files) {
+  (CloseIfOpen(files), ...);
+}
+
 bool OpenFileSet(TEdition& ed, std::string_view dataName, std::int16_t recLen, TDataFile& data,
                  std::initializer_list<std::pair<TIndexFile*, TIndexDef>> indexes, const TFileSetOptions& opt) {
   bool standIn = false, created = false;
@@ -183,7 +194,7 @@ bool OpenFileSet(TEdition& ed, std::string_view dataName, std::int16_t recLen, T
   if (!OpenDataFor(ed, data, dataName, recLen, opt, standIn, created)) return false;
   if (opt.Created) *opt.Created = created;
   for (const auto& [index, def] : indexes)
-    if (!OpenIndexFor(ed, data, recLen, *index, def, standIn, created)) return false;
+    if (!OpenIndexFor(ed, data, recLen, *index, def, standIn)) return false;
   return true;
 }
 
@@ -204,9 +215,7 @@ void OpenPeriodFiles(TEdition& ed) {
                {&f.PeriodNameIndex, {"idokn.idx", 38, true, "12 30 258 8"}}});
 }
 void ClosePeriodFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.PeriodNameIndex);
-  CloseIfOpen(ed.Files.PeriodIndex);
-  CloseIfOpen(ed.Files.PeriodFile);
+  CloseInOrder(ed.Files.PeriodNameIndex, ed.Files.PeriodIndex, ed.Files.PeriodFile);
 }
 
 void OpenEmployeeFiles(TEdition& ed) {
@@ -225,8 +234,7 @@ void OpenAbsenceFiles(TEdition& ed) {
               {{&ed.Files.AbsenceIndex, {"kinap.idx", 19, true, "1 11 44 8"}}});
 }
 void CloseAbsenceFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.AbsenceIndex);
-  CloseIfOpen(ed.Files.AbsenceFile);
+  CloseInOrder(ed.Files.AbsenceIndex, ed.Files.AbsenceFile);
 }
 
 void OpenGarnishmentFiles(TEdition& ed) {
@@ -234,8 +242,7 @@ void OpenGarnishmentFiles(TEdition& ed) {
               {{&ed.Files.GarnishmentIndex, {"leto.idx", 14, false, ""}}});
 }
 void CloseGarnishmentFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.GarnishmentIndex);
-  CloseIfOpen(ed.Files.GarnishmentFile);
+  CloseInOrder(ed.Files.GarnishmentIndex, ed.Files.GarnishmentFile);
 }
 
 void OpenPayCardFiles(TEdition& ed) {
@@ -243,8 +250,7 @@ void OpenPayCardFiles(TEdition& ed) {
               {{&ed.Files.PayCardIndex, {"karton.idx", 21, true, "1 11 51 4 42 4 63 2"}}});
 }
 void ClosePayCardFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.PayCardIndex);
-  CloseIfOpen(ed.Files.PayCardFile);
+  CloseInOrder(ed.Files.PayCardIndex, ed.Files.PayCardFile);
 }
 
 void OpenDependantFiles(TEdition& ed) {
@@ -252,8 +258,7 @@ void OpenDependantFiles(TEdition& ed) {
               {{&ed.Files.DependantIndex, {"eltart.idx", 13, false, "1 11 42 2"}}});
 }
 void CloseDependantFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.DependantIndex);
-  CloseIfOpen(ed.Files.DependantFile);
+  CloseInOrder(ed.Files.DependantIndex, ed.Files.DependantFile);
 }
 
 void OpenPaymentFiles(TEdition& ed) {
@@ -263,9 +268,7 @@ void OpenPaymentFiles(TEdition& ed) {
               {{&ed.Files.FizelszIndex, {fizelsz, 19, true, ""}}, {&ed.Files.FizbevIndex, {fizbev, 19, true, ""}}});
 }
 void ClosePaymentFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.FizbevIndex);
-  CloseIfOpen(ed.Files.FizelszIndex);
-  CloseIfOpen(ed.Files.PaymentFile);
+  CloseInOrder(ed.Files.FizbevIndex, ed.Files.FizelszIndex, ed.Files.PaymentFile);
 }
 
 void OpenBenefitFiles(TEdition& ed) {
@@ -274,9 +277,7 @@ void OpenBenefitFiles(TEdition& ed) {
                {&ed.Files.BenefitIdIndex, {"tapindk.idx", 21, false, ""}}});
 }
 void CloseBenefitFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.BenefitIdIndex);
-  CloseIfOpen(ed.Files.BenefitNameIndex);
-  CloseIfOpen(ed.Files.BenefitFile);
+  CloseInOrder(ed.Files.BenefitIdIndex, ed.Files.BenefitNameIndex, ed.Files.BenefitFile);
 }
 
 void OpenTbexFiles(TEdition& ed) {
@@ -284,8 +285,7 @@ void OpenTbexFiles(TEdition& ed) {
               {{&ed.Files.TbexIndex, {"tbex2024.idx", 36, true, ""}}});
 }
 void CloseTbexFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.TbexIndex);
-  CloseIfOpen(ed.Files.TbexFile);
+  CloseInOrder(ed.Files.TbexIndex, ed.Files.TbexFile);
 }
 
 void OpenT1041Files(TEdition& ed) {
@@ -294,9 +294,7 @@ void OpenT1041Files(TEdition& ed) {
                {&ed.Files.Form1041DateIndex, {"t1041b.idx", 32, false, ""}}});
 }
 void CloseT1041Files(TEdition& ed) {
-  CloseIfOpen(ed.Files.Form1041DateIndex);
-  CloseIfOpen(ed.Files.Form1041Index);
-  CloseIfOpen(ed.Files.Form1041File);
+  CloseInOrder(ed.Files.Form1041DateIndex, ed.Files.Form1041Index, ed.Files.Form1041File);
 }
 
 void OpenT1042eFiles(TEdition& ed) {
@@ -305,9 +303,7 @@ void OpenT1042eFiles(TEdition& ed) {
                {&ed.Files.Form1042eDateIndex, {"t1042eb.idx", 29, false, ""}}});
 }
 void CloseT1042eFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.Form1042eDateIndex);
-  CloseIfOpen(ed.Files.Form1042eIndex);
-  CloseIfOpen(ed.Files.Form1042eFile);
+  CloseInOrder(ed.Files.Form1042eDateIndex, ed.Files.Form1042eIndex, ed.Files.Form1042eFile);
 }
 
 void OpenTrainingFactorFile(TEdition& ed) {
@@ -317,8 +313,7 @@ void OpenTrainingFactorFile(TEdition& ed) {
               {{&ed.Files.TrainingFactorIndex, {"szakszor.idx", 12, false, ""}}}, opt);
 }
 void CloseTrainingFactorFile(TEdition& ed) {
-  CloseIfOpen(ed.Files.TrainingFactorIndex);
-  CloseIfOpen(ed.Files.TrainingFactorFile);
+  CloseInOrder(ed.Files.TrainingFactorIndex, ed.Files.TrainingFactorFile);
 }
 
 void OpenYearEarningsFiles(TEdition& ed) {
@@ -328,10 +323,8 @@ void OpenYearEarningsFiles(TEdition& ed) {
               {{&ed.Files.PrevYearEarningsIndex, {"ker2023.idx", 15, false, "1 11 42 4"}}});
 }
 void CloseYearEarningsFiles(TEdition& ed) {
-  CloseIfOpen(ed.Files.PrevYearEarningsIndex);
-  CloseIfOpen(ed.Files.PrevYearEarningsFile);
-  CloseIfOpen(ed.Files.YearEarningsIndex);
-  CloseIfOpen(ed.Files.YearEarningsFile);
+  CloseInOrder(ed.Files.PrevYearEarningsIndex, ed.Files.PrevYearEarningsFile, ed.Files.YearEarningsIndex,
+               ed.Files.YearEarningsFile);
 }
 
 // --- Lookups ----------------------------------------------------------------------
@@ -493,8 +486,7 @@ void OpenCommonCodeFile(TEdition& ed) {
   OpenCodeFile(ed, "kozkod", ed.Files.CommonCodeFile, ed.Files.CommonCodeIndex, true, kCommonCodeDefs);
 }
 void CloseCommonCodeFile(TEdition& ed) {
-  CloseIfOpen(ed.Files.CommonCodeIndex);
-  CloseIfOpen(ed.Files.CommonCodeFile);
+  CloseInOrder(ed.Files.CommonCodeIndex, ed.Files.CommonCodeFile);
 }
 void OpenCodeFiles(TEdition& ed) {
   OpenCodeFile(ed, "kod", ed.Files.FirmCodeFile, ed.Files.FirmCodeIndex, false, kFirmCodeDefs);
