@@ -138,10 +138,10 @@ void WriteCodeDefinitions(TDataFile& data, TIndexFile& index, std::string_view d
     std::size_t nl = defs.find('\n', at);
     std::string_view line = defs.substr(at, nl - at);
     TCodeRec rec;
-    rec.fill(' ');
-    rec[1] = static_cast<unsigned char>(line[0]);
+    rec.Fill(' ');
+    rec.Bytes[1] = static_cast<unsigned char>(line[0]);
     PutText(rec.data(), CodeRecLayout.Field("Text"), line.substr(2));
-    rec[CodeRecLen - 1] = 0;
+    rec.Bytes[CodeRecLen - 1] = 0;
     std::int32_t recNo = 0;
     StoreNewRecord(data, recNo, rec.data());
     std::string key(reinterpret_cast<const char*>(rec.data()), CodeKeyLen);
@@ -366,7 +366,7 @@ void CopyFields(const TEmployeeRec& from, TPeriodRec& to, const TCopyField (&fie
       continue;
     }
     std::size_t n = 0;
-    while (n < f.Len && from[f.Ofs + n] != 0) ++n;
+    while (n < f.Len && from.Bytes[f.Ofs + n] != 0) ++n;
     std::memcpy(to.data() + f.Ofs, from.data() + f.Ofs, n);
     std::memset(to.data() + f.Ofs + n, ' ', f.Len - n);
   }
@@ -549,7 +549,7 @@ bool CodeKindHasEntries(TEdition& ed, char letter) {
 // --- Work schedules ------------------------------------------------------------------
 
 void LoadWorkSchedules(TEdition& ed, std::string_view period) {
-  for (auto& s : ed.WorkSchedules) s.fill(0);
+  for (auto& s : ed.WorkSchedules) s.Fill(0);
   TDataFile f;
   const std::string name = "mrend" + std::string(period.substr(0, 2)) + ".dat";
   if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnly, 0);
@@ -561,7 +561,7 @@ void LoadWorkSchedules(TEdition& ed, std::string_view period) {
   for (std::int32_t r = 1; r < slots; ++r) {
     ReadRecord(f, r, rec.data());
     if (!RecordLive) continue;
-    const int slot = rec[0] - '0';
+    const int slot = rec.Bytes[0] - '0';
     if (slot >= 0 && slot <= 9) ed.WorkSchedules[static_cast<std::size_t>(slot)] = rec;
   }
   CloseDataFile(f);
@@ -571,7 +571,7 @@ void CloseWorkSchedules(TEdition&) {}
 
 bool GetWorkSchedule(const TEdition& ed, std::string_view number, TWorkScheduleRec& rec) {
   const std::int16_t n = TextToInt16(number);
-  if (n < 1 || n > 8 || ed.WorkSchedules[static_cast<std::size_t>(n)][0] == 0) return false;
+  if (n < 1 || n > 8 || ed.WorkSchedules[static_cast<std::size_t>(n)].Bytes[0] == 0) return false;
   rec = ed.WorkSchedules[static_cast<std::size_t>(n)];
   return true;
 }

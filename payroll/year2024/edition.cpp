@@ -17,7 +17,7 @@ std::unique_ptr<TEdition> InitYear2024Rules() {
   ed->ListFileName = "berlst" + StationTag + ".txt";
   ed->FirmData.Fill(' ');
   ed->PayItemTable.Clear();
-  for (auto& s : ed->WorkSchedules) s.fill(0);
+  for (auto& s : ed->WorkSchedules) s.Fill(0);
   ed->YearWorkingDays = WorkingDaysOfYear();
   ed->PayItemList.clear();
   ed->SoleTraderPeriods.clear();

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 
+#include "core/recbytes.h"
 #include "core/reclayout.h"
 #include "payroll/shared/firmrec.h"
 
@@ -76,7 +77,8 @@ inline constexpr auto EmployeeLayout = LayoutFromWidths(2100, {
 });
 static_assert(EmployeeLayout.Valid());
 inline constexpr std::size_t EmployeeRecLen = EmployeeLayout.RecLen;
-using TEmployeeRec = std::array<unsigned char, EmployeeRecLen>;
+struct TEmployeeRec : TRecordBytes<EmployeeRecLen> {};
+// A period record is laid out as a master record.
 using TPeriodRec = TEmployeeRec;
 
 namespace Emp {
@@ -142,7 +144,7 @@ inline constexpr auto PayCardLayout = LayoutFromWidths(2100, {
 });
 static_assert(PayCardLayout.Valid());
 inline constexpr std::size_t PayCardRecLen = PayCardLayout.RecLen;
-using TPayCardRec = std::array<unsigned char, PayCardRecLen>;
+struct TPayCardRec : TRecordBytes<PayCardRecLen> {};
 
 namespace Card {
 inline constexpr TField EmployeeId = PayCardLayout.Field("EmployeeId");
@@ -170,7 +172,7 @@ inline constexpr auto CodeRecLayout = LayoutFromWidths(80, {
 static_assert(CodeRecLayout.Valid());
 inline constexpr std::size_t CodeRecLen = CodeRecLayout.RecLen;
 inline constexpr std::size_t CodeKeyLen = 9;  // list letter and code
-using TCodeRec = std::array<unsigned char, CodeRecLen>;
+struct TCodeRec : TRecordBytes<CodeRecLen> {};
 
 // --- Work schedules (mrend<YY>.dat), 300 bytes -------------------------------------
 
@@ -181,7 +183,7 @@ inline constexpr auto WorkScheduleLayout = LayoutFromWidths(300, {
 });
 static_assert(WorkScheduleLayout.Valid());
 inline constexpr std::size_t WorkScheduleRecLen = WorkScheduleLayout.RecLen;
-using TWorkScheduleRec = std::array<unsigned char, WorkScheduleRecLen>;
+struct TWorkScheduleRec : TRecordBytes<WorkScheduleRecLen> {};
 static_assert(WorkScheduleLayout.Field("Months").Ofs == 28 && WorkScheduleLayout.Field("WorkingSaturdays").Ofs == 148);
 static_assert(WorkScheduleLayout.Field("TransferredRestDays").Ofs == 196 &&
               WorkScheduleLayout.Field("PublicHolidays").Ofs == 244);

@@ -43,7 +43,7 @@ std::string BuildItemCodeList(const TPayCardRec& card) {
   std::string list;
   for (int k = 1; k <= Card::ItemSlots; ++k) {
     const std::size_t at = ItemOfs(k);
-    if (card[at] == 0) continue;
+    if (card.Bytes[at] == 0) continue;
     const std::string_view code = RawText(card.data(), TField{at, 3});
     if (code == "000") continue;
     list += std::string(code) + "/";

@@ -15,7 +15,7 @@ class DataFilesTest : public Year2024Test {
   static std::string Employee(std::string_view id, std::string_view relNo, std::string_view name,
                               std::string_view periodType = "  ") {
     TEmployeeRec r;
-    r.fill(' ');
+    r.Fill(' ');
     PutText(r.data(), Emp::Id, id);
     PutText(r.data(), Emp::Name, name);
     PutText(r.data(), Emp::RelationshipNo, relNo);
@@ -44,6 +44,7 @@ TEST_F(DataFilesTest, ReadOnlyOpensFindRecordsAndLeaveTheFolderUntouched) {
   std::string item(Payroll::kPayItemLen, '\0');
   item.replace(0, 18, "101Alapbér        ");
   MakeDataFile("jarkod.dat", Payroll::kPayItemLen, {item});
+  MakeDataFile("leto.dat", GarnishmentRecLen, {"00000000001"});  // its index is missing, its key not ours
   const auto before = Snapshot(firm_);
   ed->ReadOnly = true;
   EXPECT_FALSE(ReadFirmDataSheet(*ed));
@@ -78,6 +79,11 @@ TEST_F(DataFilesTest, ReadOnlyOpensFindRecordsAndLeaveTheFolderUntouched) {
   EXPECT_TRUE(ed->PayItemTable.Has(900));
   LoadWorkSchedules(*ed, "2412");
   LoadExternalPostings(*ed);
+  OpenGarnishmentFiles(*ed);
+  EXPECT_FALSE(ed->Files.GarnishmentIndex.DataFile.IsOpen());
+  ASSERT_FALSE(notices.empty());  // (the first names the missing wage-parameter file)
+  EXPECT_NE(notices.back().find("leto.idx"), std::string::npos);
+  CloseGarnishmentFiles(*ed);
 
   CloseEmployeeFiles(*ed);
   CloseAbsenceFiles(*ed);
@@ -122,7 +128,7 @@ TEST_F(DataFilesTest, CodeFilesAreCreatedWithTheirDefinitionsAndKeptWhenAnIndexI
   EXPECT_FALSE(CodeKindHasEntries(*ed, 'A'));
 
   TCodeRec code;
-  code.fill(' ');
+  code.Fill(' ');
   PutText(code.data(), CodeRecLayout.Field("ListLetter"), "A");
   PutText(code.data(), CodeRecLayout.Field("Code"), "0001");
   PutText(code.data(), CodeRecLayout.Field("Text"), "Iroda");
@@ -143,17 +149,14 @@ TEST_F(DataFilesTest, CodeFilesAreCreatedWithTheirDefinitionsAndKeptWhenAnIndexI
 }
 
 TEST_F(DataFilesTest, WorkSchedulesTakeSlotsOneToEight) {
-  TWorkScheduleRec s1{}, s9{};
-  s1[0] = '1';
-  s9[0] = '9';
-  std::fill(s1.begin() + 1, s1.begin() + 11, 'a');
-  std::fill(s9.begin() + 1, s9.begin() + 11, 'b');
-  MakeDataFile("mrend24.dat", WorkScheduleRecLen,
-               {std::string(s1.begin(), s1.end()), std::string(s9.begin(), s9.end())});
+  std::string s1(WorkScheduleRecLen, '\0'), s9(WorkScheduleRecLen, '\0');
+  s1.replace(0, 11, "1aaaaaaaaaa");
+  s9.replace(0, 11, "9bbbbbbbbbb");
+  MakeDataFile("mrend24.dat", WorkScheduleRecLen, {s1, s9});
   LoadWorkSchedules(*ed, "2412");
   TWorkScheduleRec out{};
   EXPECT_TRUE(GetWorkSchedule(*ed, "1", out));
-  EXPECT_EQ(out[1], 'a');
+  EXPECT_EQ(out.Bytes[1], 'a');
   for (std::string_view n : {"9", "0", "x", "", "2"}) EXPECT_FALSE(GetWorkSchedule(*ed, n, out)) << n;
   LoadWorkSchedules(*ed, "2312");  // no such file: all empty
   EXPECT_FALSE(GetWorkSchedule(*ed, "1", out));
@@ -189,7 +192,7 @@ TEST_F(DataFilesTest, MonthExtractsAndEarningsPairs) {
   OpenYearEarningsFiles(*ed);
   TEmployeeRec master;
   const std::string e = Employee("00000000001", "0001", "Kiss Anna");
-  std::copy(e.begin(), e.end(), master.begin());
+  std::copy(e.begin(), e.end(), master.Bytes.begin());
   std::array<unsigned char, YearEarningsRecLen> prev, cur;
   prev.fill(7);
   ReadYearEarningsPair(*ed, master, prev, cur);

@@ -45,7 +45,7 @@ TEST_F(Year2024Test, DataVersionFile) {
 
 TEST(Year2024Employee, ResetMasterDefaults) {
   TEmployeeRec withEntry;
-  withEntry.fill('#');
+  withEntry.Fill('#');
   PutText(withEntry.data(), Emp::EntryDate, "20240301");
   TEmployeeRec blankEntry = withEntry;
   PutText(blankEntry.data(), Emp::EntryDate, "");

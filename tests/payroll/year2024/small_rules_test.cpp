@@ -65,7 +65,7 @@ TEST(Year2024Names, SplittingAndSelecting) {
   EXPECT_FALSE(IsNameText("   "));
 
   TEmployeeRec rec;
-  rec.fill(' ');
+  rec.Fill(' ');
   PutText(rec.data(), Emp::Name, "Kiss Anna");
   PutText(rec.data(), Emp::MotherName, "Nagy Éva"_852);
   PutText(rec.data(), Emp::TitleCode, "01");
