@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/recfield.h"
-#include "payroll_fixture.h"
+#include "wage_fixture.h"
 
 namespace {
 

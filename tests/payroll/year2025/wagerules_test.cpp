@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/recfield.h"
-#include "payroll_fixture.h"
+#include "wage_fixture.h"
 #include "platform/cp852.h"
 
 namespace {
@@ -17,7 +17,6 @@ class WageParamsTest : public PayrollFolderTest {
     WriteFile(name, "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<parameterek><adatok/>" + body +
                         "</parameterek>\n");
   }
-  TEdition E;
 };
 
 TEST_F(WageParamsTest, TheSampleFileLoadsWithoutAMessage) {
