@@ -99,17 +99,30 @@ OpenedFile OpenFile(std::string_view name852, OpenMode mode) {
 
 int ReadWholeFilePath(const std::string& path, std::string& bytes) {
   bytes.clear();
-  OpenedFile f = OpenFilePath(path, OpenMode::kRead);
-  if (!f) return f.io;
+  std::string resolved;
+  if (int rc = ResolveName(path, resolved); rc != kIoOk) return rc;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; only a
+  // regular file of a sane size is read.
+  UniqueFd fd(open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) return IoFromOpenErrno(errno);
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoAccessDenied;
+  if (st.st_size > kMaxWholeFileBytes) return kIoReadError;
+  fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
-    ssize_t n = read(f.fd.Get(), buffer, sizeof buffer);
+    ssize_t n = read(fd.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       bytes.clear();
       return kIoReadError;
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxWholeFileBytes)) {
+      bytes.clear();  // grew past the limit while being read
+      return kIoReadError;
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return kIoOk;

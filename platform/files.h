@@ -80,7 +80,10 @@ struct OpenedFile {
 OpenedFile OpenFile(std::string_view name852, OpenMode mode);
 OpenedFile OpenFilePath(const std::string& path, OpenMode mode);
 
-// Reads a whole file. 0 on success; 2, 3, 5, 100 ... otherwise.
+// Reads a whole file. Only a regular file is read (a FIFO, a device or a
+// folder gives 5, without waiting), and only up to kMaxWholeFileBytes (a
+// larger file gives 100). 0 on success; 2, 3, 5, 100 ... otherwise.
+inline constexpr std::int64_t kMaxWholeFileBytes = std::int64_t{64} << 20;
 int ReadWholeFile(std::string_view name852, std::string& bytes);
 int ReadWholeFilePath(const std::string& path, std::string& bytes);
 
