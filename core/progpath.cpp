@@ -6,8 +6,15 @@
 
 void SetProgramDir(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  // The folders appended so far stay behind the program folder.
+  std::string rest = SearchPath;
+  if (!ProgramDir.empty() && rest.compare(0, ProgramDir.size(), ProgramDir) == 0 &&
+      (rest.size() == ProgramDir.size() || rest[ProgramDir.size()] == ';'))
+    rest.erase(0, ProgramDir.size());
+  else if (!rest.empty())
+    rest.insert(0, ";");
   ProgramDir = std::string(folder);
-  SearchPath = ProgramDir;
+  SearchPath = ProgramDir + rest;
 }
 
 void AppendSearchPath(std::string_view folder) {

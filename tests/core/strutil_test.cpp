@@ -195,10 +195,17 @@ TEST(ProgramPath, SearchPathGrowsWithoutMovingTheProgramFolder) {
   AppendSearchPath("/usr/local/mrv");
   EXPECT_EQ(ProgramDir, "/opt/mrv");
   EXPECT_EQ(SearchPath, "/opt/mrv;/opt/tools;/usr/local/mrv");
-  SetProgramDir("/");
+  SetProgramDir("/");  // the added folders stay behind the new program folder
   EXPECT_EQ(ProgramDir, "/");
+  EXPECT_EQ(SearchPath, "/;/opt/tools;/usr/local/mrv");
   EXPECT_TRUE(StartProgramDir());
   EXPECT_FALSE(ProgramDir.empty());
   EXPECT_EQ(ProgramDir[0], '/');
-  EXPECT_EQ(SearchPath, ProgramDir);
+  EXPECT_EQ(SearchPath, ProgramDir + ";/opt/tools;/usr/local/mrv");
+  ProgramDir.clear();  // a search path begun before any program folder
+  SearchPath = "/extra";
+  SetProgramDir("/opt/mrv");
+  EXPECT_EQ(SearchPath, "/opt/mrv;/extra");
+  SetProgramDir("/opt/mrv");
+  SearchPath = ProgramDir;
 }
