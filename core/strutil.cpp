@@ -256,13 +256,15 @@ int WordCount(std::string_view text) {
 
 int FindWordPos(std::string_view word, std::string_view line) {
   if (word.empty()) return 0;
-  for (std::size_t p = line.find(word); p != std::string_view::npos; p = line.find(word, p + 1)) {
-    std::size_t end = p + word.size();
-    bool starts = p == 0 || line[p - 1] == ' ';
-    bool ends = end == line.size() || line[end] == ' ';
-    if (starts && ends) return static_cast<int>(p) + 1;
-  }
-  return 0;
+  std::size_t p = line.find(word);
+  if (p == std::string_view::npos) return 0;
+  std::size_t end = p + word.size();
+  bool starts = p == 0 || line[p - 1] == ' ';
+  bool ends = end == line.size() || line[end] == ' ';
+  if (starts && ends) return static_cast<int>(p) + 1;
+  // One more search after this occurrence; what it finds is taken as it is.
+  std::size_t next = line.find(word, end);
+  return next == std::string_view::npos ? 0 : static_cast<int>(next) + 1;
 }
 
 std::string ExtractColumn(std::string_view header, std::string_view line, int n) {
@@ -301,7 +303,6 @@ bool ValueInList(std::string_view value, std::string_view list, bool numeric, bo
   int items = FieldCount(list, ',');
   for (int i = 1; i <= items; ++i) {
     std::string item = NthField(list, ',', i);
-    if (item.empty()) continue;  // a stray comma must not let every value through
     if (std::count(item.begin(), item.end(), '-') == 1) {
       std::size_t dash = item.find('-');
       std::string_view lo = std::string_view(item).substr(0, dash);
