@@ -1,8 +1,5 @@
 #include "browse/filebrowser.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -52,18 +49,17 @@ bool MatchesMasks(std::string_view name852, std::string_view nameMask, std::stri
 }
 
 std::int32_t AttrOf(const std::string& folder, const std::string& name, bool& isFolder, std::int64_t& size) {
-  struct stat st {};
-  std::string path = Join(folder, name);
+  platform::PathInfo info;
   isFolder = false;
   size = 0;
-  if (stat(path.c_str(), &st) != 0) return kAttrArchive;
-  if (S_ISDIR(st.st_mode)) {
+  if (!platform::PathInfoOf(Join(folder, name), info)) return kAttrArchive;
+  if (info.kind == platform::EntryKind::kFolder) {
     isFolder = true;
     return static_cast<std::int32_t>(kAttrFolder);
   }
-  size = st.st_size;
+  size = info.size;
   std::int32_t attr = kAttrArchive;
-  if (access(path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  if (!info.writable) attr |= kAttrReadOnly;
   if (!name.empty() && name.front() == '.') attr |= kAttrHidden;
   return attr;
 }

@@ -1,8 +1,6 @@
 #include "core/progpath.h"
 
-#include <unistd.h>
-
-#include <vector>
+#include "platform/system_info.h"
 
 void SetProgramDir(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
@@ -23,20 +21,7 @@ void AppendSearchPath(std::string_view folder) {
   SearchPath += folder;
 }
 
-std::string ExecutableDir() {
-  std::vector<char> buf(256);
-  for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buf.size()) {
-      std::string path(buf.data(), static_cast<std::size_t>(n));
-      std::size_t slash = path.rfind('/');
-      if (slash == std::string::npos) return {};
-      return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-    buf.resize(buf.size() * 2);  // the link was cut: try a larger buffer
-  }
-}
+std::string ExecutableDir() { return platform::ExecutableFolder(); }
 
 bool StartProgramDir() {
   std::string dir = ExecutableDir();

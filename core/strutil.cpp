@@ -1,7 +1,5 @@
 #include "core/strutil.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,6 +7,8 @@
 #include <system_error>
 
 #include "core/codepage.h"
+#include "platform/files.h"
+#include "platform/io_result.h"
 
 namespace {
 
@@ -46,28 +46,13 @@ int CompareListText(std::string_view v, std::string_view part, bool caseSensitiv
 }
 
 void WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t w = ::write(fd, data, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "write of a scrambled string");
-    }
-    data += w;
-    size -= static_cast<std::size_t>(w);
-  }
+  if (platform::WriteAll(fd, std::string_view(reinterpret_cast<const char*>(data), size)) != platform::kIoOk)
+    throw std::system_error(EIO, std::generic_category(), "write of a scrambled string");
 }
 
 void ReadAll(int fd, unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t r = ::read(fd, data, size);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "read of a scrambled string");
-    }
-    if (r == 0) throw std::system_error(EIO, std::generic_category(), "scrambled string cut short");
-    data += r;
-    size -= static_cast<std::size_t>(r);
-  }
+  if (platform::ReadExact(fd, reinterpret_cast<char*>(data), size) != platform::kIoOk)
+    throw std::system_error(EIO, std::generic_category(), "read of a scrambled string");
 }
 
 }  // namespace

@@ -201,6 +201,20 @@ int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset) {
   return kIoOk;
 }
 
+int ReadExact(int fd, char* buffer, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = read(fd, buffer, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kIoNotOpen : kIoReadError;
+    }
+    if (n == 0) return kIoReadError;
+    buffer += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return kIoOk;
+}
+
 int ReadExactAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   while (size > 0) {
     ssize_t n = pread(fd, buffer, size, offset);
@@ -226,6 +240,29 @@ EntryKind KindOfPath(const std::string& path) {
   if (S_ISREG(st.st_mode)) return EntryKind::kFile;
   if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
   return EntryKind::kOther;
+}
+
+bool PathInfoOf(const std::string& path, PathInfo& info) {
+  info = PathInfo();
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  info.kind = S_ISREG(st.st_mode) ? EntryKind::kFile : S_ISDIR(st.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
+  info.size = st.st_size;
+  info.writable = access(path.c_str(), W_OK) == 0;
+  return true;
+}
+
+bool FolderEnterablePath(const std::string& path) {
+  std::string resolved;
+  if (ResolveName(path, resolved) != kIoOk) return false;
+  struct stat st {};
+  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(resolved.c_str(), X_OK) == 0;
+}
+
+bool SameFilePath(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 EntryKind KindOf(std::string_view name852) {
