@@ -168,66 +168,48 @@ int ReplaceWholeFile(std::string_view name852, std::string_view bytes) {
   return ReplaceWholeFilePath(path, bytes);
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
+namespace {
+
+// Moves `size` bytes by repeated calls of `step` (given how many bytes are
+// done, it moves some of the rest and returns how many, as read and write
+// do), trying again after EINTR. 0, 103 for a descriptor that is not open,
+// else `failure` (also for a call that moves nothing).
+template <class Step>
+int Transfer(std::size_t size, int failure, Step step) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = step(done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoWriteError;
+      return errno == EBADF ? kIoNotOpen : failure;
     }
-    if (n == 0) return kIoWriteError;
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    if (n == 0) return failure;
+    done += static_cast<std::size_t>(n);
   }
   return kIoOk;
+}
+
+}  // namespace
+
+int WriteAll(int fd, std::string_view bytes) {
+  return Transfer(bytes.size(), kIoWriteError,
+                  [&](std::size_t done) { return write(fd, bytes.data() + done, bytes.size() - done); });
 }
 
 int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = pwrite(fd, p, left, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoWriteError;
-    }
-    if (n == 0) return kIoWriteError;
-    p += n;
-    offset += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return kIoOk;
+  return Transfer(bytes.size(), kIoWriteError, [&](std::size_t done) {
+    return pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
+  });
 }
 
 int ReadExact(int fd, char* buffer, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = read(fd, buffer, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoReadError;
-    }
-    if (n == 0) return kIoReadError;
-    buffer += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return kIoOk;
+  return Transfer(size, kIoReadError, [&](std::size_t done) { return read(fd, buffer + done, size - done); });
 }
 
 int ReadExactAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-    ssize_t n = pread(fd, buffer, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoReadError;
-    }
-    if (n == 0) return kIoReadError;
-    buffer += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return kIoOk;
+  return Transfer(size, kIoReadError, [&](std::size_t done) {
+    return pread(fd, buffer + done, size - done, offset + static_cast<std::int64_t>(done));
+  });
 }
 
 // --- Names and folders --------------------------------------------------------------
