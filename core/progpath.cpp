@@ -12,6 +12,8 @@ void SetProgramDir(std::string_view folder) {
   else if (!rest.empty())
     rest.insert(0, ";");
   ProgramDir = std::string(folder);
+  // Without a program folder the list must not begin with an empty entry.
+  if (ProgramDir.empty() && !rest.empty()) rest.erase(0, 1);
   SearchPath = ProgramDir + rest;
 }
 

@@ -210,6 +210,8 @@ TEST(ProgramPath, SearchPathGrowsWithoutMovingTheProgramFolder) {
   SearchPath = "/extra";
   SetProgramDir("/opt/mrv");
   EXPECT_EQ(SearchPath, "/opt/mrv;/extra");
+  SetProgramDir("");  // no empty entry at the head
+  EXPECT_EQ(SearchPath, "/extra");
   SetProgramDir("/opt/mrv");
   SearchPath = ProgramDir;
 }
