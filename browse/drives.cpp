@@ -1,7 +1,5 @@
 #include "browse/drives.h"
 
-#include <sys/stat.h>
-
 #include "browse/foldertree.h"
 #include "core/pathutil.h"
 #include "core/strutil.h"
@@ -12,10 +10,7 @@
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsFolder(const std::string& path) { return platform::KindOfPath(path) == platform::EntryKind::kFolder; }
 
 // The network file system that holds the path (the longest mount point).
 const platform::MountEntry* NetworkMountOf(const std::vector<platform::MountEntry>& mounts,

@@ -1,8 +1,5 @@
 #include "browse/filebrowser.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -52,18 +49,17 @@ bool MatchesMasks(std::string_view name852, std::string_view nameMask, std::stri
 }
 
 std::int32_t AttrOf(const std::string& folder, const std::string& name, bool& isFolder, std::int64_t& size) {
-  struct stat st {};
-  std::string path = Join(folder, name);
+  platform::PathInfo info;
   isFolder = false;
   size = 0;
-  if (stat(path.c_str(), &st) != 0) return kAttrArchive;
-  if (S_ISDIR(st.st_mode)) {
+  if (!platform::PathInfoOf(Join(folder, name), info)) return kAttrArchive;
+  if (info.kind == platform::EntryKind::kFolder) {
     isFolder = true;
     return static_cast<std::int32_t>(kAttrFolder);
   }
-  size = st.st_size;
+  size = info.size;
   std::int32_t attr = kAttrArchive;
-  if (access(path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  if (!info.writable) attr |= kAttrReadOnly;
   if (!name.empty() && name.front() == '.') attr |= kAttrHidden;
   return attr;
 }
@@ -92,12 +88,14 @@ void InsertInOrder(TDirList& list, const TDirEntryRec& e) {
   InsertTableRecord(list.Table, at, item);
 }
 
-bool Selectable(const TDirEntryRec& e, std::uint8_t attrFilter, std::string_view nameMask,
-                std::string_view extMask) {
+// Whether F10 may pick the entry; the masks are matched against its real
+// name (`real852`), not the shown one (cut and re-cased).
+bool Selectable(const TDirEntryRec& e, std::string_view real852, std::uint8_t attrFilter,
+                std::string_view nameMask, std::string_view extMask) {
   if (e.Kind != TDirKind::kEntry) return false;
   if (attrFilter != 63 && !HasAttr(static_cast<std::uint32_t>(e.Attr), attrFilter)) return false;
   if (e.Name == "." || (e.Name.size() > 1 && e.Name[1] == ':')) return false;
-  return e.Name == ".." || MatchesMasks(e.Name, nameMask, extMask);
+  return real852 == ".." || MatchesMasks(real852, nameMask, extMask);
 }
 
 // The browser's state between key presses.
@@ -200,7 +198,7 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
     if (code == 27 || code == 0) break;
     TDirEntryRec e = LoadDirEntry(buffer.data());
     if (code == kc::F10) {
-      if (!Selectable(e, attrFilter_, nameMask_, extMask_)) continue;
+      if (!Selectable(e, platform::NameFromUtf8(RealNameOf(list_, e)), attrFilter_, nameMask_, extMask_)) continue;
       result = platform::NameFromUtf8(FullPathOf(e));
       break;
     }

@@ -7,9 +7,10 @@
 //    component: "/data/firm" does not contain "/data/firm2";
 //  - the root "/", the user's home folder and every folder that holds it
 //    are refused;
-//  - the walk works through folder descriptors (openat, unlinkat) and never
-//    follows a symbolic link, never enters a folder of another file system
-//    (a mount point below the folder stops the walk), and never changes the
+//  - the walk is the guarded deletion helper's (platform/delete_files.h): it
+//    works through folder descriptors (openat, unlinkat), never follows a
+//    symbolic link, never enters another mount (a mount point below the
+//    folder, a bind mount included, stops the walk), and never changes the
 //    current folder;
 //  - only regular files are deleted; a symbolic link or a special file is
 //    left in place and stops the walk like a file that cannot be deleted.

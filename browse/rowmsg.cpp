@@ -1,8 +1,5 @@
 #include "browse/rowmsg.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "core/codepage.h"
@@ -10,6 +7,7 @@
 #include "core/strutil.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
+#include "platform/system_info.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
 
@@ -44,7 +42,7 @@ void FramedMessage(int row, std::string_view text, TSavedRowPtr& save, bool inve
 bool StartBrowseModule() {
   bool ok = StartStationTag();
   UserName.clear();
-  if (passwd* pw = getpwuid(getuid()); pw && pw->pw_name) UserName = platform::NameFromUtf8(pw->pw_name);
+  UserName = platform::NameFromUtf8(platform::LoginName());
   return ok;
 }
 

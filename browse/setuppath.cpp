@@ -49,6 +49,7 @@ bool AddSetupPath(std::string_view key, std::string_view folder) {
   try {
     platform::Registry reg(platform::RegistryRoot::kCurrentUser);
     std::string name = SoftwareKey(key);
+    platform::RegistryLock lock;  // the list read and the list written are one change
     if (reg.OpenKey(name, false)) {
       // Compared and extended as stored (UTF-8), so folders written by other
       // programs with characters code page 852 lacks stay as they were.
@@ -90,6 +91,7 @@ bool AllowHelpFromFolder(std::string_view folder) {
   std::string f = platform::NameToUtf8(folder);
   try {
     platform::Registry reg(platform::RegistryRoot::kLocalMachine);
+    platform::RegistryLock lock;
     for (std::string_view key : kHelpKeys) {
       if (reg.OpenKey(key, false)) {
         std::string v = reg.ReadString("UrlAllowList").value_or("");

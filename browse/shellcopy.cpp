@@ -1,7 +1,5 @@
 #include "browse/shellcopy.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 
 #include "core/codepage.h"
@@ -128,11 +126,7 @@ bool Expand(const std::string& part852, std::vector<Source>& out, bool& wasMask)
   return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+bool SameFile(const std::string& a, const std::string& b) { return platform::SameFilePath(a, b); }
 
 }  // namespace
 

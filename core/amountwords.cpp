@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/numtext.h"
 #include "platform/cp852.h"
@@ -23,6 +24,7 @@ std::size_t DigitValue(char c) { return c >= '0' && c <= '9' ? static_cast<std::
 }  // namespace
 
 std::string NumberWords(std::string_view digits, long double x) {
+  if (digits.size() > 12) throw std::out_of_range("NumberWords: more than twelve digits");
   std::string result;
   bool started = false;
   const std::size_t n = digits.size();
@@ -62,6 +64,9 @@ std::string AmountInWords(long double x) {
   // Whole fillér first: 12.999 is 13 forints, and floating-point noise such
   // as 0.30000000000000004 leaves no stray fillér.
   const long double cents = RoundExtended(std::fabs(x) * 100, 0);
+  // Twelve digits of forints at most; a larger amount (or no number at all)
+  // has no words here and is reported, never cut to a wrong text.
+  if (!(cents < 1e14L)) throw std::out_of_range("AmountInWords: amount outside +-999 999 999 999.99");
   const long double forints = std::trunc(cents / 100);
   const long double filler = cents - forints * 100;  // an integer 0 .. 99
 

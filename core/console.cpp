@@ -1,12 +1,11 @@
 #include "core/console.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <streambuf>
 
+#include "platform/system_info.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/tty.h"
 
@@ -204,7 +203,7 @@ void StartConsole() {
   auto fail = [](std::string_view msg) {
     std::string line(msg);
     line += '\n';
-    [[maybe_unused]] ssize_t w = ::write(STDERR_FILENO, line.data(), line.size());
+    platform::WriteStandardError(line);
     std::exit(1);
   };
   switch (platform::StartTerminal()) {

@@ -1,8 +1,5 @@
 #include "core/pathutil.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/delete_files.h"
 #include "platform/desktop_open.h"
 #include "platform/file_names.h"
@@ -16,12 +13,7 @@ bool IsSep(char c) { return c == '\\' || c == '/'; }
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // Whether a Linux path names a folder that can be entered.
-bool EnterablePath(const std::string& linuxPath) {
-  std::string resolved;
-  if (platform::ResolveName(linuxPath, resolved) != platform::kIoOk) return false;
-  struct stat st {};
-  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(resolved.c_str(), X_OK) == 0;
-}
+bool EnterablePath(const std::string& linuxPath) { return platform::FolderEnterablePath(linuxPath); }
 
 bool OneMaskMatches(std::string_view name, std::string_view m) {
   std::size_t n = std::min(m.size(), name.size());

@@ -1,13 +1,20 @@
 #include "core/progpath.h"
 
-#include <unistd.h>
-
-#include <vector>
+#include "platform/system_info.h"
 
 void SetProgramDir(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  // The folders appended so far stay behind the program folder.
+  std::string rest = SearchPath;
+  if (!ProgramDir.empty() && rest.compare(0, ProgramDir.size(), ProgramDir) == 0 &&
+      (rest.size() == ProgramDir.size() || rest[ProgramDir.size()] == ';'))
+    rest.erase(0, ProgramDir.size());
+  else if (!rest.empty())
+    rest.insert(0, ";");
   ProgramDir = std::string(folder);
-  SearchPath = ProgramDir;
+  // Without a program folder the list must not begin with an empty entry.
+  if (ProgramDir.empty() && !rest.empty()) rest.erase(0, 1);
+  SearchPath = ProgramDir + rest;
 }
 
 void AppendSearchPath(std::string_view folder) {
@@ -16,20 +23,7 @@ void AppendSearchPath(std::string_view folder) {
   SearchPath += folder;
 }
 
-std::string ExecutableDir() {
-  std::vector<char> buf(256);
-  for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buf.size()) {
-      std::string path(buf.data(), static_cast<std::size_t>(n));
-      std::size_t slash = path.rfind('/');
-      if (slash == std::string::npos) return {};
-      return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-    buf.resize(buf.size() * 2);  // the link was cut: try a larger buffer
-  }
-}
+std::string ExecutableDir() { return platform::ExecutableFolder(); }
 
 bool StartProgramDir() {
   std::string dir = ExecutableDir();

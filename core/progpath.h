@@ -14,7 +14,8 @@ inline std::string ProgramDir;
 inline std::string SearchPath;
 
 // Sets the program folder (a trailing '/' removed, except for "/" itself) and
-// starts the search path afresh with it.
+// puts it at the head of the search path in place of the former program
+// folder; folders appended to the search path stay.
 void SetProgramDir(std::string_view folder);
 
 // Appends folder to the search path (";" + folder; just folder when the path

@@ -1,10 +1,7 @@
 #include "core/settings.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "core/pathutil.h"
+#include "core/progpath.h"
 #include "core/station.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
@@ -54,22 +51,28 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The program folder: the folder of the running executable, as a system name.
-std::string ExecutableFolder() {
-  std::string buf(PATH_MAX, '\0');
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0) return platform::NameFromUtf8(platform::CurrentFolderPath());
-  buf.resize(static_cast<std::size_t>(n));
-  std::size_t slash = buf.rfind('/');
-  buf.resize(slash == 0 ? 1 : slash);
-  return platform::NameFromUtf8(buf);
+// Why an entry cannot be stored as it is: a line break would become a line
+// of its own (a section, another key) when the file is read again; a key
+// holding '=' or beginning with '*', or one that does not fit into a line of
+// 255 characters with its '=', would never be found again, so every write
+// would add it once more. Empty when the entry is fine.
+std::string RefusedEntry(std::string_view section, std::string_view key, std::string_view value) {
+  auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+  if (breaks(section)) return "line break in the section name";
+  if (breaks(key) || breaks(value)) return "line break in the entry";
+  if (key.find('=') != std::string_view::npos) return "'=' in the key";
+  if (!key.empty() && key.front() == '*') return "key begins with '*'";
+  if (key.size() + 1 > kMaxText) return "key longer than 254 characters";
+  return {};
 }
 
 }  // namespace
 
 void ResPaths() {
   const std::string maker(platform::kMakerFolderName);
-  ResPathTable[0] = ExecutableFolder();
+  // The program folder is the one the start-up recorded (ProgramDir), so
+  // that slot 1 and the launcher agree; before that, the executable's.
+  ResPathTable[0] = platform::NameFromUtf8(ProgramDir.empty() ? ExecutableDir() : ProgramDir);
   ResPathTable[1] = ResPathTable[0] + "\\prog.res";
   ResPathTable[2] = maker + "\\user" + ComputerTag.substr(0, 4) + ".res";
   ResPathTable[3] = "adat.res";
@@ -152,6 +155,8 @@ void ResRead(std::string& value, int slot, std::string_view section, std::string
 void ResWrite(int slot, std::string_view section, std::string_view key, std::string_view value) {
   TSettingsStore::Slot* s = LoadedSlot(slot);
   if (!s) return;
+  if (std::string why = RefusedEntry(section, key, value); !why.empty())
+    throw SettingsIoError(platform::kIoAccessDenied, platform::NameFromUtf8(s->filePath), why);
   std::string entry = std::string(key) + "=" + std::string(value);
   std::string old;
   std::int32_t index = -1;

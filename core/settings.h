@@ -45,6 +45,9 @@ class SettingsIoError : public std::runtime_error {
  public:
   SettingsIoError(int io, const std::string& path)
       : std::runtime_error("settings file " + path + ": I/O result " + std::to_string(io)), io_(io) {}
+  // An entry the file cannot hold (see ResWrite); `why` says what is wrong.
+  SettingsIoError(int io, const std::string& path, const std::string& why)
+      : std::runtime_error("settings file " + path + ": " + why), io_(io) {}
   int Io() const { return io_; }
 
  private:
@@ -62,8 +65,8 @@ struct TSettingsStore {
 
 // The store's four slots.
 inline TSettingsStore SettingsStore;
-// Element 0: the program folder (of the running executable, as a system
-// name); 1 to 4: the slot paths.
+// Element 0: the program folder (ProgramDir, or the running executable's
+// folder while that is not set, as a system name); 1 to 4: the slot paths.
 inline std::array<std::string, 5> ResPathTable;
 // Switches every operation of the store off.
 inline bool ResDisabled = false;
@@ -92,6 +95,10 @@ void ResRead(std::string& value, int slot, std::string_view section, std::string
 // Sets key in section to value, in memory: an existing entry line is replaced
 // in place; a new entry goes just before the next section's line (or at the
 // end of the file); a missing section is appended with the entry.
+// An entry that the file could not give back as written is refused with
+// SettingsIoError (result 5) and nothing changes: a CR or LF in the section,
+// key or value, a key holding '=' or beginning with '*', or a key longer than
+// 254 characters.
 void ResWrite(int slot, std::string_view section, std::string_view key, std::string_view value);
 
 // The index of the section's line; -1 when absent.

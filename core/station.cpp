@@ -1,8 +1,8 @@
 #include "core/station.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "platform/system_info.h"
 
 std::uint16_t NameChecksum(std::string_view s) {
   if (s.empty()) return 0;
@@ -15,9 +15,7 @@ std::uint16_t NameChecksum(std::string_view s) {
 }
 
 std::string ComputerNameFromHost() {
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return {};
-  std::string name(host);
+  std::string name = platform::HostName();
   if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
   if (name.size() > 15) name.resize(15);
   for (char& c : name)

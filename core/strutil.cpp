@@ -1,7 +1,5 @@
 #include "core/strutil.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,6 +7,8 @@
 #include <system_error>
 
 #include "core/codepage.h"
+#include "platform/files.h"
+#include "platform/io_result.h"
 
 namespace {
 
@@ -46,28 +46,13 @@ int CompareListText(std::string_view v, std::string_view part, bool caseSensitiv
 }
 
 void WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t w = ::write(fd, data, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "write of a scrambled string");
-    }
-    data += w;
-    size -= static_cast<std::size_t>(w);
-  }
+  if (platform::WriteAll(fd, std::string_view(reinterpret_cast<const char*>(data), size)) != platform::kIoOk)
+    throw std::system_error(EIO, std::generic_category(), "write of a scrambled string");
 }
 
 void ReadAll(int fd, unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t r = ::read(fd, data, size);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "read of a scrambled string");
-    }
-    if (r == 0) throw std::system_error(EIO, std::generic_category(), "scrambled string cut short");
-    data += r;
-    size -= static_cast<std::size_t>(r);
-  }
+  if (platform::ReadExact(fd, reinterpret_cast<char*>(data), size) != platform::kIoOk)
+    throw std::system_error(EIO, std::generic_category(), "read of a scrambled string");
 }
 
 }  // namespace
@@ -256,13 +241,15 @@ int WordCount(std::string_view text) {
 
 int FindWordPos(std::string_view word, std::string_view line) {
   if (word.empty()) return 0;
-  for (std::size_t p = line.find(word); p != std::string_view::npos; p = line.find(word, p + 1)) {
-    std::size_t end = p + word.size();
-    bool starts = p == 0 || line[p - 1] == ' ';
-    bool ends = end == line.size() || line[end] == ' ';
-    if (starts && ends) return static_cast<int>(p) + 1;
-  }
-  return 0;
+  std::size_t p = line.find(word);
+  if (p == std::string_view::npos) return 0;
+  std::size_t end = p + word.size();
+  bool starts = p == 0 || line[p - 1] == ' ';
+  bool ends = end == line.size() || line[end] == ' ';
+  if (starts && ends) return static_cast<int>(p) + 1;
+  // One more search after this occurrence; what it finds is taken as it is.
+  std::size_t next = line.find(word, end);
+  return next == std::string_view::npos ? 0 : static_cast<int>(next) + 1;
 }
 
 std::string ExtractColumn(std::string_view header, std::string_view line, int n) {
@@ -301,7 +288,6 @@ bool ValueInList(std::string_view value, std::string_view list, bool numeric, bo
   int items = FieldCount(list, ',');
   for (int i = 1; i <= items; ++i) {
     std::string item = NthField(list, ',', i);
-    if (item.empty()) continue;  // a stray comma must not let every value through
     if (std::count(item.begin(), item.end(), '-') == 1) {
       std::size_t dash = item.find('-');
       std::string_view lo = std::string_view(item).substr(0, dash);

@@ -91,9 +91,11 @@ int FieldCountAnsi(std::string_view s, char sep);
 std::string NthWord(std::string_view text, int n);
 // The number of words: the first k for which NthWord(k + 1) is "".
 int WordCount(std::string_view text);
-// Position of word in line as a whole word (starting the line or after a
-// blank, ending the line or before a blank): the first such occurrence;
-// 0 when there is none or word is "".
+// Position of word in line as a whole word: the first occurrence when it is
+// a whole word (starting the line or after a blank, ending the line or before
+// a blank); otherwise the next occurrence after it, whole word or not (the
+// heading rows of lists are built so that this finds the heading); 0 when
+// there is none or word is "".
 int FindWordPos(std::string_view word, std::string_view line);
 // The text of line under the n-th heading of header (from the heading's
 // position to just before the next heading's, or to the end of line after the
@@ -109,8 +111,9 @@ std::string FieldsToColumns(std::string_view header, char sep, std::string_view 
 // lo-hi (an item with exactly one '-'). An empty value is in every list.
 // Numeric: value and items read as numbers (0 when not a number). Text: value
 // and items compared on the shorter of their lengths (so "CICA" is within
-// "C-E"), upper-cased with UpperCase852 unless caseSensitive. Empty items
-// match nothing.
+// "C-E"), upper-cased with UpperCase852 unless caseSensitive. An empty item
+// (as after a stray comma) reads as 0, and as text it begins every value, so
+// it matches 0 and every text.
 bool ValueInList(std::string_view value, std::string_view list, bool numeric, bool caseSensitive);
 
 // --- Scrambled strings -------------------------------------------------------------

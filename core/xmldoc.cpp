@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::string_view kDefaultEncoding = "windows-1250";
 
-void ResetWriter() {
-  SetXmlDeclaration(true);
-  SetXmlIndent("");
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -60,16 +55,16 @@ TXMLDOC::TXMLDOC(std::string_view fileName, bool deleteExisting, std::string_vie
       if (int res = XmlDeleteFile(fileName_); res != 0 && res != 2) throw XmlIoError(res, fileName_);
     }
   }
-  ResetWriter();
+  document_.writerResetAt = XmlWriterResetStamp();
 }
 
-TXMLDOC::~TXMLDOC() { ResetWriter(); }
+TXMLDOC::~TXMLDOC() = default;
 
 void TXMLDOC::Clear() {
   currentNode_ = {};
   currentPath_.clear();
-  ResetWriter();
   document_ = XmlDocument();
+  document_.writerResetAt = XmlWriterResetStamp();
 }
 
 void TXMLDOC::SetAppendMode() { appendMode_ = true; }

@@ -19,8 +19,9 @@
 // element, with relative paths) GetValue gives the default, DeleteValue does
 // nothing and SetValue raises XmlError.
 //
-// Making, clearing and destroying an object switch the XML writer's
-// declaration on and its indentation to two blanks.
+// Making and clearing an object reset the XML writer's switches for its own
+// document (declaration on, two blanks; see xmlwriter.h): switches set
+// afterwards apply to it, and no other document's switches change.
 #pragma once
 
 #include <cstdint>

@@ -112,16 +112,44 @@ std::string Unescape(std::string_view s, XmlEncoding encoding) {
   return out;
 }
 
-void UnescapeTree(pugi::xml_node node, XmlEncoding encoding) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+// Resolves the entities of every text and attribute below `root`, walking the
+// tree without recursion (so no nesting depth can exhaust the stack), and
+// returns the deepest element nesting met.
+int UnescapeTree(pugi::xml_node root, XmlEncoding encoding) {
+  int depth = 0;
+  int deepest = 0;
+  pugi::xml_node c = root.first_child();
+  while (c) {
     if (c.type() == pugi::node_pcdata) {
       c.set_value(Unescape(c.value(), encoding).c_str());
     } else if (c.type() == pugi::node_element) {
       for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
         a.set_value(Unescape(a.value(), encoding).c_str());
-      UnescapeTree(c, encoding);
+      deepest = std::max(deepest, depth + 1);
+      if (c.first_child()) {
+        c = c.first_child();
+        ++depth;
+        continue;
+      }
     }
+    while (c && !c.next_sibling() && c.parent() != root) {
+      c = c.parent();
+      --depth;
+    }
+    c = c ? c.next_sibling() : pugi::xml_node();
   }
+  return deepest;
+}
+
+// The number of elements from `n` up to the document, `n` included.
+int ElementDepth(pugi::xml_node n) {
+  int depth = 0;
+  for (; n && n.type() == pugi::node_element; n = n.parent()) ++depth;
+  return depth;
+}
+
+std::string TooDeep() {
+  return "XML: elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
 }
 
 }  // namespace
@@ -205,6 +233,13 @@ pugi::xml_attribute NamedAttribute(pugi::xml_node n, std::string_view name) {
 }
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> XmlNode::Attributes() const {
+  std::vector<std::pair<std::string, std::string>> list;
+  for (pugi::xml_attribute a = Wrap(node_).first_attribute(); a; a = a.next_attribute())
+    list.emplace_back(a.name(), a.value());
+  return list;
+}
+
 std::string XmlNode::AttributeName(std::size_t index) const {
   return NthAttribute(Wrap(node_), index).name();
 }
@@ -226,6 +261,8 @@ XmlNode XmlNode::AppendElement(std::string_view name) {
       throw XmlError("XML: the document already has a root element");
   } else if (n.type() != pugi::node_element) {
     throw XmlError("XML: an element can be added only to an element or the document");
+  } else if (ElementDepth(n) >= kMaxXmlDepth) {
+    throw XmlError(TooDeep());
   }
   pugi::xml_node c = n.append_child(pugi::node_element);
   c.set_name(std::string(name).c_str());
@@ -321,7 +358,7 @@ XmlDocument XmlDocument::Parse(std::string_view bytes) {
     if (c.type() == pugi::node_element) ++roots;
   if (roots != 1) throw XmlError(roots == 0 ? "XML: no root element" : "XML: more than one root element");
   if (wide) d.encoding = "UTF-8";
-  UnescapeTree(d.doc_->root(), ClassifyXmlEncoding(d.encoding));
+  if (UnescapeTree(d.doc_->root(), ClassifyXmlEncoding(d.encoding)) > kMaxXmlDepth) throw XmlError(TooDeep());
   return d;
 }
 

@@ -31,13 +31,22 @@
 //    UTF-16 is converted to UTF-8 and its encoding reported as "UTF-8".
 //
 // Names and values are byte strings without NUL bytes.
+//
+// Nesting: a document may hold elements nested at most kMaxXmlDepth deep.
+// Parse refuses a deeper text and AppendElement a deeper element (XmlError),
+// so that no reader or writer of the tree can run out of stack.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+inline constexpr int kMaxXmlDepth = 1000;
 
 namespace pugi {
 struct xml_node_struct;
@@ -87,6 +96,9 @@ class XmlNode {
   XmlNode Child(std::string_view name) const;
 
   // Attributes of an element, in document order (0 for other nodes).
+  // AttributeName and AttributeValue walk from the first attribute to the
+  // index; Attributes gives them all in one walk.
+  std::vector<std::pair<std::string, std::string>> Attributes() const;
   std::size_t AttributeCount() const;
   std::string AttributeName(std::size_t index) const;
   std::string AttributeValue(std::size_t index) const;
@@ -96,8 +108,9 @@ class XmlNode {
   // Building. The node must be an element (or, for AppendElement and the
   // comment and processing instruction, the document node). Throws XmlError
   // for a name that cannot be written as a tag (empty, or holding white space
-  // or one of < > & " ' / = ), for a second root element, and for text,
-  // CDATA or attributes on the document node.
+  // or one of < > & " ' / = ), for a second root element, for an element
+  // deeper than kMaxXmlDepth, and for text, CDATA or attributes on the
+  // document node.
   XmlNode AppendElement(std::string_view name);
   XmlNode AppendText(std::string_view text);
   XmlNode AppendCData(std::string_view text);
@@ -145,6 +158,10 @@ class XmlDocument {
   // and an xml-stylesheet instruction of a file stays a node of the tree.
   std::string stylesheetType;
   std::string stylesheetHref;
+  // When the XML writer's switches were last reset to their defaults for
+  // this document (a stamp of XmlWriterResetStamp, xmlwriter.h); 0: never,
+  // the document is written with the writer's switches as they stand.
+  std::uint64_t writerResetAt = 0;
 
  private:
   std::unique_ptr<pugi::xml_document> doc_;

@@ -25,7 +25,7 @@ namespace {
 // in-quotes state only inside a tag (between its '<' and its '>'), so a
 // quote in the text of an element does not hide the tags after it; a
 // comment or CDATA section counts as one tag up to its end on the line.
-std::vector<std::size_t> TagStarts(std::string_view line) {
+std::vector<std::size_t> TagStarts(std::string_view line, std::size_t limit = std::string_view::npos) {
   std::vector<std::size_t> starts;
   bool inTag = false;
   bool inQuotes = false;
@@ -34,6 +34,7 @@ std::vector<std::size_t> TagStarts(std::string_view line) {
     if (inTag && c == '"') {
       inQuotes = !inQuotes;
     } else if (!inQuotes && c == '<') {
+      if (starts.size() == limit) return starts;
       starts.push_back(i);
       inTag = true;
       // A comment or CDATA section is one tag up to its end, whatever it holds.
@@ -88,8 +89,25 @@ TagKind ClassifyTag(std::string_view t, std::string& name) {
   return TagKind::kOpen;
 }
 
-std::string Child(const std::string& path, const std::string& name) {
-  return path.empty() ? name : path + "/" + name;
+// Path steps made in place, so a long path is not copied at every tag.
+void EnterChild(std::string& path, const std::string& name) {
+  if (!path.empty()) path += '/';
+  path += name;
+}
+void LeaveToParent(std::string& path) {
+  std::size_t slash = path.rfind('/');
+  path.resize(slash == std::string::npos ? 0 : slash);
+}
+bool ClosesLast(const std::string& path, const std::string& name) {
+  std::size_t slash = path.rfind('/');
+  return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) == name;
+}
+
+// The tag text that starts at the '<' at `start`: up to the next '<'.
+std::string_view TagTextAt(std::string_view line, std::size_t start) {
+  std::size_t from = start + 1;
+  std::size_t to = line.find('<', from);
+  return line.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
 }
 
 }  // namespace
@@ -97,24 +115,24 @@ std::string Child(const std::string& path, const std::string& name) {
 int CountTags(std::string_view line) { return static_cast<int>(TagStarts(line).size()); }
 
 std::string NthTagText(std::string_view line, int n) {
-  std::vector<std::size_t> starts = TagStarts(line);
-  if (n < 1 || static_cast<std::size_t>(n) > starts.size()) return "";
-  std::size_t from = starts[static_cast<std::size_t>(n - 1)] + 1;
-  std::size_t to = line.find('<', from);
-  return std::string(line.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+  if (n < 1) return "";
+  // Only the first n tags are looked for.
+  std::vector<std::size_t> starts = TagStarts(line, static_cast<std::size_t>(n));
+  if (static_cast<std::size_t>(n) > starts.size()) return "";
+  return std::string(TagTextAt(line, starts[static_cast<std::size_t>(n - 1)]));
 }
 
 bool TrackXmlPath(std::string& path, std::string_view line) {
-  const int k = CountTags(line);
   std::string name;
-  for (int i = 1; i <= k; ++i) {
-    switch (ClassifyTag(NthTagText(line, i), name)) {
+  // The tag positions are found once for the whole line.
+  for (std::size_t start : TagStarts(line)) {
+    switch (ClassifyTag(TagTextAt(line, start), name)) {
       case TagKind::kOpen:
-        path = Child(path, name);
+        EnterChild(path, name);
         break;
       case TagKind::kClose:
-        if (name != XmlLastName(path)) return false;
-        path = XmlParentPath(path);
+        if (!ClosesLast(path, name)) return false;
+        LeaveToParent(path);
         break;
       case TagKind::kNone:
         break;
@@ -130,20 +148,19 @@ void CheckXmlNesting(std::string_view fileName) {
   std::string line;
   std::string name;
   while (source.ReadLine(line)) {
-    const int k = CountTags(line);
-    for (int i = 1; i <= k; ++i) {
-      switch (ClassifyTag(NthTagText(line, i), name)) {
+    for (std::size_t start : TagStarts(line)) {
+      switch (ClassifyTag(TagTextAt(line, start), name)) {
         case TagKind::kOpen:
-          path = Child(path, name);
+          EnterChild(path, name);
           XmlConsoleLine(path);
           break;
         case TagKind::kClose:
-          if (name != XmlLastName(path)) {
+          if (!ClosesLast(path, name)) {
             XmlConsoleLine("*** error ***");
             XmlConsoleLine(path + " <> /" + name);
             XmlConsoleLine("*************");
           }
-          path = XmlParentPath(path);
+          LeaveToParent(path);
           break;
         case TagKind::kNone:
           break;

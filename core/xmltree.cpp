@@ -49,14 +49,15 @@ bool NextXmlNode(XmlNode& node, std::string& name, std::string& value, std::stri
   if (!node) return false;
   name = node.Name();
   value = node.Value();
-  const std::size_t k = node.AttributeCount();
-  for (std::size_t i = 0; i < k; ++i) {
-    attrNames += node.AttributeName(i);
-    attrValues += node.AttributeValue(i);
-    if (i + 1 < k) {
+  bool first = true;
+  for (const auto& [n, v] : node.Attributes()) {
+    if (!first) {
       attrNames += '&';
       attrValues += '&';
     }
+    first = false;
+    attrNames += n;
+    attrValues += v;
   }
   if (XmlNode child = node.FirstChild()) {
     childName = child.Name();
@@ -171,26 +172,45 @@ std::string_view XmlNodeTypeName(int type) {
 
 namespace {
 
-void DumpNodes(XmlNode node, const std::string& indent, std::ostream& out) {
-  for (; node; node = node.NextSibling()) {
-    out << indent << XmlNodeTypeName(node.Type());
-    std::string name = node.Name();
-    if (name.empty() || name[0] != '#') out << " \"" << name << '"';
-    std::string value = node.Value();
-    if (!value.empty()) out << " \"" << value << '"';
-    if (std::size_t k = node.AttributeCount(); k > 0) {
-      out << ',';
-      for (std::size_t i = 0; i < k; ++i)
-        out << ' ' << node.AttributeName(i) << " = \"" << node.AttributeValue(i) << '"';
+void DumpLine(XmlNode node, const std::string& indent, std::ostream& out) {
+  out << indent << XmlNodeTypeName(node.Type());
+  std::string name = node.Name();
+  if (name.empty() || name[0] != '#') out << " \"" << name << '"';
+  std::string value = node.Value();
+  if (!value.empty()) out << " \"" << value << '"';
+  auto attributes = node.Attributes();
+  if (!attributes.empty()) {
+    out << ',';
+    for (const auto& [n, v] : attributes) out << ' ' << n << " = \"" << v << '"';
+  }
+  out << '\n';
+}
+
+// The node, everything below it and its following siblings, in document
+// order, walked without recursion.
+void DumpNodes(XmlNode node, std::ostream& out) {
+  std::string indent;
+  int depth = 0;  // levels below the starting node
+  while (node) {
+    DumpLine(node, indent, out);
+    if (XmlNode child = node.FirstChild()) {
+      node = child;
+      ++depth;
+      indent += "  ";
+      continue;
     }
-    out << '\n';
-    DumpNodes(node.FirstChild(), indent + "  ", out);
+    while (depth > 0 && !node.NextSibling()) {
+      node = node.Parent();
+      --depth;
+      indent.resize(indent.size() - 2);
+    }
+    node = node.NextSibling();
   }
 }
 
 }  // namespace
 
-void DumpXmlTree(XmlNode node, std::ostream& out) { DumpNodes(node, "", out); }
+void DumpXmlTree(XmlNode node, std::ostream& out) { DumpNodes(node, out); }
 
 void DumpXmlTree(XmlNode node, std::string_view fileName) {
   std::ostringstream out;

@@ -1,5 +1,7 @@
 #include "core/xmlwriter.h"
 
+#include <utility>
+
 #include "core/codepage.h"
 #include "core/xmlconsole.h"
 #include "core/xmlfile.h"
@@ -14,8 +16,30 @@ struct Switches {
   bool utf8Output = false;
 };
 
-Switches& State() {
-  static Switches s;
+// The writer's switches and when each was last set.
+struct WriterState {
+  Switches now;
+  std::uint64_t indentSetAt = 0;
+  std::uint64_t declarationSetAt = 0;
+  std::uint64_t utf8SetAt = 0;
+  std::uint64_t clock = 0;
+};
+
+WriterState& CurrentWriter() {
+  static WriterState s;
+  return s;
+}
+
+const Switches& State() { return CurrentWriter().now; }
+
+// The switches that apply to a document (see the header).
+Switches SwitchesFor(const XmlDocument& doc) {
+  const WriterState& w = CurrentWriter();
+  if (doc.writerResetAt == 0) return w.now;
+  Switches s;
+  if (w.indentSetAt > doc.writerResetAt) s.indentUnit = w.now.indentUnit;
+  if (w.declarationSetAt > doc.writerResetAt) s.declaration = w.now.declaration;
+  if (w.utf8SetAt > doc.writerResetAt) s.utf8Output = w.now.utf8Output;
   return s;
 }
 
@@ -39,13 +63,13 @@ bool IsTextLike(XmlNode n) { return n.Type() == kXmlText || n.Type() == kXmlCDat
 // target at the end.
 class Writer {
  public:
-  Writer(std::string& out, std::string_view lineEnd, bool convert)
-      : out_(out), lineEnd_(lineEnd), convert_(convert) {}
+  Writer(std::string& out, std::string_view lineEnd, bool convert, Switches switches)
+      : out_(out), lineEnd_(lineEnd), convert_(convert), switches_(std::move(switches)) {}
 
   void Document(const XmlDocument& doc) {
     inText_ = false;
     indent_.clear();
-    if (State().declaration) {
+    if (switches_.declaration) {
       Write("<?xml version=\"");
       WriteEscaped(doc.version.empty() ? std::string_view("1.0") : doc.version, kAttributeSpecials);
       Write("\"");
@@ -131,9 +155,9 @@ class Writer {
     if (!inText_) Write(indent_);
     const std::string name = n.Name();
     Write("<" + name);
-    for (std::size_t i = 0, k = n.AttributeCount(); i < k; ++i) {
-      Write(" " + n.AttributeName(i) + "=\"");
-      WriteEscaped(n.AttributeValue(i), kAttributeSpecials);
+    for (const auto& [attrName, attrValue] : n.Attributes()) {
+      Write(" " + attrName + "=\"");
+      WriteEscaped(attrValue, kAttributeSpecials);
       Write("\"");
     }
     XmlNode first = n.FirstChild();
@@ -149,7 +173,7 @@ class Writer {
       Write(">");
     else
       WriteLine(">");
-    const std::string& unit = State().indentUnit;
+    const std::string& unit = switches_.indentUnit;
     indent_ += unit;
     for (XmlNode c = first; c; c = c.NextSibling()) {
       if (IsTextLike(c)) inText_ = true;
@@ -167,19 +191,25 @@ class Writer {
   std::string& out_;
   std::string_view lineEnd_;
   bool convert_;
+  Switches switches_;
   bool inText_ = false;
   std::string indent_;
 };
 
-std::string DocumentText(const XmlDocument& doc, std::string_view lineEnd, bool convert) {
+// The text of a document; `textFile` for the text-file target, whose lines
+// end CR LF and which converts to UTF-8 when that switch is on.
+std::string DocumentText(const XmlDocument& doc, bool textFile) {
+  Switches switches = SwitchesFor(doc);
   std::string text;
-  Writer(text, lineEnd, convert).Document(doc);
+  const bool convert = textFile && switches.utf8Output;
+  Writer(text, textFile ? "\r\n" : "\n", convert, std::move(switches)).Document(doc);
   return text;
 }
 
-std::string ElementText(XmlNode element, std::string_view lineEnd, bool convert) {
+std::string ElementText(XmlNode element, bool textFile) {
   std::string text;
-  Writer(text, lineEnd, convert).Element(element);
+  const bool convert = textFile && State().utf8Output;
+  Writer(text, textFile ? "\r\n" : "\n", convert, State()).Element(element);
   return text;
 }
 
@@ -190,14 +220,25 @@ void Replace(std::string_view fileName, std::string_view text) {
 }  // namespace
 
 void SetXmlIndent(std::string_view unit) {
-  State().indentUnit = unit.empty() ? std::string(kDefaultIndent) : std::string(unit);
+  WriterState& w = CurrentWriter();
+  w.now.indentUnit = unit.empty() ? std::string(kDefaultIndent) : std::string(unit);
+  w.indentSetAt = ++w.clock;
 }
 const std::string& XmlIndent() { return State().indentUnit; }
-void SetXmlDeclaration(bool on) { State().declaration = on; }
-void SetXmlUtf8Output(bool on) { State().utf8Output = on; }
+void SetXmlDeclaration(bool on) {
+  WriterState& w = CurrentWriter();
+  w.now.declaration = on;
+  w.declarationSetAt = ++w.clock;
+}
+void SetXmlUtf8Output(bool on) {
+  WriterState& w = CurrentWriter();
+  w.now.utf8Output = on;
+  w.utf8SetAt = ++w.clock;
+}
+std::uint64_t XmlWriterResetStamp() { return ++CurrentWriter().clock; }
 
-std::string XmlDocumentText(const XmlDocument& doc) { return DocumentText(doc, "\n", false); }
-std::string XmlElementText(XmlNode element) { return ElementText(element, "\n", false); }
+std::string XmlDocumentText(const XmlDocument& doc) { return DocumentText(doc, false); }
+std::string XmlElementText(XmlNode element) { return ElementText(element, false); }
 
 void SaveXmlDocument(const XmlDocument& doc, std::string_view fileName) {
   Replace(fileName, XmlDocumentText(doc));
@@ -211,7 +252,7 @@ void AppendXmlDocument(const XmlDocument& doc, std::string_view fileName) {
 }
 
 void SaveXmlDocument(const XmlDocument& doc, XmlTextFile file) {
-  file.out << DocumentText(doc, "\r\n", State().utf8Output);
+  file.out << DocumentText(doc, true);
   if (!file.out) throw XmlIoError(101, "");
 }
 
@@ -222,7 +263,7 @@ void SaveXmlElement(XmlNode element, std::string_view fileName) {
 }
 
 void SaveXmlElement(XmlNode element, XmlTextFile file) {
-  file.out << ElementText(element, "\r\n", State().utf8Output);
+  file.out << ElementText(element, true);
   if (!file.out) throw XmlIoError(101, "");
 }
 

@@ -26,8 +26,12 @@
 // document type, document fragment, notation) write nothing and print their
 // writer's name ("WriteDocumentType" ...) on the console (XmlConsoleLine).
 //
-// The switches below are module-wide: one document is written at a time, on
-// one thread.
+// The switches below are the writer's, set for whatever is written next. A
+// document whose switches were reset (XmlDocument::writerResetAt, as each
+// TXMLDOC's document is when the object is made or cleared) is written with
+// the defaults (two blanks, declaration on, no UTF-8 conversion) except for
+// the switches set after that reset: so making, clearing or destroying one
+// TXMLDOC never changes how another document is written.
 #pragma once
 
 #include <ostream>
@@ -48,6 +52,9 @@ const std::string& XmlIndent();
 void SetXmlDeclaration(bool on);
 // Whether text written to an XmlTextFile is converted to UTF-8 (default off).
 void SetXmlUtf8Output(bool on);
+// A stamp for XmlDocument::writerResetAt: the switches set before it do not
+// apply to that document.
+std::uint64_t XmlWriterResetStamp();
 
 // Writes the whole document into the file (replacing it). A file that cannot
 // be written raises XmlIoError; the old file is then left as it was.

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/file_names.h"
@@ -32,6 +34,30 @@ std::vector<std::string> HomeFolders() {
   return homes;
 }
 
+namespace {
+
+// Components of an absolute path ("/a//b/" gives a, b).
+std::vector<std::string_view> Components(std::string_view p) {
+  std::vector<std::string_view> parts;
+  while (!p.empty()) {
+    auto slash = p.find('/');
+    std::string_view part = p.substr(0, slash);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (slash == std::string_view::npos) break;
+    p.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool PathWithin(std::string_view inner, std::string_view outer) {
+  auto in = Components(inner);
+  auto out = Components(outer);
+  if (in.size() < out.size()) return false;
+  return std::equal(out.begin(), out.end(), in.begin());
+}
+
 bool ReadFolderNames(int dirFd, std::vector<std::string>& names) {
   int copy = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return false;
@@ -51,44 +77,88 @@ bool ReadFolderNames(int dirFd, std::vector<std::string>& names) {
 
 namespace {
 
-constexpr int kMaxDepth = 128;
+// What the walk needs to know of an entry, without following a link: its
+// kind, its identity and the mount it belongs to. A kernel without mount IDs
+// gives the device number in their place (that still stops at every other
+// file system, though not at a bind mount from the same one).
+struct EntryId {
+  mode_t mode = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::uint64_t mount = 0;
+};
 
-void EmptyAt(int dirFd, const std::string& prefix, int depth, DeleteReport& report) {
+int Examine(int dirFd, const char* name, int flags, EntryId& id) {
+  struct statx sx {};
+  if (statx(dirFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+            STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0)
+    return IoResultFromErrno(errno);
+  id.mode = sx.stx_mode;
+  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.ino = sx.stx_ino;
+  id.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : static_cast<std::uint64_t>(id.dev);
+  return kIoOk;
+}
+
+constexpr int kMaxDepth = 256;
+
+// Empties the open folder. Returns false when the walk must stop (kStop
+// after a failure); failures are added to the report in either mode.
+bool EmptyAt(int dirFd, std::uint64_t mount, const std::string& prefix, int depth, OnFailure onFailure,
+             DeleteReport& report) {
+  auto fail = [&](const std::string& rel, int io) {
+    report.failures.push_back({rel, io});
+    return onFailure == OnFailure::kGoOn;
+  };
   std::vector<std::string> names;
-  if (!ReadFolderNames(dirFd, names)) {
-    report.failures.push_back({prefix.empty() ? "." : prefix, kIoAccessDenied});
-    return;
-  }
+  if (!ReadFolderNames(dirFd, names)) return fail(prefix.empty() ? "." : prefix, kIoAccessDenied);
   for (const std::string& name : names) {
     std::string rel = prefix.empty() ? name : prefix + "/" + name;
-    struct stat st {};
-    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      report.failures.push_back({rel, IoResultFromErrno(errno)});
+    EntryId id;
+    if (int io = Examine(dirFd, name.c_str(), 0, id); io != kIoOk) {
+      if (!fail(rel, io)) return false;
       continue;
     }
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(id.mode)) {
       if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
-      else report.failures.push_back({rel, IoResultFromErrno(errno)});
-    } else if (S_ISDIR(st.st_mode)) {
-      if (depth >= kMaxDepth) {
-        report.failures.push_back({rel, kIoAccessDenied});
-        continue;
-      }
-      int sub = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0) {
-        report.failures.push_back({rel, IoResultFromErrno(errno)});
-        continue;
-      }
-      std::size_t before = report.failures.size();
-      EmptyAt(sub, rel, depth + 1, report);
-      close(sub);
-      if (report.failures.size() != before) continue;  // not empty: leave it
-      if (unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0) ++report.deleted;
-      else report.failures.push_back({rel, IoResultFromErrno(errno)});
-    } else {
-      report.failures.push_back({rel, kIoAccessDenied});  // link or special file: never touched
+      else if (!fail(rel, IoResultFromErrno(errno))) return false;
+      continue;
     }
+    if (!S_ISDIR(id.mode) || id.mount != mount || depth >= kMaxDepth) {
+      // A link, a special file, a mount point or an absurdly deep tree:
+      // never touched.
+      if (!fail(rel, kIoAccessDenied)) return false;
+      continue;
+    }
+    int sub = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) {
+      if (!fail(rel, IoResultFromErrno(errno))) return false;
+      continue;
+    }
+    // The folder opened must be the one examined (not swapped meanwhile).
+    EntryId opened;
+    bool same = Examine(sub, "", AT_EMPTY_PATH, opened) == kIoOk && opened.dev == id.dev &&
+                opened.ino == id.ino && opened.mount == mount;
+    std::size_t before = report.failures.size();
+    bool go = same ? EmptyAt(sub, mount, rel, depth + 1, onFailure, report) : fail(rel, kIoAccessDenied);
+    close(sub);
+    if (!go) return false;
+    if (report.failures.size() != before) continue;  // not empty: leave it
+    if (unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0) ++report.deleted;
+    else if (!fail(rel, IoResultFromErrno(errno))) return false;
   }
+  return true;
+}
+
+// Opens the guarded folder; 0 or the I/O result.
+int OpenGuarded(const std::string& folder, DeleteReport& report, int& dirFd) {
+  dirFd = -1;
+  std::string real;
+  if ((report.io = GuardFolder(folder, real)) != kIoOk) return report.io;
+  dirFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return report.io = IoResultFromErrno(errno);
+  report.real = real;
+  return kIoOk;
 }
 
 }  // namespace
@@ -101,11 +171,10 @@ int GuardFolder(const std::string& folder, std::string& real) {
   if (rc != kIoOk) return kIoPathNotFound;
   std::string r = RealPath(resolved);
   if (r.empty()) return kIoPathNotFound;
-  struct stat st {};
-  if (stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kIoPathNotFound;
+  if (KindOfPath(r) != EntryKind::kFolder) return kIoPathNotFound;
   if (r == "/") return kIoAccessDenied;
   for (const std::string& home : HomeFolders())
-    if (!home.empty() && r == home) return kIoAccessDenied;
+    if (!home.empty() && PathWithin(home, r)) return kIoAccessDenied;  // the home folder or above it
   real = r;
   return kIoOk;
 }
@@ -113,13 +182,8 @@ int GuardFolder(const std::string& folder, std::string& real) {
 DeleteReport DeleteFilesInFolder(const std::string& folder,
                                  const std::function<bool(std::string_view name)>& select) {
   DeleteReport report;
-  std::string real;
-  if ((report.io = GuardFolder(folder, real)) != kIoOk) return report;
-  int dirFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) {
-    report.io = IoResultFromErrno(errno);
-    return report;
-  }
+  int dirFd = -1;
+  if (OpenGuarded(folder, report, dirFd) != kIoOk) return report;
   std::vector<std::string> names;
   if (!ReadFolderNames(dirFd, names)) {
     close(dirFd);
@@ -128,8 +192,8 @@ DeleteReport DeleteFilesInFolder(const std::string& folder,
   }
   for (const std::string& name : names) {
     if (!select(name)) continue;
-    struct stat st {};
-    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    EntryId id;
+    if (Examine(dirFd, name.c_str(), 0, id) != kIoOk || !S_ISREG(id.mode)) continue;
     if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
     else report.failures.push_back({name, IoResultFromErrno(errno)});
   }
@@ -148,15 +212,13 @@ int DeleteOneFilePath(const std::string& path) {
     name = resolved.substr(slash + 1);
   }
   if (name.empty() || name == "." || name == "..") return kIoAccessDenied;
-  std::string real;
-  if (int g = GuardFolder(folder, real); g != kIoOk) return g;
-  int dirFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) return IoResultFromErrno(errno);
-  struct stat st {};
-  int result = kIoOk;
-  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) result = IoResultFromErrno(errno);
-  else if (!S_ISREG(st.st_mode)) result = kIoAccessDenied;
-  else if (unlinkat(dirFd, name.c_str(), 0) != 0) result = IoResultFromErrno(errno);
+  // One file, not a folder: its folder is not guarded as a tree would be.
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return errno == ENOENT || errno == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(errno);
+  EntryId id;
+  int result = Examine(dirFd, name.c_str(), 0, id);
+  if (result == kIoOk && !S_ISREG(id.mode)) result = kIoAccessDenied;
+  if (result == kIoOk && unlinkat(dirFd, name.c_str(), 0) != 0) result = IoResultFromErrno(errno);
   close(dirFd);
   return result;
 }
@@ -168,16 +230,13 @@ int DeleteOneFile(std::string_view name852) {
   return DeleteOneFilePath(path);
 }
 
-DeleteReport EmptyFolderTree(const std::string& folder) {
+DeleteReport EmptyFolderTree(const std::string& folder, OnFailure onFailure) {
   DeleteReport report;
-  std::string real;
-  if ((report.io = GuardFolder(folder, real)) != kIoOk) return report;
-  int dirFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) {
-    report.io = IoResultFromErrno(errno);
-    return report;
-  }
-  EmptyAt(dirFd, "", 0, report);
+  int dirFd = -1;
+  if (OpenGuarded(folder, report, dirFd) != kIoOk) return report;
+  EntryId top;
+  if (Examine(dirFd, "", AT_EMPTY_PATH, top) != kIoOk) report.io = kIoAccessDenied;
+  else EmptyAt(dirFd, top.mount, "", 0, onFailure, report);
   close(dirFd);
   return report;
 }

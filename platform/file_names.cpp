@@ -214,10 +214,28 @@ int ToLinuxPath(std::string_view name852, std::string& out) {
     std::replace(u.begin(), u.end(), '\\', '/');
     return u;
   };
+  // A name under a drive stays inside the drive's folder, as "..\" at the
+  // root of a drive stays at the root: "." and ".." are worked out on the
+  // name itself, and a ".." above the drive's root is dropped.
   auto joinRest = [&](const std::string& folder, std::string_view rest) {
-    while (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
-    if (rest.empty()) return folder;
-    return (folder == "/" ? std::string() : folder) + "/" + withSlashes(rest);
+    const bool trailing = !rest.empty() && rest.back() == '\\';
+    std::vector<std::string_view> parts;
+    while (!rest.empty()) {
+      std::size_t sep = rest.find('\\');
+      std::string_view part = rest.substr(0, sep);
+      rest.remove_prefix(sep == std::string_view::npos ? rest.size() : sep + 1);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      parts.push_back(part);
+    }
+    std::string out = folder == "/" ? std::string() : folder;
+    for (std::string_view part : parts) out += "/" + withSlashes(part);
+    if (out.empty()) return folder;
+    if (trailing && !parts.empty()) out += '/';
+    return out;
   };
 
   bool hasDrive = norm.size() >= 2 && norm[1] == ':' &&

@@ -8,7 +8,10 @@
 //  - '\' and '/' both separate folders.
 //  - A drive prefix "X:" is resolved through the drive map (default: empty).
 //    A name under a drive that is not mapped gives result 3 (path not found);
-//    it is never taken as a relative name "X:" of the current folder.
+//    it is never taken as a relative name "X:" of the current folder. A
+//    name under a drive never leaves the drive's folder: "." and ".." are
+//    worked out on the name, and ".." at the drive's root stays there
+//    ("A:\..\x" is "A:\x").
 //  - A few machine-wide Windows folders map to per-user folders whatever the
 //    drive map holds (see KnownFolderMappings): the maker's folder
 //    "C:\Kelvarion Bt" (settings) to ConfigDir(), its temporary folder

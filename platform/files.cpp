@@ -99,17 +99,30 @@ OpenedFile OpenFile(std::string_view name852, OpenMode mode) {
 
 int ReadWholeFilePath(const std::string& path, std::string& bytes) {
   bytes.clear();
-  OpenedFile f = OpenFilePath(path, OpenMode::kRead);
-  if (!f) return f.io;
+  std::string resolved;
+  if (int rc = ResolveName(path, resolved); rc != kIoOk) return rc;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; only a
+  // regular file of a sane size is read.
+  UniqueFd fd(open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) return IoFromOpenErrno(errno);
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoAccessDenied;
+  if (st.st_size > kMaxWholeFileBytes) return kIoReadError;
+  fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
-    ssize_t n = read(f.fd.Get(), buffer, sizeof buffer);
+    ssize_t n = read(fd.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       bytes.clear();
       return kIoReadError;
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxWholeFileBytes)) {
+      bytes.clear();  // grew past the limit while being read
+      return kIoReadError;
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return kIoOk;
@@ -155,52 +168,48 @@ int ReplaceWholeFile(std::string_view name852, std::string_view bytes) {
   return ReplaceWholeFilePath(path, bytes);
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
+namespace {
+
+// Moves `size` bytes by repeated calls of `step` (given how many bytes are
+// done, it moves some of the rest and returns how many, as read and write
+// do), trying again after EINTR. 0, 103 for a descriptor that is not open,
+// else `failure` (also for a call that moves nothing).
+template <class Step>
+int Transfer(std::size_t size, int failure, Step step) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = step(done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoWriteError;
+      return errno == EBADF ? kIoNotOpen : failure;
     }
-    if (n == 0) return kIoWriteError;
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    if (n == 0) return failure;
+    done += static_cast<std::size_t>(n);
   }
   return kIoOk;
+}
+
+}  // namespace
+
+int WriteAll(int fd, std::string_view bytes) {
+  return Transfer(bytes.size(), kIoWriteError,
+                  [&](std::size_t done) { return write(fd, bytes.data() + done, bytes.size() - done); });
 }
 
 int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = pwrite(fd, p, left, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoWriteError;
-    }
-    if (n == 0) return kIoWriteError;
-    p += n;
-    offset += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return kIoOk;
+  return Transfer(bytes.size(), kIoWriteError, [&](std::size_t done) {
+    return pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
+  });
+}
+
+int ReadExact(int fd, char* buffer, std::size_t size) {
+  return Transfer(size, kIoReadError, [&](std::size_t done) { return read(fd, buffer + done, size - done); });
 }
 
 int ReadExactAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-    ssize_t n = pread(fd, buffer, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : kIoReadError;
-    }
-    if (n == 0) return kIoReadError;
-    buffer += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return kIoOk;
+  return Transfer(size, kIoReadError, [&](std::size_t done) {
+    return pread(fd, buffer + done, size - done, offset + static_cast<std::int64_t>(done));
+  });
 }
 
 // --- Names and folders --------------------------------------------------------------
@@ -213,6 +222,29 @@ EntryKind KindOfPath(const std::string& path) {
   if (S_ISREG(st.st_mode)) return EntryKind::kFile;
   if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
   return EntryKind::kOther;
+}
+
+bool PathInfoOf(const std::string& path, PathInfo& info) {
+  info = PathInfo();
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  info.kind = S_ISREG(st.st_mode) ? EntryKind::kFile : S_ISDIR(st.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
+  info.size = st.st_size;
+  info.writable = access(path.c_str(), W_OK) == 0;
+  return true;
+}
+
+bool FolderEnterablePath(const std::string& path) {
+  std::string resolved;
+  if (ResolveName(path, resolved) != kIoOk) return false;
+  struct stat st {};
+  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(resolved.c_str(), X_OK) == 0;
+}
+
+bool SameFilePath(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 EntryKind KindOf(std::string_view name852) {

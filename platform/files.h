@@ -80,7 +80,10 @@ struct OpenedFile {
 OpenedFile OpenFile(std::string_view name852, OpenMode mode);
 OpenedFile OpenFilePath(const std::string& path, OpenMode mode);
 
-// Reads a whole file. 0 on success; 2, 3, 5, 100 ... otherwise.
+// Reads a whole file. Only a regular file is read (a FIFO, a device or a
+// folder gives 5, without waiting), and only up to kMaxWholeFileBytes (a
+// larger file gives 100). 0 on success; 2, 3, 5, 100 ... otherwise.
+inline constexpr std::int64_t kMaxWholeFileBytes = std::int64_t{64} << 20;
 int ReadWholeFile(std::string_view name852, std::string& bytes);
 int ReadWholeFilePath(const std::string& path, std::string& bytes);
 
@@ -97,6 +100,9 @@ int WriteAll(int fd, std::string_view bytes);
 int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset);
 // Reads exactly `size` bytes at `offset`. 0 on success, 100 on a short read.
 int ReadExactAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
+// Reads exactly `size` bytes at the descriptor's position. 0 on success, 100
+// on a short read, 103 for a descriptor that is not open.
+int ReadExact(int fd, char* buffer, std::size_t size);
 
 // --- Names and folders ----------------------------------------------------------
 
@@ -107,6 +113,23 @@ EntryKind KindOf(std::string_view name852);
 EntryKind KindOfPath(const std::string& path);
 inline bool FileExists(std::string_view name852) { return KindOf(name852) == EntryKind::kFile; }
 inline bool FolderExists(std::string_view name852) { return KindOf(name852) == EntryKind::kFolder; }
+
+// What a listing shows of an entry (symbolic links followed): its kind, its
+// size and whether this user may write it. False when the path cannot be
+// examined.
+struct PathInfo {
+  EntryKind kind = EntryKind::kMissing;
+  std::int64_t size = 0;
+  bool writable = false;
+};
+bool PathInfoOf(const std::string& path, PathInfo& info);
+
+// Whether the Linux path (found case-insensitively) is a folder this user
+// may enter.
+bool FolderEnterablePath(const std::string& path);
+
+// Whether two paths name the same file (the same device and inode).
+bool SameFilePath(const std::string& a, const std::string& b);
 
 // Creates one folder (mode 0777 less the umask). 0, or 80 when a name that
 // differs only in case already exists, 3 when the parent is missing, 5 ...

@@ -1,6 +1,16 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "platform/cp852.h"
+#include "platform/filelock.h"
+#include "platform/io_result.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 
@@ -112,15 +122,19 @@ std::vector<RegistryKeyData> Load() {
   return keys;
 }
 
-void Store(const std::vector<RegistryKeyData>& keys) {
-  std::string file = RegistryFilePath();
+// The configuration folder and its parents, as a new user has none yet.
+void MakeRegistryFolder(const std::string& file) {
   std::string folder = file.substr(0, file.rfind('/'));
-  // The configuration folder and its parents, as a new user has none yet.
   for (std::size_t pos = 1; pos != std::string::npos;) {
     pos = folder.find('/', pos + 1);
     std::string part = folder.substr(0, pos);
     if (KindOfPath(part) == EntryKind::kMissing) MakeFolderPath(part);
   }
+}
+
+void Store(const std::vector<RegistryKeyData>& keys) {
+  std::string file = RegistryFilePath();
+  MakeRegistryFolder(file);
   if (ReplaceWholeFilePath(file, FormatRegistry(keys)) != 0)
     throw RegistryError(std::string("A beállítástár fájlja nem írható: "_852) + NameFromUtf8(file));
 }
@@ -134,6 +148,52 @@ RegistryKeyData* FindKey(std::vector<RegistryKeyData>& keys, std::string_view se
 }  // namespace
 
 std::string RegistryFilePath() { return ConfigDir() + "/registry"; }
+
+namespace {
+
+struct HeldLock {
+  std::mutex m;
+  int depth = 0;
+  int fd = -1;
+};
+HeldLock& Held() {
+  static HeldLock h;
+  return h;
+}
+
+}  // namespace
+
+RegistryLock::RegistryLock() {
+  HeldLock& h = Held();
+  std::lock_guard guard(h.m);
+  if (h.depth++ > 0) return;
+  std::string file = RegistryFilePath();
+  MakeRegistryFolder(file);
+  std::string lockName = file + ".lock";
+  h.fd = open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int rc = h.fd < 0 ? kIoAccessDenied : TryLockByte(h.fd, 0, LockKind::kWrite);
+  auto pause = std::chrono::milliseconds(2);
+  for (auto waited = std::chrono::milliseconds(0); rc == kIoAccessDenied && h.fd >= 0 &&
+                                                   waited < std::chrono::seconds(10);
+       waited += pause, pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+    std::this_thread::sleep_for(pause);
+    rc = TryLockByte(h.fd, 0, LockKind::kWrite);
+  }
+  if (rc != kIoOk) {
+    if (h.fd >= 0) close(h.fd);
+    h.fd = -1;
+    h.depth = 0;
+    throw RegistryError(std::string("A beállítástár fájlja foglalt: "_852) + NameFromUtf8(lockName));
+  }
+}
+
+RegistryLock::~RegistryLock() {
+  HeldLock& h = Held();
+  std::lock_guard guard(h.m);
+  if (--h.depth > 0) return;
+  if (h.fd >= 0) close(h.fd);  // closing the descriptor drops the lock
+  h.fd = -1;
+}
 
 namespace {
 
@@ -189,8 +249,12 @@ bool Registry::OpenKey(std::string_view path, bool create) {
   std::vector<RegistryKeyData> keys = Load();
   if (!FindKey(keys, section)) {
     if (!create) return false;
-    keys.push_back({section, {}});
-    Store(keys);
+    RegistryLock lock;
+    keys = Load();  // afresh, under the lock
+    if (!FindKey(keys, section)) {
+      keys.push_back({section, {}});
+      Store(keys);
+    }
   }
   key_ = section;
   open_ = true;
@@ -210,6 +274,7 @@ std::optional<std::string> Registry::ReadString(std::string_view name) {
 void Registry::WriteString(std::string_view name, std::string_view value) {
   if (!open_) throw RegistryError(std::string("Nincs megnyitott kulcs a beállítástárban."_852));
   if (!ValidValueName(name)) throw RegistryError(std::string("Érvénytelen értéknév a beállítástárban."_852));
+  RegistryLock lock;
   std::vector<RegistryKeyData> keys = Load();
   RegistryKeyData* k = FindKey(keys, key_);
   if (!k) {  // removed by another program meanwhile: created again

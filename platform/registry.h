@@ -16,9 +16,13 @@
 // Key paths and value names are compared without regard to letter case; a
 // key or value keeps the spelling it was created with.
 //
-// Every change reads the file afresh, applies the change and replaces the
-// file as a whole (temporary file and rename), so a crash leaves the old or
-// the new file. A damaged file (a line of none of the forms above) is never
+// Every change takes the registry's lock, reads the file afresh, applies the
+// change and replaces the file as a whole (temporary file and rename), so a
+// crash leaves the old or the new file and two programs changing it at once
+// both keep their changes. The lock is a write lock (open-file-description
+// lock) on byte 0 of the file "registry.lock" beside the registry file; a
+// caller that reads a value and writes a value made from it holds a
+// RegistryLock around both. A damaged file (a line of none of the forms above) is never
 // rewritten: reading and writing both fail with RegistryError, and the file
 // stays as it is for the user to mend.
 #pragma once
@@ -43,6 +47,17 @@ class RegistryError : public std::runtime_error {
 
 // The registry file in force now (read from the environment at each call).
 std::string RegistryFilePath();
+
+// Holds the registry's lock while it lives. Nested locks of one process
+// share the first one. Waiting for another program sleeps between tries and
+// gives up after about ten seconds with RegistryError.
+class RegistryLock {
+ public:
+  RegistryLock();
+  ~RegistryLock();
+  RegistryLock(const RegistryLock&) = delete;
+  RegistryLock& operator=(const RegistryLock&) = delete;
+};
 
 // One open key of the store at a time, as the registry object of the system
 // was used: choose the root, open a key (with or without creating it), read

@@ -5,9 +5,54 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include "platform/delete_files.h"
+#include "platform/filelock.h"
+
 namespace platform {
+
+bool IsReplaceTempName(std::string_view name) {
+  return name.size() > kTempPrefix.size() + 7 && name.substr(0, kTempPrefix.size()) == kTempPrefix &&
+         name[name.size() - 7] == '.';
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
+  std::vector<std::string> names;
+  ReadFolderNames(dirFd, names);
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (!IsReplaceTempName(name)) continue;
+    struct stat st {};
+    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kStaleTempAge) continue;
+    int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    bool locked = ByteLockedByOther(fd, 0, LockKind::kRead);
+    close(fd);
+    if (!locked && DeleteOneFilePath((folder == "/" ? "" : folder) + "/" + name) == 0) ++removed;
+  }
+  close(dirFd);
+  return removed;
+}
+
+namespace {
+
+// Each folder is swept once a process: the first replacement there.
+bool FirstWriteInFolder(const std::string& dir) {
+  static std::mutex m;
+  static std::set<std::string> swept;
+  std::lock_guard lock(m);
+  return swept.insert(dir).second;
+}
+
+}  // namespace
 
 int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& writer, int mode) {
   std::string dir = ".";
@@ -16,11 +61,14 @@ int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& w
     dir = slash == 0 ? "/" : path.substr(0, slash);
     base = path.substr(slash + 1);
   }
-  std::string templ = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
+  if (FirstWriteInFolder(dir)) RemoveStaleTempFiles(dir);
+  std::string templ = (dir == "/" ? "" : dir) + "/" + std::string(kTempPrefix) + base.substr(0, 200) + ".XXXXXX";
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return errno;
+  // Held until the descriptor is closed: a sweep never takes a file being written.
+  TryLockByte(fd, 0, LockKind::kWrite);
 
   auto fail = [&](int err) {
     if (fd >= 0) close(fd);

@@ -5,6 +5,13 @@
 // own folder, are flushed to disk, and the temporary file is renamed over the
 // target. On any failure the temporary file is removed and the target is left
 // as it was.
+//
+// Temporary files have one recognisable name: kTempPrefix + the target's
+// name (cut to 200 bytes) + "." + six random characters. The writer holds a
+// write lock (an open-file-description lock on byte 0) on its temporary file
+// while it writes. A process killed meanwhile leaves its temporary file
+// behind: the first replacement in a folder in a process removes every such
+// file of the folder that is older than kStaleTempAge and not locked.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +21,16 @@
 #include <string_view>
 
 namespace platform {
+
+inline constexpr std::string_view kTempPrefix = ".mrvtmp.";
+inline constexpr int kStaleTempAge = 24 * 60 * 60;  // seconds
+
+// Whether a file name has the temporary files' pattern.
+bool IsReplaceTempName(std::string_view name);
+
+// Removes the stale temporary files of `folder` (older than kStaleTempAge,
+// not locked, regular files only); the number removed.
+int RemoveStaleTempFiles(const std::string& folder);
 
 // Writes `bytes` as the new contents of `path` (a Linux path, UTF-8). Returns
 // 0 on success, else the errno value of the step that failed. An existing

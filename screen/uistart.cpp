@@ -326,6 +326,12 @@ std::string Today() {
 
 void StartUserInterface(const std::vector<std::string>& args) {
   InitConsoleUnits();
+  // The program folder first: the settings file of the installation lies there.
+  if (!StartProgramDir() && !args.empty()) {
+    // No /proc: the folder of argument 0.
+    const auto slash = args.front().find_last_of('/');
+    SetProgramDir(slash == std::string::npos ? "." : args.front().substr(0, slash));
+  }
   ResPaths();
   GetWindowsVersion();
   TerminalMode = HasTerminalArgument(args) || (WindowsVersion.Major == 11 && WindowsVersion.Build > 26099) ||
@@ -334,11 +340,6 @@ void StartUserInterface(const std::vector<std::string>& args) {
   // The screen layer starts again so that it takes the console's size.
   DoneScreenLayer();
   InitScreenLayer();
-  if (!StartProgramDir() && !args.empty()) {
-    // No /proc: the folder of argument 0.
-    const auto slash = args.front().find_last_of('/');
-    SetProgramDir(slash == std::string::npos ? "." : args.front().substr(0, slash));
-  }
   StationTag = ComputerTag.substr(0, 4);
   BaseAttr = CurrentTextAttribute;
   TodayDate = Today();

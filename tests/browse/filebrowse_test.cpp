@@ -108,6 +108,17 @@ TEST_F(FileBrowserTest, DriveLetterStartsOnTheDriveList) {
   EXPECT_EQ(notices_, (std::vector<std::string>{S("Érvénytelen egység!"_852)}));
 }
 
+// F10 picks a folder by its real name: the masks are matched against the
+// name on disk, not the shown (upper-cased) one.
+TEST_F(FileBrowserTest, F10MatchesTheRealName) {
+  std::filesystem::create_directories(dir_ + "/árvíz");
+  const std::string down(1, static_cast<char>(kc::Down));
+  SetTypeAhead(down + std::string(1, static_cast<char>(kc::F10)) + "\x1b\x1b");
+  std::string result;
+  FileBrowser(result, "", false, 16, "árvíz"_852, "", 15, 5, 65, 20);
+  EXPECT_EQ(result, platform::NameFromUtf8(dir_ + "/árvíz"));
+}
+
 TEST(DirRows, RowsAndTitles) {
   TDirEntryRec folder{"SUB", 16, TDirKind::kEntry, 0};
   TDirEntryRec file{"a.txt", 32, TDirKind::kEntry, 0};

@@ -1,9 +1,15 @@
 #include "browse/foldertree.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "browse_fixture.h"
+#include "core/pathutil.h"
 #include "platform/cp852.h"
+#include "platform/delete_files.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -102,4 +108,101 @@ TEST_F(FolderTreeTest, NeverFollowsLinksAndStopsAtTheFirstFailure) {
   EXPECT_TRUE(Exists("top_link"));
 }
 
+// Every deletion path of the system, each given a folder (as a Linux path
+// and as a drive) to empty or delete in.
+struct Deleter {
+  const char* what;
+  std::function<void(const std::string& folder)> run;
+};
+
+std::vector<Deleter> AllDeleters() {
+  return {
+      {"DeleteFolderTree", [](const std::string& f) { DeleteFolderTree(f); }},
+      {"DeleteFolderTree A:\\", [](const std::string&) { DeleteFolderTree("A:\\"); }},
+      {"WipeFloppy", [](const std::string&) { WipeFloppy('A'); }},
+      {"EmptyFolderTree", [](const std::string& f) { platform::EmptyFolderTree(f); }},
+      {"DeleteByMasks", [](const std::string& f) {
+         auto old = std::filesystem::current_path();
+         std::filesystem::current_path(f);
+         DeleteByMasks("*", "");
+         std::filesystem::current_path(old);
+       }},
+  };
+}
+
+// The home folder below the folder to empty: nothing is deleted by any path.
+TEST_F(FolderTreeTest, NoDeletionPathTouchesTheHomeFolder) {
+  std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  for (const Deleter& d : AllDeleters()) {
+    SCOPED_TRACE(d.what);
+    Write("top/home/precious.txt", "p");
+    Write("top/loose.txt", "l");
+    setenv("HOME", Path("top/home").c_str(), 1);
+    platform::MapDrive('A', Path("top"), /*removable=*/true);
+    d.run(Path("top"));
+    d.run(Path("top/home"));
+    setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_TRUE(Exists("top/home/precious.txt"));
+    EXPECT_TRUE(Exists("top/loose.txt"));
+  }
+  // One file is not a folder: a file inside the home folder can be deleted.
+  setenv("HOME", Path("top/home").c_str(), 1);
+  EXPECT_TRUE(DeleteOneFile(Path("top/home/precious.txt")));
+  setenv("HOME", oldHome.c_str(), 1);
+  EXPECT_FALSE(Exists("top/home/precious.txt"));
+}
+
+// Names under a drive cannot climb out of the drive's folder: ".." at the
+// drive's root stays at the root.
+TEST_F(FolderTreeTest, DriveNamesStayInsideTheDrive) {
+  Write("drive/f1/in.txt", "i");
+  Write("outside.txt", "o");
+  Write("sibling/x.txt", "x");
+  platform::MapDrive('A', Path("drive"));
+  EXPECT_FALSE(DeleteOneFile("A:\\..\\outside.txt"));
+  EXPECT_FALSE(DeleteOneFile("A:\\f1\\..\\..\\sibling\\x.txt"));
+  EXPECT_FALSE(DeleteFolderTree("A:\\f1\\..\\..\\sibling"));  // A:\sibling: missing
+  EXPECT_TRUE(Exists("outside.txt"));
+  EXPECT_TRUE(Exists("sibling/x.txt"));
+  for (std::string_view name : {"A:\\..", "A:\\f1/../..", "a:\\f1\\..\\..\\.."}) {
+    SCOPED_TRACE(std::string(name));
+    Write("drive/f1/in.txt", "i");
+    EXPECT_TRUE(DeleteFolderTree(name));  // the drive's own folder is emptied
+    EXPECT_FALSE(Exists("drive/f1"));
+    EXPECT_TRUE(Exists("drive"));
+    EXPECT_TRUE(Exists("outside.txt"));
+    EXPECT_TRUE(Exists("sibling/x.txt"));
+  }
+  std::string linux;
+  ASSERT_EQ(platform::ToLinuxPath("A:\\f1\\..\\..\\outside.txt", linux), 0);
+  EXPECT_EQ(linux, Path("drive/outside.txt"));
+}
+
+// A folder from elsewhere bind-mounted inside the tree is never entered.
+// Needs root for the mount; the mount is undone on every way out.
+TEST_F(FolderTreeTest, NoDeletionPathEntersABindMount) {
+  if (geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+  struct Unmount {
+    std::string at;
+    ~Unmount() {
+      if (!at.empty()) umount2(at.c_str(), MNT_DETACH);
+    }
+  };
+  for (const Deleter& d : AllDeleters()) {
+    SCOPED_TRACE(d.what);
+    Write("outside/precious.txt", "p");
+    Write("top/mnt/.keep", "");
+    Write("top/a.txt", "a");
+    platform::MapDrive('A', Path("top"), /*removable=*/true);
+    Unmount guard;
+    if (mount(Path("outside").c_str(), Path("top/mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      GTEST_SKIP() << "bind mount not possible here";
+    guard.at = Path("top/mnt");
+    d.run(Path("top"));
+    EXPECT_TRUE(Exists("outside/precious.txt"));
+  }
+  for (const auto& n : notices_) EXPECT_EQ(n.find(Path("outside")), std::string::npos);
+}
+
 }  // namespace
+

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include <sys/wait.h>
+
 #include "browse/setuppath.h"
 #include "browse_fixture.h"
 #include "platform/cp852.h"
@@ -68,6 +70,32 @@ TEST_F(RegistryTest, SetupPathGrowsOnceForEachFolder) {
   platform::Registry reg;
   ASSERT_TRUE(reg.OpenKey("\\Software\\Marvok\\2026", false));
   EXPECT_EQ(reg.ReadString("SetupPath"), "/srv/\xE2\x82\xAC;/srv/b");
+}
+
+// Two programs adding folders at the same moment: each change is made under
+// the registry's lock on a fresh read, so no folder is lost.
+TEST_F(RegistryTest, TwoProgramsAddingFoldersAtOnceKeepBoth) {
+  constexpr int kEach = 30;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      bool ok = true;
+      for (int i = 0; i < kEach; ++i)
+        ok = AddSetupPath("Marvok\\2025", "/p" + std::to_string(c) + "/" + std::to_string(i)) && ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string list = ReadSetupPath("Marvok\\2025");
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_TRUE(IsInList("/p" + std::to_string(c) + "/" + std::to_string(i), list)) << c << "/" << i;
 }
 
 TEST(IsInList, ExactFieldsOnly) {

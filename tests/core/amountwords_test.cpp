@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
 #include <string>
 
 #include "platform/cp852.h"
@@ -61,9 +64,19 @@ TEST(NumberWords, DigitStrings) {
   EXPECT_EQ(NumberWords("000000001000", 1000), "egyezer");
   // The hyphen depends on the whole amount only.
   EXPECT_EQ(NumberWords("000000001001", 5), "egyezeregy");
-  // Longer strings than twelve digits and stray characters stay in bounds.
-  EXPECT_EQ(NumberWords("1000000000000", 1e12), "egy");
+  // Stray characters count as zeros; more than twelve digits have no words.
   EXPECT_EQ(NumberWords("1x", 0), "tíz"_852);
+  EXPECT_THROW(NumberWords("1000000000000", 1e12), std::out_of_range);
+}
+
+// Past twelve digits of forints there are no words: reported, never a wrong text.
+TEST(AmountInWords, OutsideTheRangeIsReported) {
+  EXPECT_EQ(AmountInWords(999999999999.99L),
+            "Kilencszázkilencvenkilencmilliárdkilencszázkilencvenkilencmilliókilencszázkilencvenkilencezer-"
+            "kilencszázkilencvenkilenc Ft kilencvenkilenc Fillér"_852);
+  for (long double x : {1e12L, -1e12L, 999999999999.995L, 1e300L, static_cast<long double>(INFINITY),
+                        static_cast<long double>(NAN)})
+    EXPECT_THROW(AmountInWords(x), std::out_of_range) << static_cast<double>(x);
 }
 
 }  // namespace

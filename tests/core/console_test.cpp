@@ -1,5 +1,6 @@
 // The console text layer on the fake terminal.
 #include "core/console.h"
+#include "core/xmlconsole.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,18 @@ TEST_F(Console, TextOutputCanNotSendEscapeSequences) {
   EXPECT_EQ(Shown(1, 6, 10), "]2;x\x1b");         // #7 is ignored by the driver
   EXPECT_EQ(io.Title(), "");
   EXPECT_EQ(io.Bells(), 0);
+}
+
+// The XML tools' console lines go through the text driver too: an XML text
+// holding an escape sequence shows its bytes as cells.
+TEST_F(Console, XmlConsoleLinesCanNotSendEscapeSequences) {
+  io.ClearOutput();
+  XmlConsoleLine("Text \"\x1b]2;x\x07\x1b[2J\"");
+  EXPECT_EQ(Shown(1, 1, 6), "Text \"");
+  EXPECT_EQ(CellChar(io.ScreenCell(6, 0)), 0x1B);
+  EXPECT_EQ(io.Title(), "");
+  EXPECT_EQ(io.Output().find("\x1b]2;"), std::string::npos);
+  EXPECT_EQ(ConsoleCursorRow(), 2);  // one line, ended
 }
 
 TEST_F(Console, ReadLineEditsInPlace) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/progpath.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 
@@ -245,9 +246,49 @@ TEST_F(SettingsTest, DataFolderSlotWithoutACurrentFolderIsRefused) {
   fs::create_directories(P("gone"));
   fs::current_path(P("gone"));
   fs::remove(P("gone"));
+  const bool strayBefore = fs::exists("/adat.res");  // looked at, never touched
   EXPECT_THROW(ResLoad(3), SettingsIoError);
+  EXPECT_EQ(fs::exists("/adat.res"), strayBefore);
   EXPECT_EQ(ResCount(3), 0);
-  const bool strayFile = fs::exists("/adat.res");
-  if (strayFile) fs::remove("/adat.res");
-  EXPECT_FALSE(strayFile);
+}
+
+// Entries the file could not give back as written are refused, and the
+// slot stays as it was.
+TEST_F(SettingsTest, EntriesThatWouldNotReadBackAreRefused) {
+  ResLoad(3);
+  ResWrite(3, "s", "k", "v");
+  const std::vector<std::string> before = Lines(3);
+  struct Case {
+    std::string section, key, value;
+  } cases[] = {
+      {"s", "k", "v\r\n*injected"}, {"s", "k", "v\nx=1"}, {"s\r\nx", "k", "v"}, {"s", "a\rb", "v"},
+      {"s", "a=b", "v"},            {"s", "*k", "v"},     {"s", std::string(255, 'k'), "v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + "=" + c.value);
+    EXPECT_THROW(ResWrite(3, c.section, c.key, c.value), SettingsIoError);
+  }
+  EXPECT_EQ(Lines(3), before);
+  ResWrite(3, "s", std::string(254, 'k'), "v");  // the longest key that fits
+  ResWrite(3, "s", std::string(254, 'k'), "w");  // found again: replaced in place
+  EXPECT_EQ(ResCount(3), static_cast<std::int32_t>(before.size()) + 1);
+}
+
+// A FIFO (or anything but a regular file) in place of the settings file is
+// not read: the slot stays unloaded at once instead of waiting for a writer.
+TEST_F(SettingsTest, AFifoSettingsFileIsRefused) {
+  ASSERT_EQ(mkfifo(P("data/adat.res").c_str(), 0600), 0);
+  EXPECT_NO_THROW(ResLoad(3));
+  EXPECT_EQ(ResCount(3), 0);
+}
+
+// Slot 1 lies in the program folder the start-up recorded.
+TEST_F(SettingsTest, ProgramSlotFollowsTheProgramFolder) {
+  const std::string oldDir = ProgramDir, oldPath = SearchPath;
+  SetProgramDir(P("prog"));
+  ResPaths();
+  EXPECT_EQ(ResPathTable[0], P("prog"));
+  EXPECT_EQ(ResPathTable[1], P("prog") + "\\prog.res");
+  ProgramDir = oldDir;
+  SearchPath = oldPath;
 }

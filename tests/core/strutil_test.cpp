@@ -120,8 +120,11 @@ TEST(StrUtil, FindWordPos) {
   EXPECT_EQ(FindWordPos("NEV", "NEV KOD"), 1);
   EXPECT_EQ(FindWordPos("KOD", "NEV KOD"), 5);
   EXPECT_EQ(FindWordPos("NEV", "NEVE NEV"), 6);
-  EXPECT_EQ(FindWordPos("AB", "XAB ABC AB"), 9);  // the first whole-word occurrence
-  EXPECT_EQ(FindWordPos("AB", "XAB ABC"), 0);
+  // Not a whole word: the next occurrence is taken as it is, and only one more.
+  EXPECT_EQ(FindWordPos("AB", "XAB ABC AB"), 5);
+  EXPECT_EQ(FindWordPos("AB", "XAB ABC"), 5);
+  EXPECT_EQ(FindWordPos("AB", "XAB"), 0);
+  EXPECT_EQ(FindWordPos("AA", "AAA"), 0);  // the search goes on after the occurrence, not inside it
   EXPECT_EQ(FindWordPos("", "A"), 0);
 }
 
@@ -156,8 +159,9 @@ TEST(StrUtil, ValueInList) {
            Case{"", "A", false, false, true},
            Case{"", "", true, false, true},
            Case{"X", "", false, false, false},
-           Case{"X", "A,", false, false, false},  // a stray comma lets nothing through
-           Case{"0", "5,", true, false, false},
+           Case{"X", "A,", false, false, true},  // an empty item begins every text
+           Case{"0", "5,", true, false, true},   // and reads as 0
+           Case{"1", "5,", true, false, false},
        })
     EXPECT_EQ(ValueInList(c.value, c.list, c.numeric, c.caseSensitive), c.want)
         << c.value << " in " << c.list;
@@ -195,10 +199,19 @@ TEST(ProgramPath, SearchPathGrowsWithoutMovingTheProgramFolder) {
   AppendSearchPath("/usr/local/mrv");
   EXPECT_EQ(ProgramDir, "/opt/mrv");
   EXPECT_EQ(SearchPath, "/opt/mrv;/opt/tools;/usr/local/mrv");
-  SetProgramDir("/");
+  SetProgramDir("/");  // the added folders stay behind the new program folder
   EXPECT_EQ(ProgramDir, "/");
+  EXPECT_EQ(SearchPath, "/;/opt/tools;/usr/local/mrv");
   EXPECT_TRUE(StartProgramDir());
   EXPECT_FALSE(ProgramDir.empty());
   EXPECT_EQ(ProgramDir[0], '/');
-  EXPECT_EQ(SearchPath, ProgramDir);
+  EXPECT_EQ(SearchPath, ProgramDir + ";/opt/tools;/usr/local/mrv");
+  ProgramDir.clear();  // a search path begun before any program folder
+  SearchPath = "/extra";
+  SetProgramDir("/opt/mrv");
+  EXPECT_EQ(SearchPath, "/opt/mrv;/extra");
+  SetProgramDir("");  // no empty entry at the head
+  EXPECT_EQ(SearchPath, "/extra");
+  SetProgramDir("/opt/mrv");
+  SearchPath = ProgramDir;
 }

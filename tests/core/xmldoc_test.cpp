@@ -194,8 +194,30 @@ TEST_F(Doc, SaveReplacesAppendsAndPreparesTheFile) {
     x.GoToPath("a/b");
     EXPECT_EQ(XmlDocumentText(x.Document()), "<?xml version=\"1.0\"?>\n<a>\n  <b/>\n</a>\n");
   }
+  SetXmlDeclaration(true);
+  SetXmlIndent("");
   Write("file", "");
   EXPECT_THROW(TXMLDOC(Path("file/x.xml"), false), XmlIoError);
+}
+
+// The writer's switches of one object are not reset by making, clearing or
+// destroying another: a switch set after an object was made applies to it.
+TEST_F(Doc, WriterSwitchesBelongToEachDocument) {
+  TXMLDOC a("", false);
+  a.GoToPath("a/b");
+  SetXmlIndent("\t");
+  SetXmlDeclaration(false);
+  { TXMLDOC b("", false); }
+  TXMLDOC c("", false);
+  c.GoToPath("c/d");
+  c.Clear();
+  c.GoToPath("c/d");
+  EXPECT_EQ(XmlDocumentText(a.Document()), "<a>\n\t<b/>\n</a>\n");
+  EXPECT_EQ(XmlDocumentText(c.Document()), "<?xml version=\"1.0\"?>\n<c>\n  <d/>\n</c>\n");
+  XmlDocument plain = XmlDocument::Parse("<p><q/></p>");  // no object: the switches as set
+  EXPECT_EQ(XmlDocumentText(plain), "<p>\n\t<q/>\n</p>\n");
+  SetXmlIndent("");
+  SetXmlDeclaration(true);
 }
 
 // The folders are made as ForceFileDir makes them: a drive whose folder is

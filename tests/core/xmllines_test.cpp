@@ -1,5 +1,7 @@
 #include "core/xmllines.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/xmlwriter.h"
@@ -172,6 +174,13 @@ TEST_F(Lines, ExpandXmlLoadsReplacesIncludeLines) {
   Write("u.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n <$load>" + Path("ő.xml") + "</$load>\n</r>\n");
   ASSERT_TRUE(ExpandXmlLoads(Path("u.xml")));
   EXPECT_EQ(Read("u.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n <o/>\n</r>\n");
+
+  // An include that names a FIFO or a device is not read (nothing waits for
+  // a writer) and its line is dropped like that of a missing file.
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  Write("f.xml", "<r>\n <$load>" + Path("pipe") + "</$load>\n <$load>/dev/zero</$load>\n</r>\n");
+  ASSERT_TRUE(ExpandXmlLoads(Path("f.xml")));
+  EXPECT_EQ(Read("f.xml"), "<r>\n</r>\n");
 }
 
 }  // namespace

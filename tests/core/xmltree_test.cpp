@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/xmlcodepage.h"
 #include "core/xmldom.h"
+#include "core/xmlwriter.h"
 #include "platform/cp852.h"
 #include "xml_test_dir.h"
 
@@ -91,6 +93,37 @@ TEST(XmlDom, MalformedTextRaisesXmlError) {
       EXPECT_EQ(std::string(e.what()).rfind("XML: ", 0), 0u) << e.what();
     }
   }
+}
+
+// Nesting past the stated limit is refused with a message, whether read (a
+// 700 KB file of 100,000 nested elements) or built; up to the limit it is
+// read, dumped and written.
+TEST(XmlDom, NestingDeeperThanTheLimitIsRefused) {
+  auto nested = [](int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<e>";
+    s += "x";
+    for (int i = 0; i < depth; ++i) s += "</e>";
+    return s;
+  };
+  try {
+    XmlDocument::Parse(nested(100000));
+    ADD_FAILURE() << "no error";
+  } catch (const XmlError& e) {
+    EXPECT_EQ(std::string(e.what()), "XML: elements nested deeper than 1000 levels");
+  }
+  XmlDocument d = XmlDocument::Parse(nested(kMaxXmlDepth));
+  std::ostringstream out;
+  DumpXmlTree(d.Node(), out);
+  const std::string dump = out.str();
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kMaxXmlDepth + 2);  // document, elements, text
+  const std::string text = XmlDocumentText(d);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * kMaxXmlDepth);  // declaration, e over lines, <e>x</e>
+
+  XmlDocument built;
+  XmlNode n = built.Node();
+  for (int i = 0; i < kMaxXmlDepth; ++i) n = n.AppendElement("e");
+  EXPECT_THROW(n.AppendElement("e"), XmlError);
 }
 
 TEST(XmlDom, BuildingRefusesWhatCannotBeWritten) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "platform/delete_files.h"
 #include "platform/desktop_open.h"
 #include "platform/file_names.h"
+#include "platform/filelock.h"
 #include "platform/io_result.h"
 #include "platform/replace_file.h"
 
@@ -238,6 +240,67 @@ TEST_F(FilesTest, KilledReplacementLeavesTheOldFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Get("adat.res"), std::string(100000, 'o'));
+}
+
+// Whole-file reads take regular files only, and only up to the limit: a FIFO
+// without a writer, a device, a folder or a huge file is reported at once.
+TEST_F(FilesTest, WholeFileReadsOnlyRegularFilesOfASaneSize) {
+  ASSERT_EQ(mkfifo(P("fifo.res").c_str(), 0600), 0);
+  fs::create_directory(P("folder"));
+  Put("huge.xml", "");
+  fs::resize_file(P("huge.xml"), static_cast<std::uintmax_t>(kMaxWholeFileBytes) + 1);  // sparse
+  Put("fine.txt", "ok");
+  struct Case {
+    std::string path;
+    int io;
+  } cases[] = {
+      {P("fifo.res"), kIoAccessDenied}, {"/dev/zero", kIoAccessDenied}, {P("folder"), kIoAccessDenied},
+      {P("huge.xml"), kIoReadError},    {P("missing"), kIoFileNotFound}, {P("fine.txt"), kIoOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string bytes = "stale";
+    EXPECT_EQ(ReadWholeFilePath(c.path, bytes), c.io);
+    EXPECT_EQ(bytes, c.io == kIoOk ? "ok" : "");
+  }
+}
+
+// Killed writers leave temporary files of one pattern; the next process to
+// replace a file in the folder removes those older than a day that nobody
+// holds locked.
+TEST_F(FilesTest, StaleTemporaryFilesAreRemovedOnTheNextWrite) {
+  const std::string target = P("menu.ini");
+  for (int i = 0; i < 3; ++i) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ReplaceFileWith(target, [](int) {
+        kill(getpid(), SIGKILL);
+        return 0;
+      });
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  }
+  std::vector<std::string> temps = Names();
+  ASSERT_EQ(temps.size(), 3u);
+  for (const std::string& n : temps) EXPECT_TRUE(IsReplaceTempName(n)) << n;
+  EXPECT_FALSE(IsReplaceTempName("menu.ini"));
+  EXPECT_FALSE(IsReplaceTempName(".mrvtmp."));
+
+  // Two of them a day old and more; one of those held by a writer still.
+  struct timespec old[2] = {{std::time(nullptr) - kStaleTempAge - 60, 0}, {std::time(nullptr) - kStaleTempAge - 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, P(temps[0]).c_str(), old, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, P(temps[1]).c_str(), old, 0), 0);
+  UniqueFd holder(open(P(temps[1]).c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_EQ(TryLockByte(holder.Get(), 0, LockKind::kWrite), 0);
+  Put("unrelated.old", "u");
+  ASSERT_EQ(utimensat(AT_FDCWD, P("unrelated.old").c_str(), old, 0), 0);
+
+  ASSERT_EQ(ReplaceFile(target, "new"), 0);  // this process's first write here
+  std::vector<std::string> left = Names();
+  EXPECT_EQ(left, (std::vector<std::string>{temps[1], temps[2], "menu.ini", "unrelated.old"}));
 }
 
 TEST_F(FilesTest, FoldersCopyRenameAndListing) {
