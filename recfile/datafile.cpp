@@ -232,25 +232,6 @@ void DeleteImpl(TDataFile& f, std::int32_t recNo, const void* buffer) {
   WriteFileHeader(f, false);
 }
 
-// NextOpenMode and NextOpenGroup set for the engine's own opens, without
-// touching the pair SetNextOpenMode saved for its caller.
-class TOpenModeScope {
- public:
-  TOpenModeScope(std::int32_t mode, std::int32_t group) : mode_(NextOpenMode), group_(NextOpenGroup) {
-    NextOpenMode = mode;
-    NextOpenGroup = group;
-  }
-  ~TOpenModeScope() {
-    NextOpenMode = mode_;
-    NextOpenGroup = group_;
-  }
-  TOpenModeScope(const TOpenModeScope&) = delete;
-  TOpenModeScope& operator=(const TOpenModeScope&) = delete;
-
- private:
-  std::int32_t mode_, group_;
-};
-
 // How long an open waits for the header lock before it judges a size that
 // is not whole records, and after how long a header wait shows the box.
 constexpr int kOpenHeaderWaitMs = 5000;
@@ -749,7 +730,7 @@ void EmptyDataFile(TDataFile& DataFile) {
   const std::int32_t mode = f.OpenMode;
   const std::int32_t group = f.Slot > 0 ? OpenFileTable[static_cast<std::size_t>(f.Slot)].Group : 0;
   CloseDataFile(f);
-  TOpenModeScope scope(mode, group);
+  TNextOpenModeScope scope(mode, group);
   CreateDataFile(f, mode == OpenModeStationFile ? name : EngineLocateFile(name), recLen);
 }
 

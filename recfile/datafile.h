@@ -199,6 +199,27 @@ void RestoreNextOpenMode();
 // Both 0.
 void ResetNextOpenMode();
 void SetFileGroup(TDataFile& DataFile, std::int32_t Group);
+
+// NextOpenMode and NextOpenGroup set for the opens made in its lifetime and
+// put back at its end, without touching the pair SetNextOpenMode saved: the
+// engine's own opens (emptying a file, the rebuild) use it, so a caller's
+// saved mode is never lost.
+class TNextOpenModeScope {
+ public:
+  TNextOpenModeScope(std::int32_t Mode, std::int32_t Group) : mode_(NextOpenMode), group_(NextOpenGroup) {
+    NextOpenMode = Mode;
+    NextOpenGroup = Group;
+  }
+  ~TNextOpenModeScope() {
+    NextOpenMode = mode_;
+    NextOpenGroup = group_;
+  }
+  TNextOpenModeScope(const TNextOpenModeScope&) = delete;
+  TNextOpenModeScope& operator=(const TNextOpenModeScope&) = delete;
+
+ private:
+  std::int32_t mode_, group_;
+};
 void ClearFileGroups();
 
 // --- Engine state -----------------------------------------------------------
