@@ -579,6 +579,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.TransDepth = 0;
   f.FileLockDepth = 0;
   f.UpdateMarked = false;
+  f.KeepMark = false;
 
   // The header: read whole under the header lock, else (another workstation
   // is changing it) without its lock byte.
@@ -687,7 +688,8 @@ void CloseDataFile(TDataFile& DataFile) {
       f.TransDepth = 0;
     }
     if (f.FileLockDepth > 0 && f.SharedLockCount > 0) --f.SharedLockCount;
-    f.UpdateMarked = false;  // a change of this handle is complete by now
+    // A change of this handle is complete by now; a mark of damage stays.
+    f.UpdateMarked = f.KeepMark || f.MarkSeen;
     if (mode == OpenModeShared || mode == OpenModeExclusive) {
       PutHeaderBytes(f, Work());
       WriteRecordImpl(f, 0, Work(), false);

@@ -151,6 +151,7 @@ struct TDataFile {
   bool UpdateMarks = false;
   bool UpdateMarked = false;  // this handle has marked a change in progress
   bool MarkSeen = false;      // the header last read carried the mark
+  bool KeepMark = false;      // the index is damaged: the mark stays until a rebuild
 
   // This handle's own status: the engine's status globals as the last call
   // on this handle left them (the globals mirror the last call on any file).

@@ -295,7 +295,13 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   }
   f.DataFile.IndexRoot = f.RootPage;
   if (damaged) DiscardIndexPages(f); else ReleaseIndexPages(f);
-  if (!damaged) f.DataFile.UpdateMarked = false;
+  // Damage keeps the mark (one found, or one this change leaves behind).
+  if (damaged && (f.DataFile.UpdateMarked || f.DataFile.MarkSeen)) f.DataFile.KeepMark = true;
+  if (f.DataFile.KeepMark) {
+    f.DataFile.UpdateMarked = true;
+  } else if (f.DataFile.OpenMode != OpenModeExclusive) {
+    f.DataFile.UpdateMarked = false;  // in mode 2 the mark stays on disk until the close writes the header
+  }
   WriteFileHeader(f.DataFile);  // releases the header lock
   RecordLockingOn = lockingWas;
   if (damaged) ReportDamaged(f);
