@@ -316,6 +316,29 @@ bool ReserveTemporaryIndex(const std::string& indexFile, std::string& name852, s
   return false;
 }
 
+// Removes what rebuilds of this index that were stopped left behind: files
+// named as ReserveTemporaryIndex names them that no open holds (a rebuild
+// at work holds its new index exclusively).
+void RemoveStaleTemporaryIndexes(const std::string& indexFile) {
+  const std::string probe = PathOf(indexFile + "_00000000.idx");
+  if (probe.empty()) return;
+  const std::size_t cut = probe.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : probe.substr(0, cut);
+  const std::string stem = cut == std::string::npos ? probe.substr(0, probe.size() - 13)
+                                                     : probe.substr(cut + 1, probe.size() - cut - 1 - 13);
+  std::vector<platform::FolderEntry> entries;
+  if (platform::ListFolderPath(folder, entries) != 0) return;
+  for (const platform::FolderEntry& e : entries) {
+    if (e.kind != platform::EntryKind::kFile || e.name.size() != stem.size() + 13) continue;
+    if (!platform::SameNameIgnoringCase(e.name.substr(0, stem.size()), stem)) continue;
+    const std::string tail = e.name.substr(stem.size());
+    if (tail[0] != '_' || !platform::SameNameIgnoringCase(tail.substr(9), ".idx")) continue;
+    if (tail.find_first_not_of("0123456789ABCDEF", 1) != 9) continue;
+    const std::string path = folder + "/" + e.name;
+    if (!platform::FileHeldByOtherPath(path)) RemoveRecordFilePath(path);
+  }
+}
+
 }  // namespace
 
 bool ParseRebuildSpec(const std::string& Spec, TRebuildSpec& Parsed) {
@@ -396,6 +419,7 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   // The new index is built under a name of its own in the same folder and
   // renamed over the old one only when it is whole: a rebuild that is cut off
   // leaves the old index (or none), never a partial one that passes for whole.
+  RemoveStaleTemporaryIndexes(spec.IndexName);
   std::string tempName, tempPath;
   if (!ReserveTemporaryIndex(spec.IndexName, tempName, tempPath)) {
     closeAll();

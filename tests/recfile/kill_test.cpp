@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -86,16 +87,19 @@ class KillTest : public EngineTest {
 
   // The child's work until it is killed: stores with their keys and deletes
   // with theirs, or (rebuilds) the index rebuilt over and over.
-  [[noreturn]] void Child(bool rebuilds, unsigned seed) {
+  [[noreturn]] void Child(bool rebuilds, unsigned seed, int ready) {
     StartRecordEngine();
     QuietChild();
+    const char go = 'g';
     if (rebuilds) {
+      if (write(ready, &go, 1) != 1) _exit(6);
       for (;;) RebuildIndexFromSpec(false, spec_);
     }
     TDataFile d;
     TIndexFile x;
     OpenDataAndIndex(d, x, spec_);
     if (!OpOk) _exit(2);
+    if (write(ready, &go, 1) != 1) _exit(6);
     std::mt19937 rng(seed);
     for (;;) {
       const int k = static_cast<int>(rng() % kKeys);
@@ -118,16 +122,24 @@ class KillTest : public EngineTest {
     }
   }
 
-  // Kills a child after a random pause and returns how it ended.
+  // Kills a child at a random moment of its work and returns how it ended.
   int RunAndKill(bool rebuilds, std::mt19937& rng) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+    const unsigned seed = static_cast<unsigned>(rng());
     const pid_t pid = fork();
-    if (pid == 0) Child(rebuilds, static_cast<unsigned>(rng()));
-    const long pauseUs = 200 + static_cast<long>(rng() % 4000);
+    if (pid == 0) Child(rebuilds, seed, ready[1]);
+    close(ready[1]);
+    char c = 0;
+    const bool started = read(ready[0], &c, 1) == 1;  // the child is at work
+    close(ready[0]);
+    const long pauseUs = started ? static_cast<long>(rng() % 3000) : 0;
     struct timespec ts {0, pauseUs * 1000};
     nanosleep(&ts, nullptr);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
     return status;
   }
 
@@ -265,6 +277,14 @@ TEST_F(KillTest, AStoppedRebuildLeavesTheOldIndexOrTheNewOneWhole) {
     ASSERT_EQ(entries.size(), live.size());
     for (auto& e : entries) EXPECT_EQ(live[e.first], e.second) << e.first;
   }
+  // The next rebuild clears away what the stopped ones left under their
+  // temporary names.
+  RebuildIndexFromSpec(false, spec_);
+  ASSERT_TRUE(OpOk);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("k_", 0) == 0) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.size() << " left, e.g. " << left[0];
 }
 
 }  // namespace
