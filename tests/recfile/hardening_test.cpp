@@ -38,9 +38,7 @@ class HardeningTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RebuildUi = TRebuildUi{};
-    RebuildUi.Write = [](const std::string&) {};
-    RebuildUi.NewLine = [] {};
+    QuietRebuildUi();
     ReindexAutoDelete = false;
   }
   void TearDown() override {
@@ -230,11 +228,7 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
   const pid_t pid = fork();
   if (pid == 0) {
     StartRecordEngine();
-    EngineUi = TEngineUi{};
-    EngineUi.ShowWaitBox = [](const TEngineBox&) {};
-    EngineUi.HideWaitBox = [] {};
-    EngineUi.ShowMessage = [](const std::vector<std::string>&) { _exit(3); };
-    EngineUi.Exit = [](int code) { _exit(10 + code); };
+    QuietChildUi();
     TIndexFile x;
     OpenIndexFile(x, Path("r.idx"), 8, 0);
     std::mt19937 rng(5);

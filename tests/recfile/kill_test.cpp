@@ -48,24 +48,11 @@ std::string RecordOf(int k) {
   return r;
 }
 
-void QuietChild() {
-  EngineUi = TEngineUi{};
-  EngineUi.ShowWaitBox = [](const TEngineBox&) {};
-  EngineUi.HideWaitBox = [] {};
-  EngineUi.ShowMessage = [](const std::vector<std::string>&) { _exit(3); };
-  EngineUi.AskYesNo = [](const std::vector<std::string>&) -> bool { _exit(3); };
-  EngineUi.ShowFatal = [](const std::vector<std::string>&) {};
-  EngineUi.WaitKey = [] {};
-  EngineUi.Exit = [](int code) { _exit(10 + code); };
-}
-
 class KillTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RebuildUi = TRebuildUi{};
-    RebuildUi.Write = [](const std::string&) {};
-    RebuildUi.NewLine = [] {};
+    QuietRebuildUi();
     void* m = mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(m, MAP_FAILED);
     shared_ = static_cast<TShared*>(m);
@@ -89,7 +76,7 @@ class KillTest : public EngineTest {
   // with theirs, or (rebuilds) the index rebuilt over and over.
   [[noreturn]] void Child(bool rebuilds, unsigned seed, int ready) {
     StartRecordEngine();
-    QuietChild();
+    QuietChildUi();
     const char go = 'g';
     if (rebuilds) {
       if (write(ready, &go, 1) != 1) _exit(6);
