@@ -204,7 +204,7 @@ void OpenDataAndIndex(TDataFile& DataFile, TIndexFile& IndexFile, const std::str
   if (OpOk || LastIoResult != 2) return;
   // The index is missing. Beside records it is rebuilt, never made empty:
   // an empty index would hide every record and let duplicates in.
-  if (CountUsedRecords(DataFile) <= 0 && DataFile.FreeCount <= 0) {
+  if (CountRecordSlots(DataFile) <= 1) {
     CreateIndexFile(IndexFile, indexName, keyLength, duplicates);
     return;
   }

@@ -208,6 +208,32 @@ TEST_F(HardeningTest, AHeaderRewrittenBehindAWriterNeverMakesItAppendOverLiveRec
   CloseDataFile(d);
 }
 
+TEST_F(HardeningTest, AHeaderWaitThatLastsShowsTheWaitBox) {
+  MakeData("m", {"AAAAAAAA"});
+  TDataFile holder, waiter;
+  OpenIn(holder, Path("m.dat"), kLen, OpenModeShared);
+  OpenIn(waiter, Path("m.dat"), kLen, OpenModeShared);
+  RefreshHeaderWithLock(holder);  // a station stopped while it holds the header
+  bool released = false;
+  onSleep = [&] {
+    if (!boxes.empty() && !released) {
+      released = true;
+      WriteFileHeader(holder);
+    }
+  };
+  std::int32_t rec = 0;
+  StoreNewRecord(waiter, rec, Keyed("BBBBBBBB").data());
+  EXPECT_EQ(rec, 2);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Lines[3].Text, "Rec.no: 0");
+  EXPECT_EQ(boxesOpen, 0);
+  int waited = 0;
+  for (int ms : sleeps) waited += ms;
+  EXPECT_GE(waited, 3000);
+  CloseDataFile(waiter);
+  CloseDataFile(holder);
+}
+
 // --- Readers beside a writer ---------------------------------------------------
 
 TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
