@@ -428,6 +428,10 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
     return;
   }
 
+  // The new index keeps the old one's permission bits (a shared folder may
+  // give the whole group write access).
+  if (struct stat st {}; oldIndexFd >= 0 && fstat(oldIndexFd, &st) == 0) chmod(tempPath.c_str(), st.st_mode & 07777);
+
   SuspendRecordLocking();
   TRebuild job{spec, fd, 0, {}, 0, false, {}, {}};
   job.Records = size / spec.RecLen;
