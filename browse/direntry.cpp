@@ -3,38 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "core/recfield.h"
 
-void PutLe32(unsigned char* p, std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-std::int32_t GetLe32(const unsigned char* p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
-
-}  // namespace
 
 void StoreDirEntry(const TDirEntryRec& e, unsigned char* item) {
   std::memset(item, 0, kDirEntrySize);
   std::size_t n = std::min<std::size_t>(e.Name.size(), kDirShownNameMax);
   item[kDirNameOfs] = static_cast<unsigned char>(n);
   std::memcpy(item + kDirNameOfs + 1, e.Name.data(), n);
-  PutLe32(item + kDirAttrOfs, e.Attr);
+  PutInt32(item, kDirAttrOfs, e.Attr);
   item[kDirKindOfs] = static_cast<unsigned char>(e.Kind);
-  PutLe32(item + kDirRefOfs, e.Ref);
+  PutInt32(item, kDirRefOfs, e.Ref);
 }
 
 TDirEntryRec LoadDirEntry(const unsigned char* item) {
   TDirEntryRec e;
   std::size_t n = std::min<std::size_t>(item[kDirNameOfs], kDirShownNameMax);
   e.Name.assign(reinterpret_cast<const char*>(item + kDirNameOfs + 1), n);
-  e.Attr = GetLe32(item + kDirAttrOfs);
+  e.Attr = GetInt32(item, kDirAttrOfs);
   e.Kind = static_cast<TDirKind>(item[kDirKindOfs]);
-  e.Ref = GetLe32(item + kDirRefOfs);
+  e.Ref = GetInt32(item, kDirRefOfs);
   return e;
 }
 

@@ -22,16 +22,18 @@
 #include <vector>
 
 #include "browse/rectable.h"
+#include "core/reclayout.h"
 
-inline constexpr int kDirNameOfs = 0, kDirNameLen = 61;
-inline constexpr int kDirAttrOfs = 61, kDirAttrLen = 4;
-inline constexpr int kDirKindOfs = 65, kDirKindLen = 1;
-inline constexpr int kDirRefOfs = 66, kDirRefLen = 4;
-inline constexpr int kDirEntrySize = 70;
-static_assert(kDirAttrOfs == kDirNameOfs + kDirNameLen);
-static_assert(kDirKindOfs == kDirAttrOfs + kDirAttrLen);
-static_assert(kDirRefOfs == kDirKindOfs + kDirKindLen);
-static_assert(kDirEntrySize == kDirNameLen + kDirAttrLen + kDirKindLen + kDirRefLen);
+inline constexpr auto kDirEntryLayout =
+    LayoutFromWidths(70, {{"Name", 61}, {"Attr", 4}, {"Kind", 1}, {"Ref", 4}});
+static_assert(kDirEntryLayout.Valid());
+inline constexpr int kDirNameOfs = static_cast<int>(kDirEntryLayout.Field("Name").Ofs), kDirNameLen = 61;
+inline constexpr int kDirAttrOfs = static_cast<int>(kDirEntryLayout.Field("Attr").Ofs), kDirAttrLen = 4;
+inline constexpr int kDirKindOfs = static_cast<int>(kDirEntryLayout.Field("Kind").Ofs), kDirKindLen = 1;
+inline constexpr int kDirRefOfs = static_cast<int>(kDirEntryLayout.Field("Ref").Ofs), kDirRefLen = 4;
+inline constexpr int kDirEntrySize = static_cast<int>(kDirEntryLayout.RecLen);
+static_assert(kDirNameLen == static_cast<int>(kDirEntryLayout.Field("Name").Len) &&
+              kDirRefLen == static_cast<int>(kDirEntryLayout.Field("Ref").Len));
 
 inline constexpr int kDirShownNameMax = 60;
 

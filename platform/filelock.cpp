@@ -67,6 +67,14 @@ int TakeShareLock(int fd, ShareMode mode) {
       return TryLockByte(fd, kShareLockOffset, LockKind::kRead);
     case ShareMode::kDenyWrite:
       return TryLockByte(fd, kShareLockOffset, LockKind::kWrite);
+    case ShareMode::kReader:
+      return TryLockByte(fd, kReaderLockOffset, LockKind::kRead);
+    case ShareMode::kSole: {
+      int r = TryLockByte(fd, kShareLockOffset, LockKind::kWrite);
+      if (r == 0) r = TryLockByte(fd, kReaderLockOffset, LockKind::kWrite);
+      if (r != 0) UnlockRange(fd, kShareLockOffset, 2);
+      return r;
+    }
   }
   return 31;
 }

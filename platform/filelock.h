@@ -10,8 +10,12 @@
 // Windows share modes are emulated by a lock on one reserved byte far past
 // any end of file (kShareLockOffset, 2^40): an open that lets others read and
 // write (a writer) holds a read lock there, an open that lets others only read
-// (exclusive) holds a write lock. The two exclude each other; read-only opens
-// take no share lock. Linux locks do not stop reads and writes: the record
+// (exclusive) holds a write lock. The two exclude each other. A reader that
+// must count as a holder (kReader) takes a read lock on the byte after it
+// (kReaderLockOffset), which neither writers nor exclusive opens touch; a
+// sole open (kSole: maintenance that rewrites the file under everyone) takes
+// write locks on both bytes and so excludes every other open but the plain
+// kReadOnly one. Linux locks do not stop reads and writes: the record
 // engine, the only writer of record files, tests the locks itself.
 //
 // Results are I/O result codes: 0 success, 5 a conflicting lock is held by
@@ -25,6 +29,8 @@ namespace platform {
 
 // The reserved byte that stands for the file's share mode.
 inline constexpr std::int64_t kShareLockOffset = std::int64_t{1} << 40;
+// The byte readers lock so that a sole open sees them.
+inline constexpr std::int64_t kReaderLockOffset = kShareLockOffset + 1;
 
 enum class LockKind {
   kRead,   // shared: excludes write locks of others (the only kind a read-only descriptor can take)
@@ -52,6 +58,8 @@ enum class ShareMode {
   kReadOnly,   // others may read and write; takes no share lock
   kDenyNone,   // a writer that lets others read and write: read lock on the share byte
   kDenyWrite,  // a writer that lets others only read: write lock on the share byte
+  kReader,     // a reader that others may read and write beside, counted as a holder: read lock on the reader byte
+  kSole,       // no other writer or counted reader: write locks on both bytes (needs a writable descriptor)
 };
 
 // Takes the share lock for `mode` on a freshly opened descriptor. 0, or 5 when

@@ -13,6 +13,7 @@ struct TPageCacheSlot {
   TIndexTree* Owner = nullptr;
   std::int32_t PageNo = 0;
   bool Dirty = false;
+  bool Fresh = false;  // allocated by the operation in progress
   std::uint8_t Raw[IndexPageLen(MaxKeyLength)] = {};
 };
 
@@ -65,6 +66,7 @@ int Fetch(TIndexTree& t, std::int32_t pageNo) {
   c.Owner = &t;
   c.PageNo = pageNo;
   c.Dirty = false;
+  c.Fresh = false;
   Touch(s);
   return s;
 }
@@ -84,6 +86,7 @@ int NewPage(TIndexTree& t, std::int32_t& pageNo) {
   c.Owner = &t;
   c.PageNo = pageNo;
   c.Dirty = true;
+  c.Fresh = true;
   Touch(s);
   return s;
 }
@@ -425,6 +428,9 @@ bool StepFromPath(TIndexTree& t, Step step, Gone gone) {
 }  // namespace
 
 void ReleaseIndexPages(TIndexTree& tree) {
+  // New pages first: a page is on disk before any page that points to it.
+  for (int s = 0; s < kCacheSlots; ++s)
+    if (PageCache[s].Owner == &tree && PageCache[s].Fresh) FreeSlot(s, true);
   for (int s = 0; s < kCacheSlots; ++s)
     if (PageCache[s].Owner == &tree) FreeSlot(s, true);
 }

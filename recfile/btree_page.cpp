@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/recfield.h"
+
 namespace {
 
-std::int32_t GetI32(const std::uint8_t* p) {
-  std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-  return static_cast<std::int32_t>(v);
-}
-
-void PutI32(std::uint8_t* p, std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
+std::int32_t GetI32(const std::uint8_t* p) { return GetInt32(p, 0); }
+void PutI32(std::uint8_t* p, std::int32_t value) { PutInt32(p, 0, value); }
 
 }  // namespace
 

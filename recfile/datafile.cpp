@@ -5,40 +5,40 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/recfield.h"
 #include "core/station.h"
 #include "platform/cp852.h"
+#include "platform/deferred_signals.h"
 #include "platform/filelock.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
+#include "recfile/indexfile.h"
 #include "recfile/locking.h"
 
 namespace {
 
 using namespace FileHeaderLayout;
 
-std::int32_t GetI32(const unsigned char* p) {
-  std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-  return static_cast<std::int32_t>(v);
-}
+std::int32_t GetI32(const unsigned char* p) { return GetInt32(p, 0); }
+void PutI32(unsigned char* p, std::int32_t value) { PutInt32(p, 0, value); }
+std::int16_t GetI16(const unsigned char* p) { return GetInt16(p, 0); }
+void PutI16(unsigned char* p, std::int16_t value) { PutInt16(p, 0, value); }
 
-void PutI32(unsigned char* p, std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
+// Copies the status globals into the handle when the call ends.
+class TMirror {
+ public:
+  explicit TMirror(TDataFile& f) : f_(f) {}
+  ~TMirror() {
+    f_.LastOpOk = OpOk;
+    f_.LastRecordLive = RecordLive;
+    f_.LastIo = LastIoResult;
+  }
+  TMirror(const TMirror&) = delete;
+  TMirror& operator=(const TMirror&) = delete;
 
-std::int16_t GetI16(const unsigned char* p) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
-}
-
-void PutI16(unsigned char* p, std::int16_t value) {
-  auto v = static_cast<std::uint16_t>(value);
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
+ private:
+  TDataFile& f_;
+};
 
 unsigned char* Work() { return RecordWorkBuffer.data(); }
 
@@ -52,9 +52,35 @@ void PutImage(const TDataFile& f, unsigned char* p) {
   PutI16(p + kSharedLockCountOfs, f.SharedLockCount);
 }
 
+bool MarkFits(const TDataFile& f) {
+  return f.UpdateMarks && static_cast<std::size_t>(f.RecLen) > kUpdateMarkOfs + kUpdateMarkLen;
+}
+
+// The image and, in an index file, the update mark as this handle stands.
+void PutHeaderBytes(const TDataFile& f, unsigned char* p) {
+  PutImage(f, p);
+  if (!MarkFits(f)) return;
+  if (f.UpdateMarked)
+    std::memcpy(p + kUpdateMarkOfs, kUpdateMark, kUpdateMarkLen);
+  else
+    std::memset(p + kUpdateMarkOfs, 0, kUpdateMarkLen);
+}
+
+bool CarriesMark(const TDataFile& f, const unsigned char* p) {
+  return MarkFits(f) && std::memcmp(p + kUpdateMarkOfs, kUpdateMark, kUpdateMarkLen) == 0;
+}
+
+// The file's size in whole records (a partial tail not counted), -1 when it
+// cannot be read.
+std::int32_t WholeRecords(const TDataFile& f) {
+  const std::int64_t size = RecordFileSize(f.Handle);
+  return size < 0 ? -1 : static_cast<std::int32_t>(size / f.RecLen);
+}
+
 // Takes a header read into the work buffer into the image: the two counters
 // always, the other four (and RecordSlots) when any of them changed.
 void TakeHeader(TDataFile& f, const unsigned char* p) {
+  f.MarkSeen = CarriesMark(f, p);
   f.TransactionOpen = p[kTransactionOpenOfs];
   f.SharedLockCount = GetI16(p + kSharedLockCountOfs);
   std::int32_t head = GetI32(p + kFreeListHeadOfs);
@@ -66,7 +92,10 @@ void TakeHeader(TDataFile& f, const unsigned char* p) {
     f.FreeCount = count;
     f.IndexRoot = root;
     f.StoredSlots = stored;
-    f.RecordSlots = stored;
+    // Never fewer slots than the file holds: a record appended past the
+    // header's count (a program stopped before its header write) is not
+    // appended over.
+    f.RecordSlots = std::max(stored, WholeRecords(f));
   }
 }
 
@@ -109,9 +138,10 @@ std::string StationFileName(const std::string& name) {
 // exclusively. A file of that name left behind by a stopped program is taken
 // over; one that another open holds (a workstation whose tag is the same) is
 // not touched: result 5.
+// A symbolic link under the station name is refused (5), never followed.
 int OpenStationFile(const std::string& stationName, std::int16_t recLen, int& fd, std::string& path) {
-  int r = OpenRecordFileByName(stationName, RecordFileOpen::kCreateNew, fd, path);
-  if (r == 80) r = OpenRecordFileByName(stationName, RecordFileOpen::kReadWrite, fd, path);
+  int r = OpenRecordFileNoFollow(stationName, RecordFileOpen::kCreateNew, fd, path);
+  if (r == 80) r = OpenRecordFileNoFollow(stationName, RecordFileOpen::kReadWrite, fd, path);
   if (r != 0) return r;
   r = platform::TakeShareLock(fd, platform::ShareMode::kDenyWrite);
   if (r == 0 && ftruncate(fd, 0) != 0) r = 101;
@@ -150,6 +180,7 @@ void UnregisterFile(TDataFile& f) {
 }
 
 void WriteRecordImpl(TDataFile& f, std::int32_t recNo, const void* buffer, bool keepLock) {
+  TMirror mirror(f);
   if (!f.IsOpen()) {
     LastIoResult = 103;
     IoCheckAbort(f, recNo);
@@ -157,6 +188,10 @@ void WriteRecordImpl(TDataFile& f, std::int32_t recNo, const void* buffer, bool 
   if (recNo < 0) {
     LastIoResult = 101;
     IoCheckAbort(f, recNo);
+  }
+  if (f.ReadOnly) {
+    ShowIllegalOperation(f);
+    return;
   }
   if (!HoldsRecordLock(f, recNo) && !WaitWhileLockedByOther(f, recNo, false)) {
     LastIoResult = 33;  // the record is held by another workstation
@@ -169,10 +204,12 @@ void WriteRecordImpl(TDataFile& f, std::int32_t recNo, const void* buffer, bool 
 }
 
 void DeleteImpl(TDataFile& f, std::int32_t recNo, const void* buffer) {
-  if (f.OpenMode == OpenModeReadOnly) {
+  TMirror mirror(f);
+  if (f.OpenMode == OpenModeReadOnly || f.ReadOnly) {
     ShowIllegalOperation(f);
     return;
   }
+  platform::CriticalSection section;
   RefreshHeaderWithLock(f);
   bool live = false;
   if (recNo >= 1 && recNo < f.RecordSlots) {
@@ -195,7 +232,68 @@ void DeleteImpl(TDataFile& f, std::int32_t recNo, const void* buffer) {
   WriteFileHeader(f, false);
 }
 
+// How long an open waits for the header lock before it judges a size that
+// is not whole records, and after how long a header wait shows the box.
+constexpr int kOpenHeaderWaitMs = 5000;
+
+// A file that is not whole records: a partial tail past the slots the header
+// counts is a torn append and is cut off (when the descriptor can write and
+// the header lock is held exclusively); a tail inside them means a wrong
+// record length. Returns the size to work with, or -1 for a wrong length.
+std::int64_t JudgePartialTail(int fd, std::int16_t recLen, std::int64_t size, bool canCut) {
+  unsigned char header[kHeaderLen];
+  if (size < static_cast<std::int64_t>(recLen) || ReadRecordBytes(fd, header, sizeof header, 0) != 0) return -1;
+  const std::int64_t stored = GetI32(header + kStoredSlotsOfs);
+  const std::int64_t whole = size / recLen;
+  if (stored < 1 || stored > whole) return -1;
+  if (canCut && ftruncate(fd, static_cast<off_t>(whole * recLen)) == 0) return whole * recLen;
+  return whole * recLen;
+}
+
 }  // namespace
+
+int CutTornAppend(int fd, std::int16_t recLen, std::int64_t& size) {
+  if (recLen <= 0 || size % recLen == 0) return 0;
+  const std::int64_t judged = JudgePartialTail(fd, recLen, size, true);
+  if (judged < 0) return -1;
+  size = judged;
+  return 1;
+}
+
+TEngineStateGuard::TEngineStateGuard()
+    : opOk_(OpOk),
+      recordLive_(RecordLive),
+      lockingOn_(RecordLockingOn),
+      lastIo_(LastIoResult),
+      suspendDepth_(LockingSuspendDepth),
+      indexFault_(static_cast<std::uint8_t>(LastIndexFault)),
+      nextMode_(NextOpenMode),
+      nextGroup_(NextOpenGroup) {}
+
+TEngineStateGuard::~TEngineStateGuard() {
+  OpOk = opOk_;
+  RecordLive = recordLive_;
+  RecordLockingOn = lockingOn_;
+  LastIoResult = lastIo_;
+  LockingSuspendDepth = suspendDepth_;
+  LastIndexFault = static_cast<TIndexFault>(indexFault_);
+  NextOpenMode = nextMode_;
+  NextOpenGroup = nextGroup_;
+}
+
+void MarkUpdateInProgress(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (!MarkFits(f) || f.UpdateMarked || f.ReadOnly || !f.IsOpen()) return;
+  f.UpdateMarked = true;
+  // The header bytes and the mark only: the rest of record 0, its lock byte
+  // included, stays as it is. In modes 2 and 3 the header otherwise lives in
+  // memory, but the mark goes to disk all the same.
+  unsigned char bytes[kUpdateMarkOfs + kUpdateMarkLen];
+  PutImage(f, bytes);
+  std::memcpy(bytes + kUpdateMarkOfs, kUpdateMark, kUpdateMarkLen);
+  LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(f.Handle, bytes, sizeof bytes, 0));
+  IoCheckAbort(f, 0);
+}
 
 TDataFile::~TDataFile() {
   if (Handle < 0) return;
@@ -298,13 +396,13 @@ void RefreshHeaderNoLock(TDataFile& DataFile) {
 
 void WriteFileHeader(TDataFile& DataFile, bool KeepLock) {
   if (HeaderInMemory(DataFile)) return;
-  PutImage(DataFile, Work());
+  PutHeaderBytes(DataFile, Work());
   WriteRecordImpl(DataFile, 0, Work(), KeepLock);
 }
 
 std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
   TDataFile& f = DataFile;
-  if (f.OpenMode == OpenModeReadOnly) {
+  if (f.OpenMode == OpenModeReadOnly || f.ReadOnly) {
     ShowIllegalOperation(f);
     return 0;
   }
@@ -340,11 +438,17 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
     }
   }
   if (!reused) {
-    recNo = f.RecordSlots;
-    ++f.RecordSlots;
+    // Never over a record that the file holds past the header's count.
+    recNo = std::max(f.RecordSlots, WholeRecords(f));
+    f.RecordSlots = recNo + 1;
     if (LocksApply(f, recNo)) WaitRecordLock(f, recNo);
-    // The new slot is written once to extend the file; its live mark stays 0
-    // until the caller's data follow.
+    // The file grows by one whole record first (zeros: not live), then the
+    // slot is written once; a program stopped in between leaves whole
+    // records, never a partial one. The live mark stays 0 until the
+    // caller's data follow.
+    const std::int64_t end = (static_cast<std::int64_t>(recNo) + 1) * f.RecLen;
+    LastIoResult = static_cast<std::int16_t>(ftruncate(f.Handle, static_cast<off_t>(end)) == 0 ? 0 : 101);
+    IoCheckAbort(f, recNo);
     Work()[RecordRules::kLiveMarkOfs] = 0;
     LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(
         f.Handle, Work(), static_cast<std::size_t>(f.RecLen), static_cast<std::int64_t>(recNo) * f.RecLen));
@@ -359,7 +463,7 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
 
 void ReleaseRecordSlot(TDataFile& DataFile, std::int32_t RecNo, bool KeepHeaderLock) {
   TDataFile& f = DataFile;
-  if (f.OpenMode == OpenModeReadOnly) {
+  if (f.OpenMode == OpenModeReadOnly || f.ReadOnly) {
     ShowIllegalOperation(f);
     return;
   }
@@ -378,6 +482,7 @@ void ReleaseRecordSlot(TDataFile& DataFile, std::int32_t RecNo, bool KeepHeaderL
 
 void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen) {
   TDataFile& f = DataFile;
+  TMirror mirror(f);
   if (f.IsOpen()) CloseDataFile(f);
   OpOk = false;
   const std::int32_t mode = NextOpenMode;
@@ -388,6 +493,14 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   std::string path;
   int r = 0;
   if (mode == OpenModeStationFile) {
+    if (ComputerTag.empty()) {
+      // Without a tag the station name would be the shared file's own name:
+      // the open would empty it and the close erase it.
+      EngineShowMessage({std::string("Nincs munkaállomás-azonosító:"_852),
+                         std::string("a(z) "_852) + BaseFileName(Name) + std::string(" munkafájlja nem nyitható meg!"_852)});
+      LastIoResult = 5;
+      return;
+    }
     name = StationFileName(Name);
     r = OpenStationFile(name, RecLen, fd, path);
   } else {
@@ -395,7 +508,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     bool readOnly = mode == OpenModeReadOnly;
     r = OpenRecordFileByName(name, readOnly ? RecordFileOpen::kReadOnly : RecordFileOpen::kReadWrite, fd, path);
     if (r == 0) {
-      r = platform::TakeShareLock(fd, readOnly                        ? platform::ShareMode::kReadOnly
+      r = platform::TakeShareLock(fd, readOnly                        ? platform::ShareMode::kReader
                                       : mode == OpenModeExclusive ? platform::ShareMode::kDenyWrite
                                                                   : platform::ShareMode::kDenyNone);
       if (r != 0) {
@@ -410,21 +523,48 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     return;
   }
 
-  // The record length is checked on the file actually opened. Other
-  // workstations append records only while they hold the header lock, so a
-  // size that is not a whole number of records may be an append in progress:
-  // it is judged again under a read lock on the header's lock byte.
+  // The size is judged under the header lock: other workstations append only
+  // while they hold it. The wait is bounded (with the wait box after a few
+  // seconds, like a header wait); a writable open takes the lock
+  // exclusively, so that it may cut off a torn append.
+  const bool writable = mode != OpenModeReadOnly;
+  const auto lockKind = writable ? platform::LockKind::kWrite : platform::LockKind::kRead;
   const std::int64_t headerLock = RecLen - 1;
-  int headerLocked = platform::TryLockByte(fd, headerLock, platform::LockKind::kRead);
+  int headerLocked = platform::TryLockByte(fd, headerLock, lockKind);
   std::int64_t size = RecordFileSize(fd);
   if (size >= 0 && size % RecLen != 0 && headerLocked != 0) {
-    for (int pause = 1; headerLocked == 5; pause = std::min(pause * 2, 50)) {
+    bool boxShown = false;
+    int waited = 0;
+    for (int pause = 1; headerLocked == 5 && waited < kOpenHeaderWaitMs; pause = std::min(pause * 2, 50)) {
+      if (!boxShown && waited >= kHeaderWaitBoxMs) {
+        EngineShowWaitBox(RecordBusyBoxFor(name, 0));
+        boxShown = true;
+      }
       EngineSleep(pause);
-      headerLocked = platform::TryLockByte(fd, headerLock, platform::LockKind::kRead);
+      waited += pause;
+      headerLocked = platform::TryLockByte(fd, headerLock, lockKind);
     }
+    if (boxShown) EngineHideWaitBox();
     size = RecordFileSize(fd);
   }
-  if (size < 0 || size % RecLen != 0) {
+  if (size == 0) {
+    // A create that was stopped before its header was written.
+    if (headerLocked == 0) platform::UnlockByte(fd, headerLock);
+    close(fd);
+    EngineShowMessage({std::string("A(z) "_852) + name + std::string(" állomány sérült: nincs fejrekordja!"_852)});
+    LastIoResult = 100;
+    return;
+  }
+  if (size > 0 && size % RecLen != 0) {
+    platform::CriticalSection section;
+    const std::int64_t judged = JudgePartialTail(fd, RecLen, size, writable && headerLocked == 0);
+    if (judged < 0) {
+      close(fd);
+      WrongRecordLength(name);
+    }
+    size = judged;
+  }
+  if (size < 0) {
     close(fd);
     WrongRecordLength(name);
   }
@@ -438,6 +578,8 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.HeldLocks.clear();
   f.TransDepth = 0;
   f.FileLockDepth = 0;
+  f.UpdateMarked = false;
+  f.KeepMark = false;
 
   // The header: read whole under the header lock, else (another workstation
   // is changing it) without its lock byte.
@@ -451,6 +593,9 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.StoredSlots = GetI32(Work() + kStoredSlotsOfs);
   f.SharedLockCount = GetI16(Work() + kSharedLockCountOfs);
   f.TransactionOpen = 0;
+  // An update mark counts only when no other workstation holds the header
+  // (one that does may be in the middle of its change).
+  f.MarkSeen = headerLocked == 0 && CarriesMark(f, Work());
   // Without the header lock the slot count is taken after the header: a size
   // read before it could miss a record that another workstation appended in
   // between while the header already counts it, and this handle's next append
@@ -470,6 +615,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
 }
 
 void CreateDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen) {
+  TMirror mirror(DataFile);
   if (NextOpenMode == OpenModeStationFile) {
     OpenDataFile(DataFile, Name, RecLen);
     return;
@@ -480,8 +626,11 @@ void CreateDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t R
   std::string path;
   // Opened without truncation: the file is emptied only once no other open
   // holds it (an exclusive share lock), so a file in use is never destroyed.
-  int r = OpenRecordFileByName(Name, RecordFileOpen::kOpenAlways, fd, path);
+  // A symbolic link under the name is refused, never followed (it could make
+  // the engine empty another user's file).
+  int r = OpenRecordFileNoFollow(Name, RecordFileOpen::kOpenAlways, fd, path);
   if (r == 0) {
+    platform::CriticalSection section;
     r = platform::TakeShareLock(fd, platform::ShareMode::kDenyWrite);
     if (r == 0 && ftruncate(fd, 0) != 0) r = 101;
     if (r == 0) {
@@ -517,6 +666,7 @@ void OpenOrCreateDataFile(TDataFile& DataFile, const std::string& Name, std::int
 void CloseDataFile(TDataFile& DataFile) {
   TDataFile& f = DataFile;
   if (!f.IsOpen()) return;
+  platform::CriticalSection section;
   const bool lockingWas = RecordLockingOn;
   RecordLockingOn = true;  // the header lock is taken even while locking is suspended
   const std::int32_t mode = f.OpenMode;
@@ -538,8 +688,10 @@ void CloseDataFile(TDataFile& DataFile) {
       f.TransDepth = 0;
     }
     if (f.FileLockDepth > 0 && f.SharedLockCount > 0) --f.SharedLockCount;
+    // A change of this handle is complete by now; a mark of damage stays.
+    f.UpdateMarked = f.KeepMark || f.MarkSeen;
     if (mode == OpenModeShared || mode == OpenModeExclusive) {
-      PutImage(f, Work());
+      PutHeaderBytes(f, Work());
       WriteRecordImpl(f, 0, Work(), false);
     }
   }
@@ -571,20 +723,24 @@ void CloseAllFiles() {
 
 void EmptyDataFile(TDataFile& DataFile) {
   TDataFile& f = DataFile;
+  if (f.IsOpen() && (f.OpenMode == OpenModeReadOnly || f.ReadOnly)) {
+    ShowIllegalOperation(f);
+    return;
+  }
   const std::string name = f.OpenMode == OpenModeStationFile ? f.GivenName : f.Name;
   const std::int16_t recLen = f.RecLen;
   const std::int32_t mode = f.OpenMode;
   const std::int32_t group = f.Slot > 0 ? OpenFileTable[static_cast<std::size_t>(f.Slot)].Group : 0;
   CloseDataFile(f);
-  SetNextOpenMode(mode, group);
+  TNextOpenModeScope scope(mode, group);
   CreateDataFile(f, mode == OpenModeStationFile ? name : EngineLocateFile(name), recLen);
-  RestoreNextOpenMode();
 }
 
 // --- Records ----------------------------------------------------------------------
 
 void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   TDataFile& f = DataFile;
+  TMirror mirror(f);
   if (!f.IsOpen()) {
     LastIoResult = 103;
     IoCheckAbort(f, RecNo);
@@ -615,6 +771,7 @@ void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
 
 void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   TDataFile& f = DataFile;
+  TMirror mirror(f);
   if (!f.IsOpen()) {
     LastIoResult = 103;
     IoCheckAbort(f, RecNo);
@@ -644,10 +801,12 @@ void WriteRecordKeepLock(TDataFile& DataFile, std::int32_t RecNo, const void* Bu
 }
 
 void StoreNewRecord(TDataFile& DataFile, std::int32_t& RecNo, const void* Buffer) {
-  if (DataFile.OpenMode == OpenModeReadOnly) {
+  TMirror mirror(DataFile);
+  if (DataFile.OpenMode == OpenModeReadOnly || DataFile.ReadOnly) {
     ShowIllegalOperation(DataFile);
     return;
   }
+  platform::CriticalSection section;
   RefreshHeaderWithLock(DataFile);
   std::int32_t recNo = AllocateRecordSlot(DataFile, false);
   WriteRecord(DataFile, recNo, Buffer);
@@ -655,6 +814,38 @@ void StoreNewRecord(TDataFile& DataFile, std::int32_t& RecNo, const void* Buffer
 }
 
 void DeleteRecord(TDataFile& DataFile, std::int32_t RecNo) { DeleteImpl(DataFile, RecNo, nullptr); }
+
+namespace {
+
+// A caller's buffer shorter than the file's records is refused before any
+// transfer: the engine would read or write past its end.
+void CheckBuffer(TDataFile& f, std::int32_t recNo, std::size_t size, std::int16_t io) {
+  if (f.IsOpen() && size >= static_cast<std::size_t>(f.RecLen)) return;
+  LastIoResult = f.IsOpen() ? io : 103;
+  IoCheckAbort(f, recNo);
+}
+
+}  // namespace
+
+void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, std::span<unsigned char> Buffer) {
+  CheckBuffer(DataFile, RecNo, Buffer.size(), 100);
+  ReadRecord(DataFile, RecNo, static_cast<void*>(Buffer.data()));
+}
+
+void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, std::span<unsigned char> Buffer) {
+  CheckBuffer(DataFile, RecNo, Buffer.size(), 100);
+  ReadRecordLocked(DataFile, RecNo, static_cast<void*>(Buffer.data()));
+}
+
+void WriteRecord(TDataFile& DataFile, std::int32_t RecNo, std::span<const unsigned char> Buffer) {
+  CheckBuffer(DataFile, RecNo, Buffer.size(), 101);
+  WriteRecord(DataFile, RecNo, static_cast<const void*>(Buffer.data()));
+}
+
+void StoreNewRecord(TDataFile& DataFile, std::int32_t& RecNo, std::span<const unsigned char> Buffer) {
+  CheckBuffer(DataFile, RecNo, Buffer.size(), 101);
+  StoreNewRecord(DataFile, RecNo, static_cast<const void*>(Buffer.data()));
+}
 
 void DeleteRecordFromBuffer(TDataFile& DataFile, std::int32_t RecNo, const void* Buffer) {
   DeleteImpl(DataFile, RecNo, Buffer);

@@ -45,6 +45,27 @@
 //                        file of the same name in use elsewhere makes the open
 //                        fail with 5) and erased at close; header in memory
 //
+// Crash safety. A record is appended by first extending the file to whole
+// records (ftruncate) and then writing it, so a stopped program never leaves a
+// size that is not whole records; a partial tail past StoredSlots (left by an
+// older program) is a torn append: an open cuts it off under the header lock
+// and goes on (a read-only open leaves it and ignores it). A tail inside the
+// slots the header counts is a wrong record length. A file of zero bytes (a
+// create that was stopped) is reported as damaged ("A(z) <name> állomány
+// sérült: nincs fejrekordja!") and not opened. Changes of a header run in a
+// critical section (platform/deferred_signals.h): SIGTERM, SIGHUP, SIGINT
+// and SIGTSTP wait for its end.
+//
+// Safety. Every write through a read-only handle (mode 1) is refused with
+// "Illegális file müvelet!". A station file needs a workstation tag (an empty
+// tag would make its name the shared file's name) and is opened without
+// following a symbolic link, as is a file being created.
+//
+// Status. Besides the three globals, each handle keeps the status its own
+// last call left (LastOpOk, LastRecordLive, LastIo), so a nested call on
+// another file (a filter, the other payroll edition) cannot hide it;
+// TEngineStateGuard keeps the globals and switches over a nested call.
+//
 // Every transfer stores its I/O result in LastIoResult and then calls
 // IoCheckAbort, which stops the program on any failure: a failed read or write
 // never returns to the caller. Opens report their result instead.
@@ -53,28 +74,38 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/reclayout.h"
 #include "recfile/engine_status.h"
 
 // Byte layout of the header record.
 namespace FileHeaderLayout {
-inline constexpr std::size_t kFreeListHeadOfs = 0, kFreeListHeadLen = 4;
-inline constexpr std::size_t kFreeCountOfs = 4, kFreeCountLen = 4;
-inline constexpr std::size_t kIndexRootOfs = 8, kIndexRootLen = 4;
-inline constexpr std::size_t kStoredSlotsOfs = 12, kStoredSlotsLen = 4;
-inline constexpr std::size_t kTransactionOpenOfs = 16, kTransactionOpenLen = 1;
-inline constexpr std::size_t kSharedLockCountOfs = 17, kSharedLockCountLen = 2;
-inline constexpr std::size_t kHeaderLen = 19;
-static_assert(kFreeCountOfs == kFreeListHeadOfs + kFreeListHeadLen);
-static_assert(kIndexRootOfs == kFreeCountOfs + kFreeCountLen);
-static_assert(kStoredSlotsOfs == kIndexRootOfs + kIndexRootLen);
-static_assert(kTransactionOpenOfs == kStoredSlotsOfs + kStoredSlotsLen);
-static_assert(kSharedLockCountOfs == kTransactionOpenOfs + kTransactionOpenLen);
-static_assert(kHeaderLen == kSharedLockCountOfs + kSharedLockCountLen);
-static_assert(kFreeListHeadLen + kFreeCountLen + kIndexRootLen + kStoredSlotsLen + kTransactionOpenLen +
-                  kSharedLockCountLen == kHeaderLen);
+inline constexpr auto kLayout = LayoutFromWidths(19, {{"FreeListHead", 4},
+                                                      {"FreeCount", 4},
+                                                      {"IndexRoot", 4},
+                                                      {"StoredSlots", 4},
+                                                      {"TransactionOpen", 1},
+                                                      {"SharedLockCount", 2}});
+static_assert(kLayout.Valid());
+inline constexpr std::size_t kFreeListHeadOfs = kLayout.Field("FreeListHead").Ofs, kFreeListHeadLen = 4;
+inline constexpr std::size_t kFreeCountOfs = kLayout.Field("FreeCount").Ofs, kFreeCountLen = 4;
+inline constexpr std::size_t kIndexRootOfs = kLayout.Field("IndexRoot").Ofs, kIndexRootLen = 4;
+inline constexpr std::size_t kStoredSlotsOfs = kLayout.Field("StoredSlots").Ofs, kStoredSlotsLen = 4;
+inline constexpr std::size_t kTransactionOpenOfs = kLayout.Field("TransactionOpen").Ofs, kTransactionOpenLen = 1;
+inline constexpr std::size_t kSharedLockCountOfs = kLayout.Field("SharedLockCount").Ofs, kSharedLockCountLen = 2;
+inline constexpr std::size_t kHeaderLen = kLayout.RecLen;
+static_assert(kLayout.Field("FreeCount").Len == kFreeCountLen && kLayout.Field("SharedLockCount").Len == kSharedLockCountLen);
+
+// The update mark of index files, in the bytes after the header that nothing
+// else interprets: the four bytes below while pages of the index are being
+// changed, zeros once the change is complete (the header write that ends it).
+// An index found marked was left halfway by a program that was stopped, and
+// is damaged. Data files never carry it.
+inline constexpr std::size_t kUpdateMarkOfs = kHeaderLen, kUpdateMarkLen = 4;
+inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x5A};
 }  // namespace FileHeaderLayout
 
 // The engine's rules inside every data record.
@@ -116,6 +147,17 @@ struct TDataFile {
   std::string GivenName;   // the name given to the open (a station file's base)
   bool ReadOnly = false;   // descriptor open for reading only
   std::vector<std::int32_t> HeldLocks;  // lock bytes this handle holds
+  // Index files: the header carries the update mark (FileHeaderLayout).
+  bool UpdateMarks = false;
+  bool UpdateMarked = false;  // this handle has marked a change in progress
+  bool MarkSeen = false;      // the header last read carried the mark
+  bool KeepMark = false;      // the index is damaged: the mark stays until a rebuild
+
+  // This handle's own status: the engine's status globals as the last call
+  // on this handle left them (the globals mirror the last call on any file).
+  bool LastOpOk = false;
+  bool LastRecordLive = false;
+  std::int16_t LastIo = 0;
 
   TDataFile() = default;
   TDataFile(const TDataFile&) = delete;
@@ -158,6 +200,27 @@ void RestoreNextOpenMode();
 // Both 0.
 void ResetNextOpenMode();
 void SetFileGroup(TDataFile& DataFile, std::int32_t Group);
+
+// NextOpenMode and NextOpenGroup set for the opens made in its lifetime and
+// put back at its end, without touching the pair SetNextOpenMode saved: the
+// engine's own opens (emptying a file, the rebuild) use it, so a caller's
+// saved mode is never lost.
+class TNextOpenModeScope {
+ public:
+  TNextOpenModeScope(std::int32_t Mode, std::int32_t Group) : mode_(NextOpenMode), group_(NextOpenGroup) {
+    NextOpenMode = Mode;
+    NextOpenGroup = Group;
+  }
+  ~TNextOpenModeScope() {
+    NextOpenMode = mode_;
+    NextOpenGroup = group_;
+  }
+  TNextOpenModeScope(const TNextOpenModeScope&) = delete;
+  TNextOpenModeScope& operator=(const TNextOpenModeScope&) = delete;
+
+ private:
+  std::int32_t mode_, group_;
+};
 void ClearFileGroups();
 
 // --- Engine state -----------------------------------------------------------
@@ -214,6 +277,14 @@ void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer);
 // Reads record RecNo and keeps it locked when it is live (when locks apply;
 // waits for the lock). A deleted record's lock is released at once.
 void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, void* Buffer);
+
+// The same with a buffer whose length is checked: one shorter than the
+// file's record length is refused (the fatal report, I/O result 100 or 101)
+// before anything is transferred.
+void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, std::span<unsigned char> Buffer);
+void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, std::span<unsigned char> Buffer);
+void WriteRecord(TDataFile& DataFile, std::int32_t RecNo, std::span<const unsigned char> Buffer);
+void StoreNewRecord(TDataFile& DataFile, std::int32_t& RecNo, std::span<const unsigned char> Buffer);
 
 // Writes record RecNo (RecLen bytes, the lock byte included), then releases
 // its lock when locks apply. A record another workstation holds is waited for
@@ -279,6 +350,34 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock);
 // it, writes it, writes the header keeping the header lock when asked. Mode 1:
 // refused with the message.
 void ReleaseRecordSlot(TDataFile& DataFile, std::int32_t RecNo, bool KeepHeaderLock);
+
+// A file of `size` bytes that is not whole records, held by the caller with
+// the header lock (or alone): a partial tail past the slots the header counts
+// is cut off (size becomes whole records) and 1 returned; a tail inside them
+// gives -1 (a wrong record length); whole records give 0.
+int CutTornAppend(int fd, std::int16_t recLen, std::int64_t& size);
+
+// Index files: marks the header "update in progress" on disk before the
+// first page of a change is written (once per change; the header write that
+// ends the change clears it).
+void MarkUpdateInProgress(TDataFile& DataFile);
+
+// The engine's status globals and switches, saved at construction and put
+// back at destruction: a nested call (a filter callback, the other edition's
+// lookup) leaves its caller's view of the engine as it was.
+class TEngineStateGuard {
+ public:
+  TEngineStateGuard();
+  ~TEngineStateGuard();
+  TEngineStateGuard(const TEngineStateGuard&) = delete;
+  TEngineStateGuard& operator=(const TEngineStateGuard&) = delete;
+
+ private:
+  bool opOk_, recordLive_, lockingOn_;
+  std::int16_t lastIo_, suspendDepth_;
+  std::uint8_t indexFault_;
+  std::int32_t nextMode_, nextGroup_;
+};
 
 // The message for a write operation on a read-only file: "Illegális file
 // müvelet!" and the file name without its folder.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/delete_files.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
 
@@ -29,6 +30,40 @@ int OpenRecordFileByName(const std::string& name852, RecordFileOpen how, int& fd
   if (fstat(opened.fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::kIoAccessDenied;
   path = opened.path;
   fd = opened.fd.Release();
+  return platform::kIoOk;
+}
+
+int OpenRecordFileNoFollow(const std::string& name852, RecordFileOpen how, int& fd, std::string& path) {
+  fd = -1;
+  path.clear();
+  if (name852.empty()) return platform::kIoFileNotFound;
+  std::string resolved;
+  int rc = platform::ResolveSystemName(name852, resolved);
+  if (rc != platform::kIoOk && rc != platform::kIoFileNotFound) return rc;
+  const bool exists = rc == platform::kIoOk;
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+  switch (how) {
+    case RecordFileOpen::kReadOnly:
+    case RecordFileOpen::kReadWrite:
+      if (!exists) return platform::kIoFileNotFound;
+      flags |= how == RecordFileOpen::kReadOnly ? O_RDONLY : O_RDWR;
+      break;
+    case RecordFileOpen::kOpenAlways: flags |= O_RDWR | O_CREAT; break;
+    case RecordFileOpen::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+  }
+  const int opened = open(resolved.c_str(), flags, 0666);
+  if (opened < 0) {
+    if (errno == ELOOP) return platform::kIoAccessDenied;  // a symbolic link
+    if (errno == EEXIST) return platform::kIoFileExists;
+    return platform::IoResultFromErrno(errno);
+  }
+  struct stat st {};
+  if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(opened);
+    return platform::kIoAccessDenied;
+  }
+  fd = opened;
+  path = resolved;
   return platform::kIoOk;
 }
 

@@ -24,6 +24,13 @@ enum class RecordFileOpen {
 // accepted.
 int OpenRecordFileByName(const std::string& name852, RecordFileOpen how, int& fd, std::string& path);
 
+// The same, never through a symbolic link in the last component: a link
+// there gives 5 and its target is not touched. For fixed names in shared
+// folders that the engine creates or empties (station files, files being
+// created), where a link planted by another user would make the engine write
+// into that user's file.
+int OpenRecordFileNoFollow(const std::string& name852, RecordFileOpen how, int& fd, std::string& path);
+
 // Reads exactly `size` bytes at `offset`: 0, 100 short read, or the I/O
 // result of the error.
 int ReadRecordBytes(int fd, void* buffer, std::size_t size, std::int64_t offset);

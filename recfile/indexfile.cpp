@@ -4,11 +4,36 @@
 #include <vector>
 
 #include "platform/cp852.h"
+#include "platform/deferred_signals.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
 #include "recfile/locking.h"
+#include "recfile/rebuild.h"
 
 namespace {
+
+// Copies the status of the call into the handle when it ends.
+class TIndexMirror {
+ public:
+  explicit TIndexMirror(TIndexFile& f) : f_(f) {}
+  ~TIndexMirror() {
+    f_.DataFile.LastOpOk = OpOk;
+    f_.DataFile.LastRecordLive = RecordLive;
+    f_.DataFile.LastIo = LastIoResult;
+    f_.LastFault = LastIndexFault;
+  }
+  TIndexMirror(const TIndexMirror&) = delete;
+  TIndexMirror& operator=(const TIndexMirror&) = delete;
+
+ private:
+  TIndexFile& f_;
+};
+
+// The header as read last carried the update mark: a change was cut off
+// halfway (the program stopped), so the pages cannot be trusted.
+void CheckUpdateMark(const TIndexFile& f) {
+  if (f.DataFile.MarkSeen) throw TIndexDamaged("index left halfway through a change");
+}
 
 void CloseIndexOwner(void* owner) { CloseIndexFile(*static_cast<TIndexFile*>(owner)); }
 
@@ -51,9 +76,13 @@ void ReportFull(TIndexFile& f) {
 
 // Runs a search or step with record locking suspended; the index's pages are
 // released at the end, and damage is reported.
+// The search holds a shared lock on the index's header lock byte throughout,
+// so that it never meets pages halfway through another workstation's change.
 template <class F>
 bool Searching(TIndexFile& f, F&& body) {
+  TIndexMirror mirror(f);
   SuspendRecordLocking();
+  const bool locked = TakeSearchLock(f.DataFile);
   bool damaged = false;
   try {
     body();
@@ -61,6 +90,7 @@ bool Searching(TIndexFile& f, F&& body) {
     damaged = true;
   }
   if (damaged) DiscardIndexPages(f); else ReleaseIndexPages(f);
+  ReleaseSearchLock(f.DataFile, locked);
   ResumeRecordLocking();
   if (damaged) ReportDamaged(f);
   return !damaged;
@@ -68,6 +98,7 @@ bool Searching(TIndexFile& f, F&& body) {
 
 void RefreshRoot(TIndexFile& f) {
   RefreshHeaderNoLock(f.DataFile);
+  CheckUpdateMark(f);
   f.RootPage = f.DataFile.IndexRoot;
 }
 
@@ -92,6 +123,7 @@ void TIndexFile::ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) {
 }
 
 void TIndexFile::WritePageRecord(std::int32_t pageNo, const std::uint8_t* bytes) {
+  MarkUpdateInProgress(DataFile);
   WriteRecord(DataFile, pageNo, bytes);
 }
 
@@ -100,12 +132,16 @@ void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
 }
 
 std::int32_t TIndexFile::AllocatePageRecord() {
+  MarkUpdateInProgress(DataFile);
   const std::int32_t n = AllocateRecordSlot(DataFile, true);
   if (n < 1) throw TIndexDamaged("no page could be allocated");
   return n;
 }
 
-void TIndexFile::FreePageRecord(std::int32_t pageNo) { ReleaseRecordSlot(DataFile, pageNo, true); }
+void TIndexFile::FreePageRecord(std::int32_t pageNo) {
+  MarkUpdateInProgress(DataFile);
+  ReleaseRecordSlot(DataFile, pageNo, true);
+}
 
 bool TIndexFile::PageNumberInRange(std::int32_t pageNo) {
   return pageNo >= 1 && (pageNo < DataFile.RecordSlots || pageNo < SlotLimit(DataFile));
@@ -113,6 +149,7 @@ bool TIndexFile::PageNumberInRange(std::int32_t pageNo) {
 
 std::int32_t TIndexFile::StoredRoot() {
   RefreshHeaderNoLock(DataFile);
+  CheckUpdateMark(*this);
   return DataFile.IndexRoot;
 }
 
@@ -127,6 +164,7 @@ void CreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_
   DiscardIndexPages(IndexFile);
   SetUp(IndexFile, KeyLength, Duplicates);
   IndexFile.RootPage = 0;
+  IndexFile.DataFile.UpdateMarks = NextOpenMode != OpenModeStationFile;
   CreateDataFile(IndexFile.DataFile, Name, static_cast<std::int16_t>(IndexPageLen(KeyLength)));
   if (OpOk) MarkIndexFile(IndexFile.DataFile, &IndexFile, CloseIndexOwner);
 }
@@ -139,6 +177,7 @@ void OpenIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t 
   }
   DiscardIndexPages(IndexFile);
   SetUp(IndexFile, KeyLength, Duplicates);
+  IndexFile.DataFile.UpdateMarks = NextOpenMode != OpenModeStationFile;
   OpenDataFile(IndexFile.DataFile, Name, static_cast<std::int16_t>(IndexPageLen(KeyLength)));
   IndexFile.RootPage = OpOk ? IndexFile.DataFile.IndexRoot : 0;
   if (OpOk) MarkIndexFile(IndexFile.DataFile, &IndexFile, CloseIndexOwner);
@@ -150,10 +189,38 @@ void OpenOrCreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::
   if (!OpOk && LastIoResult == 2) CreateIndexFile(IndexFile, Name, KeyLength, Duplicates);
 }
 
-void OpenDataAndIndex(const std::string& BaseName, TDataFile& DataFile, TIndexFile& IndexFile,
-                      std::int16_t RecLen, std::int16_t KeyLength, std::int16_t Duplicates) {
-  OpenOrCreateDataFile(DataFile, BaseName + ".dat", RecLen);
-  if (OpOk) OpenOrCreateIndexFile(IndexFile, BaseName + ".idx", KeyLength, Duplicates);
+void OpenDataAndIndex(TDataFile& DataFile, TIndexFile& IndexFile, const std::string& RebuildSpec) {
+  TRebuildSpec spec;
+  OpOk = false;
+  if (!ParseRebuildSpec(RebuildSpec, spec)) return;
+  const std::string dataName = spec.DataName + ".dat";
+  const std::string indexName = spec.IndexName + ".idx";
+  const auto recLen = static_cast<std::int16_t>(spec.RecLen);
+  const auto keyLength = static_cast<std::int16_t>(spec.KeyLength);
+  const auto duplicates = static_cast<std::int16_t>(spec.Duplicates);
+  OpenOrCreateDataFile(DataFile, dataName, recLen);
+  if (!OpOk) return;
+  OpenIndexFile(IndexFile, indexName, keyLength, duplicates);
+  if (OpOk || LastIoResult != 2) return;
+  // The index is missing. Beside records it is rebuilt, never made empty:
+  // an empty index would hide every record and let duplicates in.
+  if (CountRecordSlots(DataFile) <= 1) {
+    CreateIndexFile(IndexFile, indexName, keyLength, duplicates);
+    return;
+  }
+  const std::int32_t mode = DataFile.OpenMode;
+  const std::int32_t group = DataFile.Slot > 0 ? OpenFileTable[static_cast<std::size_t>(DataFile.Slot)].Group : 0;
+  const std::string openedName = DataFile.GivenName;
+  CloseDataFile(DataFile);  // the rebuild holds the data file alone
+  RebuildIndexFromSpec(true, RebuildSpec);
+  const bool rebuilt = OpOk;
+  TNextOpenModeScope scope(mode, group);
+  OpenDataFile(DataFile, openedName, recLen);
+  if (!OpOk || !rebuilt) {
+    OpOk = false;
+    return;
+  }
+  OpenIndexFile(IndexFile, indexName, keyLength, duplicates);
 }
 
 void CloseIndexFile(TIndexFile& IndexFile) {
@@ -164,6 +231,11 @@ void CloseIndexFile(TIndexFile& IndexFile) {
 }
 
 void EmptyIndexFile(TIndexFile& IndexFile) {
+  if (IndexFile.DataFile.IsOpen() &&
+      (IndexFile.DataFile.OpenMode == OpenModeReadOnly || IndexFile.DataFile.ReadOnly)) {
+    ShowIllegalOperation(IndexFile.DataFile);
+    return;
+  }
   // The file as opened (found through the search path); a station file is
   // made again from the name it was given.
   const std::string name = IndexFile.DataFile.OpenMode == OpenModeStationFile ? IndexFile.DataFile.GivenName
@@ -174,9 +246,8 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
   const std::int16_t slot = IndexFile.DataFile.Slot;
   const std::int32_t group = slot > 0 ? OpenFileTable[static_cast<std::size_t>(slot)].Group : 0;
   CloseIndexFile(IndexFile);
-  SetNextOpenMode(mode, group);
+  TNextOpenModeScope scope(mode, group);
   CreateIndexFile(IndexFile, name, keyLength, duplicates);
-  RestoreNextOpenMode();
 }
 
 void FlushIndexFile(TIndexFile& IndexFile) {
@@ -189,10 +260,18 @@ void FlushIndexFile(TIndexFile& IndexFile) {
 namespace {
 
 // Runs an insertion or removal under the header lock.
+// The change runs in a critical section (the signals that end the program
+// wait for its end) and under the header lock, taken even while record
+// locking is suspended. Before its first page is written the header is
+// marked "update in progress"; the final header write clears the mark once
+// every page is written, new pages before the pages that point to them. A
+// change that meets damage after it began writing leaves the mark, so the
+// index stays reported as damaged until it is rebuilt.
 template <class F>
 void Changing(TIndexFile& f, std::string& key, F&& body) {
+  TIndexMirror mirror(f);
   LastIndexFault = TIndexFault::kNone;
-  if (f.DataFile.OpenMode == OpenModeReadOnly) {
+  if (f.DataFile.OpenMode == OpenModeReadOnly || f.DataFile.ReadOnly) {
     ShowIllegalOperation(f.DataFile);
     LastIndexFault = TIndexFault::kReadOnly;
     OpOk = false;
@@ -200,10 +279,14 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   }
   CutKey(f, key);
   OpOk = true;
+  platform::CriticalSection section;
+  const bool lockingWas = RecordLockingOn;
+  RecordLockingOn = true;
   RefreshHeaderWithLock(f.DataFile);
   f.RootPage = f.DataFile.IndexRoot;
   bool damaged = false, full = false;
   try {
+    CheckUpdateMark(f);
     if (!body()) OpOk = false;
   } catch (const TIndexDamaged&) {
     damaged = true;
@@ -211,8 +294,16 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
     full = true;
   }
   f.DataFile.IndexRoot = f.RootPage;
-  ReleaseIndexPages(f);
+  if (damaged) DiscardIndexPages(f); else ReleaseIndexPages(f);
+  // Damage keeps the mark (one found, or one this change leaves behind).
+  if (damaged && (f.DataFile.UpdateMarked || f.DataFile.MarkSeen)) f.DataFile.KeepMark = true;
+  if (f.DataFile.KeepMark) {
+    f.DataFile.UpdateMarked = true;
+  } else if (f.DataFile.OpenMode != OpenModeExclusive) {
+    f.DataFile.UpdateMarked = false;  // in mode 2 the mark stays on disk until the close writes the header
+  }
   WriteFileHeader(f.DataFile);  // releases the header lock
+  RecordLockingOn = lockingWas;
   if (damaged) ReportDamaged(f);
   if (full) ReportFull(f);
 }

@@ -21,9 +21,18 @@
 // emptied, and nothing is read or written outside a buffer. An entry whose
 // record number lies outside the data file counts as damage as well.
 //
-// Locking: InsertKey and RemoveKey hold the index's header lock from their
-// first header refresh to their last header write; searches and steps run with
-// record locking suspended. No page stays cached between two operations.
+// Locking: InsertKey and RemoveKey hold the index's header lock exclusively
+// from their first header refresh to their last header write (even while
+// record locking is suspended); searches and steps run with record locking
+// suspended and hold a shared lock on the header lock byte, so they never
+// meet a change halfway. No page stays cached between two operations.
+//
+// Crash safety: a change marks the header "update in progress" (bytes 19-22,
+// FileHeaderLayout::kUpdateMark) before its first page write and clears the
+// mark with its final header write, after every page (new pages first). An
+// index found marked was cut off in the middle of a change: every search and
+// change on it reports it damaged until it is rebuilt. A change runs in a
+// critical section, so SIGTERM, SIGHUP, SIGINT and SIGTSTP wait for its end.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +56,9 @@ inline TIndexFault LastIndexFault = TIndexFault::kNone;
 // The handle of an open index file. The caller declares and owns it.
 struct TIndexFile final : TIndexTree {
   TDataFile DataFile;  // the page file
+  // Why this handle's last key operation failed (LastIndexFault mirrors the
+  // last call on any index).
+  TIndexFault LastFault = TIndexFault::kNone;
 
   TIndexFile() = default;
   TIndexFile(const TIndexFile&) = delete;
@@ -74,10 +86,16 @@ void OpenIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t 
 // OpenIndexFile; when the file is missing (2), CreateIndexFile. No message.
 void OpenOrCreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t KeyLength,
                            std::int16_t Duplicates);
-// OpenOrCreateDataFile(BaseName + ".dat"), then when OpOk
-// OpenOrCreateIndexFile(BaseName + ".idx").
-void OpenDataAndIndex(const std::string& BaseName, TDataFile& DataFile, TIndexFile& IndexFile,
-                      std::int16_t RecLen, std::int16_t KeyLength, std::int16_t Duplicates);
+// Opens a data file and one of its indexes as the index's rebuild
+// specification describes them ("Datafile Indexfile Rh D Kp Kh [Kp Kh]...",
+// rebuild.h): OpenOrCreateDataFile(Datafile + ".dat", Rh), then the index
+// Indexfile + ".idx" with the key length the parts add up to and D. A
+// missing index is created empty only beside a data file without records;
+// beside one that holds records it is rebuilt from the data (a rebuild
+// refused because another workstation holds the files leaves OpOk = 0 with
+// its message). A specification that is not sound: the message of the
+// rebuild, OpOk = 0, nothing opened.
+void OpenDataAndIndex(TDataFile& DataFile, TIndexFile& IndexFile, const std::string& RebuildSpec);
 // Writes back the index's cached pages, stores the root in the header image
 // and closes the page file (CloseDataFile).
 void CloseIndexFile(TIndexFile& IndexFile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp852.h"
+#include "platform/deferred_signals.h"
 #include "platform/filelock.h"
 #include "recfile/engine_ui.h"
 
@@ -30,7 +31,9 @@ platform::LockKind KindFor(const TDataFile& f) {
 }
 
 
-TEngineBox RecordBusyBox(const TDataFile& f, std::int32_t recNo) {
+}  // namespace
+
+TEngineBox RecordBusyBoxFor(const std::string& name, std::int32_t recNo) {
   TEngineBox box;
   box.Left = 30;
   box.Top = 11;
@@ -39,11 +42,13 @@ TEngineBox RecordBusyBox(const TDataFile& f, std::int32_t recNo) {
   box.Lines = {
       {1, 1, 30, std::string("Egy kis türelmet kérek"_852)},
       {2, 1, 30, std::string("a rekord foglalt !"_852)},
-      {3, 1, 30, ("File: " + BaseFileName(f.Name)).substr(0, 24)},
+      {3, 1, 30, ("File: " + BaseFileName(name)).substr(0, 24)},
       {4, 1, 30, "Rec.no: " + std::to_string(recNo)},
   };
   return box;
 }
+
+namespace {
 
 TEngineBox TransactionBox(const TDataFile& f, bool transactionOpen) {
   TEngineBox box;
@@ -65,6 +70,14 @@ bool EscWaiting() {
   for (int key = EnginePollKey(); key != -1; key = EnginePollKey())
     if (key == 27) return true;
   return false;
+}
+
+TEngineBox RecordBusyBox(const TDataFile& f, std::int32_t recNo) { return RecordBusyBoxFor(f.Name, recNo); }
+
+// Group transactions take only files this workstation may change: a file
+// opened read-only (another edition's, last year's) is left out.
+bool JoinsGroup(const TOpenFileEntry& e) {
+  return e.File != nullptr && e.Group == 1 && e.File->OpenMode != OpenModeReadOnly && !e.File->ReadOnly;
 }
 
 void ShowMisuse() {
@@ -104,13 +117,19 @@ void DropRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
 void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
   int r = TryRecordLock(DataFile, RecNo);
   bool boxShown = false;
+  int waited = 0;
   Backoff pause;
   while (r == 5) {
-    if (!boxShown && RecNo != 0) {
+    // A record wait shows the box at once; a header wait only once it has
+    // lasted a few seconds (the holder may be stopped), so that the user
+    // knows why nothing moves.
+    if (!boxShown && (RecNo != 0 || waited >= kHeaderWaitBoxMs)) {
       EngineShowWaitBox(RecordBusyBox(DataFile, RecNo));
       boxShown = true;
     }
-    EngineSleep(pause.Next());
+    const int d = pause.Next();
+    EngineSleep(d);
+    waited += d;
     r = TryRecordLock(DataFile, RecNo);
   }
   if (boxShown) EngineHideWaitBox();
@@ -176,6 +195,7 @@ void SetRecordLocking(bool On) {
 
 bool BeginTransaction(TDataFile& DataFile) {
   TDataFile& f = DataFile;
+  platform::CriticalSection section;
   if (f.FileLockDepth > 0) return true;
   if (f.TransDepth <= 0) {
     bool boxShown = false;
@@ -206,6 +226,7 @@ bool BeginTransaction(TDataFile& DataFile) {
 
 void EndTransaction(TDataFile& DataFile) {
   TDataFile& f = DataFile;
+  platform::CriticalSection section;
   if (f.TransDepth <= 0 && f.FileLockDepth <= 0) ShowMisuse();
   if (f.FileLockDepth <= 0) {
     --f.TransDepth;
@@ -222,11 +243,11 @@ void EndTransaction(TDataFile& DataFile) {
 bool BeginGroupTransaction() {
   for (int i = 1; i <= OpenFileHighWater && i <= OpenFileTableSize; ++i) {
     const auto& e = OpenFileTable[static_cast<std::size_t>(i)];
-    if (e.File == nullptr || e.Group != 1) continue;
+    if (!JoinsGroup(e)) continue;
     if (!BeginTransaction(*e.File)) {
       for (int j = 1; j < i; ++j) {
         const auto& before = OpenFileTable[static_cast<std::size_t>(j)];
-        if (before.File != nullptr && before.Group == 1) EndTransaction(*before.File);
+        if (JoinsGroup(before)) EndTransaction(*before.File);
       }
       return false;
     }
@@ -237,12 +258,13 @@ bool BeginGroupTransaction() {
 void EndGroupTransaction() {
   for (int i = 1; i <= OpenFileHighWater && i <= OpenFileTableSize; ++i) {
     const auto& e = OpenFileTable[static_cast<std::size_t>(i)];
-    if (e.File != nullptr && e.Group == 1) EndTransaction(*e.File);
+    if (JoinsGroup(e)) EndTransaction(*e.File);
   }
 }
 
 bool BeginSharedFileLock(TDataFile& DataFile) {
   TDataFile& f = DataFile;
+  platform::CriticalSection section;
   if (f.TransDepth > 0) return true;
   if (f.FileLockDepth <= 0) {
     bool boxShown = false;
@@ -273,6 +295,7 @@ bool BeginSharedFileLock(TDataFile& DataFile) {
 
 void EndSharedFileLock(TDataFile& DataFile) {
   TDataFile& f = DataFile;
+  platform::CriticalSection section;
   if (f.TransDepth <= 0 && f.FileLockDepth <= 0) ShowMisuse();
   if (f.TransDepth <= 0) {
     --f.FileLockDepth;
@@ -284,4 +307,32 @@ void EndSharedFileLock(TDataFile& DataFile) {
   }
   if (f.TransDepth < 0) f.TransDepth = 0;
   if (f.FileLockDepth < 0) f.FileLockDepth = 0;
+}
+
+bool TakeSearchLock(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (!f.IsOpen() || HoldsRecordLock(f, 0)) return false;
+  const std::int64_t offset = LockByteOffset(f, 0);
+  int r = platform::TryLockByte(f.Handle, offset, platform::LockKind::kRead);
+  bool boxShown = false;
+  int waited = 0;
+  Backoff pause;
+  while (r == 5) {
+    if (!boxShown && waited >= kHeaderWaitBoxMs) {
+      EngineShowWaitBox(RecordBusyBox(f, 0));
+      boxShown = true;
+    }
+    const int d = pause.Next();
+    EngineSleep(d);
+    waited += d;
+    r = platform::TryLockByte(f.Handle, offset, platform::LockKind::kRead);
+  }
+  if (boxShown) EngineHideWaitBox();
+  if (r != 0) return false;  // the lock call itself failed: search without it
+  f.HeldLocks.push_back(0);
+  return true;
+}
+
+void ReleaseSearchLock(TDataFile& DataFile, bool Taken) {
+  if (Taken) DropRecordLock(DataFile, 0);
 }

@@ -23,8 +23,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "recfile/datafile.h"
+#include "recfile/engine_ui.h"
 
 // Record and header locks are taken only while this is set; 0 at program
 // start, set by StartRecordEngine.
@@ -70,6 +72,19 @@ bool BeginSharedFileLock(TDataFile& DataFile);
 void EndSharedFileLock(TDataFile& DataFile);
 
 // --- Engine internals shared with the data-file layer -----------------------
+
+// After how long a wait for a header lock shows the record-busy box.
+inline constexpr int kHeaderWaitBoxMs = 3000;
+// The record-busy box for record RecNo of the file `name`.
+TEngineBox RecordBusyBoxFor(const std::string& name, std::int32_t RecNo);
+
+// Searches: a shared lock on the header's lock byte for their duration, so
+// that they never see an index halfway through another workstation's change
+// (a change holds the header lock exclusively). Waits while a writer holds
+// it. Returns whether it took the lock (false when this handle holds the
+// header lock already); ReleaseSearchLock gives it back.
+bool TakeSearchLock(TDataFile& DataFile);
+void ReleaseSearchLock(TDataFile& DataFile, bool Taken);
 
 // Tries once to take the lock byte through this handle: 0, 5 when another
 // workstation holds it, else an I/O result. Records a success in HeldLocks.

@@ -13,8 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codepage.h"
+#include "core/recfield.h"
 #include "platform/cp852.h"
+#include "platform/deferred_signals.h"
+#include "platform/file_names.h"
 #include "platform/filelock.h"
+#include "platform/files.h"
+#include "platform/replace_file.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
 #include "recfile/indexfile.h"
@@ -34,31 +40,23 @@ namespace {
 // Items are ordered by key (unsigned bytes, a prefix first), then by falling
 // record number: the order the sort key stands for, without its cut.
 namespace RebuildItemLayout {
-constexpr std::size_t kKeyLenOfs = 0, kKeyOfs = 1, kKeyLen = MaxKeyLength;
-constexpr std::size_t kRecNoOfs = 247, kRecNoLen = 4;
-constexpr std::size_t kSortKeyLenOfs = 251, kSortKeyOfs = 252, kSortKeyLen = 255;
-constexpr std::size_t kItemLen = 507;
-static_assert(kKeyOfs + kKeyLen == kRecNoOfs);
-static_assert(kRecNoOfs + kRecNoLen == kSortKeyLenOfs);
-static_assert(kSortKeyOfs + kSortKeyLen == kItemLen);
+constexpr auto kLayout = LayoutFromWidths(507, {{"KeyLen", 1},
+                                                {"Key", MaxKeyLength},
+                                                {"RecNo", 4},
+                                                {"SortKeyLen", 1},
+                                                {"SortKey", 255}});
+static_assert(kLayout.Valid());
+constexpr std::size_t kKeyLenOfs = kLayout.Field("KeyLen").Ofs, kKeyOfs = kLayout.Field("Key").Ofs;
+constexpr std::size_t kRecNoOfs = kLayout.Field("RecNo").Ofs;
+constexpr std::size_t kSortKeyLenOfs = kLayout.Field("SortKeyLen").Ofs, kSortKeyOfs = kLayout.Field("SortKey").Ofs;
+constexpr std::size_t kSortKeyLen = kLayout.Field("SortKey").Len;
+constexpr std::size_t kItemLen = kLayout.RecLen;
+static_assert(kRecNoOfs == 247 && kSortKeyOfs == 252);
 }  // namespace RebuildItemLayout
 
 std::string T(std::string_view v) { return std::string(v); }
 
 constexpr std::string_view kUsage = "Datafile Indexfile Rh D Kp Kh [Kp Kh]...";
-
-struct TKeyPart {
-  int Pos = 0;  // 1-based
-  int Len = 0;
-};
-
-struct TRebuildSpec {
-  std::string DataName, IndexName;
-  int RecLen = 0;
-  int Duplicates = 0;
-  std::vector<TKeyPart> Parts;
-  int KeyLength = 0;
-};
 
 // --- Text output --------------------------------------------------------------
 
@@ -166,15 +164,8 @@ bool ParseSpec(const std::vector<std::string>& w, TRebuildSpec& spec, std::strin
   return true;
 }
 
-void PutI32(std::uint8_t* p, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::int32_t GetI32(const std::uint8_t* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
+void PutI32(std::uint8_t* p, std::int32_t value) { PutInt32(p, 0, value); }
+std::int32_t GetI32(const std::uint8_t* p) { return GetInt32(p, 0); }
 
 bool ItemLess(const void* a, const void* b) {
   using namespace RebuildItemLayout;
@@ -187,17 +178,6 @@ bool ItemLess(const void* a, const void* b) {
   return GetI32(x + kRecNoOfs) > GetI32(y + kRecNoOfs);
 }
 
-// Writes all of `text` to fd; false on a failure.
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 void SayBadSpec(const std::string& spec, const std::string& why) {
   EngineShowMessage({T("Hibás indexleírás:"_852), spec, why});
 }
@@ -207,18 +187,35 @@ void SayIoFault(const std::string& name, int code) {
                      BaseFileName(name) + T(" - hibakód: "_852) + std::to_string(code)});
 }
 
-// The whole rebuild once the specification is sound and the data file open.
+void SayInUse(const std::string& name) {
+  EngineShowMessage({T("Az index nem építhető újra:"_852),
+                     T("a(z) "_852) + BaseFileName(name) + T(" állományt más is használja."_852)});
+}
+
+// The Linux path a system name stands for (an existing file under the case
+// found on disk, else the name as given); empty when its folder is missing.
+std::string PathOf(const std::string& name852) {
+  std::string path;
+  const int rc = platform::ResolveSystemName(name852, path);
+  return rc == 0 || rc == 2 ? path : std::string();
+}
+
+// Removes a file of the rebuild's own by its system name, when it exists.
+void RemoveByName(const std::string& name852) {
+  const std::string path = PathOf(name852);
+  if (!path.empty() && platform::KindOfPath(path) == platform::EntryKind::kFile) RemoveRecordFilePath(path);
+}
+
+// The whole rebuild once the specification is sound and the data file held.
 struct TRebuild {
   const TRebuildSpec& Spec;
   int DataFd;
-  std::string DataName;   // Datafile + ".dat"
-  std::string IndexName;  // Indexfile + ".idx"
   std::int64_t Records = 0;  // file size in records
   TIndexFile Index;
-  int IoFault = 0;        // first transfer fault on the data file or the error list
+  int IoFault = 0;        // first transfer fault on the data file
   bool IndexFault = false;  // the index refused a key for another reason than a duplicate
   std::vector<std::int32_t> Refused;
-  int ListFd = -1;
+  std::string ErrorList;  // the error list's lines
 
   void Input() {
     using namespace RebuildItemLayout;
@@ -234,8 +231,9 @@ struct TRebuild {
         IoFault = rc;
         return;
       }
-      if (rec[4] == 0) {  // deleted: link it into the rebuilt free list
-        PutI32(rec.data(), freeHead);
+      if (rec[RecordRules::kLiveMarkOfs] == 0) {  // deleted: link it into the rebuilt free list
+        PutI32(rec.data() + RecordRules::kFreeLinkOfs, freeHead);
+        platform::CriticalSection section;
         if (int rc = WriteRecordBytes(DataFd, rec.data(), rec.size(), at); rc != 0) {
           IoFault = rc;
           return;
@@ -266,20 +264,13 @@ struct TRebuild {
     PutI32(header.data() + FileHeaderLayout::kIndexRootOfs, 0);
     PutI32(header.data() + FileHeaderLayout::kStoredSlotsOfs,
            static_cast<std::int32_t>(std::max<std::int64_t>(Records, 1)));
+    platform::CriticalSection section;
     if (int rc = WriteRecordBytes(DataFd, header.data(), header.size(), 0); rc != 0) IoFault = rc;
   }
 
   void Output() {
     using namespace RebuildItemLayout;
-    std::string path;
-    if (int rc = OpenRecordFileByName(ReindexErrorListName, RecordFileOpen::kOpenAlways, ListFd, path); rc != 0) {
-      IoFault = rc;
-      return;
-    }
-    if (ftruncate(ListFd, 0) != 0 || !WriteAll(ListFd, Spec.IndexName + "\r\n")) {
-      IoFault = 101;
-      return;
-    }
+    ErrorList = Spec.IndexName + "\r\n";
     UiNewLine();
     UiWrite(PadDots(BaseFileName(Spec.IndexName) + " indexelt", 25) + ": ");
     UiMark();
@@ -294,10 +285,7 @@ struct TRebuild {
         UiCount(++inserted);
       } else if (LastIndexFault == TIndexFault::kPresent) {
         Refused.push_back(recNo);
-        if (!WriteAll(ListFd, Digits10(recNo) + T("  kulcs:"_852) + key + "\r\n")) {
-          IoFault = 101;
-          return;
-        }
+        ErrorList += Digits10(recNo) + T("  kulcs:"_852) + key + "\r\n";
       } else {
         IndexFault = true;  // damaged or full: already reported
         return;
@@ -306,7 +294,60 @@ struct TRebuild {
   }
 };
 
+// A name for the new index beside the old one, in the same folder, that no
+// file has: Indexfile + "_" + eight hexadecimal digits + ".idx". The file is
+// made (empty, exclusively) so that no other process can take the name.
+bool ReserveTemporaryIndex(const std::string& indexFile, std::string& name852, std::string& path) {
+  static std::uint32_t seed =
+      static_cast<std::uint32_t>(getpid()) * 2654435761u ^ static_cast<std::uint32_t>(time(nullptr));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    seed = seed * 1664525u + 1013904223u;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%08X.idx", static_cast<unsigned>(seed));
+    name852 = indexFile + suffix;
+    int fd = -1;
+    const int rc = OpenRecordFileNoFollow(name852, RecordFileOpen::kCreateNew, fd, path);
+    if (rc == 0) {
+      close(fd);
+      return true;
+    }
+    if (rc != 80) return false;
+  }
+  return false;
+}
+
+// Removes what rebuilds of this index that were stopped left behind: files
+// named as ReserveTemporaryIndex names them that no open holds (a rebuild
+// at work holds its new index exclusively).
+void RemoveStaleTemporaryIndexes(const std::string& indexFile) {
+  const std::string probe = PathOf(indexFile + "_00000000.idx");
+  if (probe.empty()) return;
+  const std::size_t cut = probe.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : probe.substr(0, cut);
+  const std::string stem = cut == std::string::npos ? probe.substr(0, probe.size() - 13)
+                                                     : probe.substr(cut + 1, probe.size() - cut - 1 - 13);
+  std::vector<platform::FolderEntry> entries;
+  if (platform::ListFolderPath(folder, entries) != 0) return;
+  for (const platform::FolderEntry& e : entries) {
+    if (e.kind != platform::EntryKind::kFile || e.name.size() != stem.size() + 13) continue;
+    if (!platform::SameNameIgnoringCase(e.name.substr(0, stem.size()), stem)) continue;
+    const std::string tail = e.name.substr(stem.size());
+    if (tail[0] != '_' || !platform::SameNameIgnoringCase(tail.substr(9), ".idx")) continue;
+    if (tail.find_first_not_of("0123456789ABCDEF", 1) != 9) continue;
+    const std::string path = folder + "/" + e.name;
+    if (!platform::FileHeldByOtherPath(path)) RemoveRecordFilePath(path);
+  }
+}
+
 }  // namespace
+
+bool ParseRebuildSpec(const std::string& Spec, TRebuildSpec& Parsed) {
+  std::string why;
+  Parsed = TRebuildSpec{};
+  if (ParseSpec(Words(Spec), Parsed, why)) return true;
+  SayBadSpec(Spec, why);
+  return false;
+}
 
 void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   OpOk = false;
@@ -330,6 +371,8 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
     if (RebuildUi.End) RebuildUi.End(ShowWindow);
   };
 
+  // The data file, held alone: the rebuild rewrites its header and free list,
+  // which a workstation that has it open (even only to read) relies on.
   const std::string dataName = spec.DataName + ".dat";
   int fd = -1;
   std::string dataPath;
@@ -338,28 +381,73 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
     end();
     return;
   }
-  const std::int64_t size = RecordFileSize(fd);
-  if (size < 0 || size % spec.RecLen != 0) {
+  if (platform::TakeShareLock(fd, platform::ShareMode::kSole) != 0) {
+    close(fd);
+    SayInUse(dataName);
+    end();
+    return;
+  }
+  std::int64_t size = RecordFileSize(fd);
+  // A partial tail past the slots the header counts is a torn append: cut off.
+  if (size <= 0 || CutTornAppend(fd, static_cast<std::int16_t>(spec.RecLen), size) < 0) {
     close(fd);
     EngineShowMessage({T("Hibás rekordhossz a(z) "_852) + dataName + T(" állománynál!"_852)});
     end();
     return;
   }
 
+  // The old index, when there is one, is held alone as well until the new
+  // one takes its place: nobody may be working through it.
+  const std::string indexName = spec.IndexName + ".idx";
+  int oldIndexFd = -1;
+  std::string oldIndexPath;
+  if (OpenRecordFileByName(indexName, RecordFileOpen::kReadWrite, oldIndexFd, oldIndexPath) == 0 &&
+      platform::TakeShareLock(oldIndexFd, platform::ShareMode::kSole) != 0) {
+    close(oldIndexFd);
+    close(fd);
+    SayInUse(indexName);
+    end();
+    return;
+  }
+  auto closeAll = [&] {
+    if (oldIndexFd >= 0) close(oldIndexFd);
+    oldIndexFd = -1;
+    if (fd >= 0) close(fd);
+    fd = -1;
+  };
+
+  // The new index is built under a name of its own in the same folder and
+  // renamed over the old one only when it is whole: a rebuild that is cut off
+  // leaves the old index (or none), never a partial one that passes for whole.
+  RemoveStaleTemporaryIndexes(spec.IndexName);
+  std::string tempName, tempPath;
+  if (!ReserveTemporaryIndex(spec.IndexName, tempName, tempPath)) {
+    closeAll();
+    SayIoFault(indexName, 5);
+    end();
+    return;
+  }
+
+  // The new index keeps the old one's permission bits (a shared folder may
+  // give the whole group write access).
+  if (struct stat st {}; oldIndexFd >= 0 && fstat(oldIndexFd, &st) == 0) chmod(tempPath.c_str(), st.st_mode & 07777);
+
   SuspendRecordLocking();
-  TRebuild job{spec, fd, dataName, spec.IndexName + ".idx", 0, {}, 0, false, {}, -1};
+  TRebuild job{spec, fd, 0, {}, 0, false, {}, {}};
   job.Records = size / spec.RecLen;
-  // The index is built by this workstation alone: it is held exclusively
-  // (header in memory, no record locks) until it is whole.
-  SetNextOpenMode(OpenModeExclusive, NextOpenGroup);
-  CreateIndexFile(job.Index, job.IndexName, static_cast<std::int16_t>(spec.KeyLength),
-                  static_cast<std::int16_t>(spec.Duplicates));
-  RestoreNextOpenMode();
+  {
+    // Built by this workstation alone: held exclusively (header in memory,
+    // no record locks) until it is whole.
+    TNextOpenModeScope scope(OpenModeExclusive, 0);
+    CreateIndexFile(job.Index, tempName, static_cast<std::int16_t>(spec.KeyLength),
+                    static_cast<std::int16_t>(spec.Duplicates));
+  }
   if (!OpOk) {
     const int rc = LastIoResult;
-    close(fd);
+    closeAll();
+    RemoveRecordFilePath(tempPath);
     ResumeRecordLocking();
-    SayIoFault(job.IndexName, rc);
+    SayIoFault(indexName, rc);
     OpOk = false;
     end();
     return;
@@ -369,24 +457,34 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
       static_cast<std::int16_t>(RebuildItemLayout::kItemLen), [&] { job.Input(); }, ItemLess,
       [&] { job.Output(); });
   UiNewLine();
-  if (job.ListFd >= 0) close(job.ListFd);
-  close(fd);
 
-  const std::string indexPath = job.Index.DataFile.Path;
   CloseIndexFile(job.Index);
-  const bool failed = sortResult != SortOk || job.IoFault != 0 || job.IndexFault;
+  bool failed = sortResult != SortOk || job.IoFault != 0 || job.IndexFault;
+  int finishFault = 0;
+  if (!failed) {
+    platform::CriticalSection section;
+    // The error list is written whole by temporary file and rename (a link
+    // planted under its name is replaced, never written through); without
+    // refused keys an old list is removed.
+    const std::string listPath = PathOf(ReindexErrorListName);
+    if (!job.Refused.empty())
+      finishFault = listPath.empty() ? 3 : platform::ReplaceFile(listPath, job.ErrorList);
+    else
+      RemoveByName(ReindexErrorListName);
+    const std::string indexPath = PathOf(indexName);
+    if (finishFault == 0 && (fsync(fd) != 0 || indexPath.empty() || std::rename(tempPath.c_str(), indexPath.c_str()) != 0))
+      finishFault = 101;
+    failed = finishFault != 0;
+  }
+  closeAll();
   if (failed) {
-    // An unfinished index must not pass for a whole one; the data file's own
-    // header and free list stay as the input left them.
-    RemoveRecordFilePath(indexPath);
-    std::string listPath;
-    int listFd = -1;
-    if (OpenRecordFileByName(ReindexErrorListName, RecordFileOpen::kReadOnly, listFd, listPath) == 0) {
-      close(listFd);
-      RemoveRecordFilePath(listPath);
-    }
+    // An unfinished index must not pass for a whole one; the old index stays
+    // as it was.
+    RemoveRecordFilePath(tempPath);
     ResumeRecordLocking();
-    if (!job.IndexFault) SayIoFault(job.IoFault != 0 ? dataName : job.IndexName, job.IoFault != 0 ? job.IoFault : sortResult);
+    if (!job.IndexFault)
+      SayIoFault(job.IoFault != 0 ? dataName : indexName,
+                 job.IoFault != 0 ? job.IoFault : sortResult != SortOk ? sortResult : finishFault);
     OpOk = false;
     end();
     return;
@@ -399,19 +497,13 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
                         EngineAskYesNo({T("Kimaradt rekordok száma: "_852) + count, T("Töröljem?  I/N"_852)});
     if (remove) {
       TDataFile data;
+      TNextOpenModeScope scope(OpenModeShared, 0);
       OpenDataFile(data, dataName, static_cast<std::int16_t>(spec.RecLen));
       if (OpOk) {
         for (std::int32_t r : job.Refused)
           if (r > 0) DeleteRecord(data, r);
         CloseDataFile(data);
       }
-    }
-  } else {
-    std::string listPath;
-    int listFd = -1;
-    if (OpenRecordFileByName(ReindexErrorListName, RecordFileOpen::kReadOnly, listFd, listPath) == 0) {
-      close(listFd);
-      RemoveRecordFilePath(listPath);
     }
   }
   ResumeRecordLocking();
@@ -423,72 +515,7 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
 
 namespace {
 
-// Upper case of Latin letters by code point (ASCII, Latin-1, Latin Extended-A).
-constexpr char32_t UpperCodePoint(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c >= 0x100 && c <= 0x17F) {
-    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddUpper) return c % 2 == 0 ? c - 1 : c;
-    return c % 2 == 1 ? c - 1 : c;
-  }
-  return c;
-}
-
-constexpr std::array<unsigned char, 256> kUpper852 = [] {
-  std::array<unsigned char, 256> t{};
-  for (int b = 0; b < 256; ++b) {
-    t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
-    const char32_t up = UpperCodePoint(kCp852ToUnicode[static_cast<std::size_t>(b)]);
-    for (int u = 0; u < 256; ++u)
-      if (kCp852ToUnicode[static_cast<std::size_t>(u)] == up) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(u);
-  }
-  return t;
-}();
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(kUpper852[static_cast<unsigned char>(c)]);
-  return s;
-}
-
-std::string PathFrom852(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    char32_t cp = c == '\\' ? U'/' : kCp852ToUnicode[c];
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string NameTo852(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = c;
-    std::size_t len = 1;
-    if (c >= 0xF0) { cp = c & 0x07; len = 4; }
-    else if (c >= 0xE0) { cp = c & 0x0F; len = 3; }
-    else if (c >= 0xC0) { cp = c & 0x1F; len = 2; }
-    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    char b = '?';
-    for (int u = 0; u < 256; ++u)
-      if (kCp852ToUnicode[static_cast<std::size_t>(u)] == cp) { b = static_cast<char>(u); break; }
-    out += b;
-  }
-  return out;
-}
+std::string Upper(std::string_view s) { return UpperCase852(s); }
 
 // '*' and '?' over upper-cased names; "*.*" matches every name.
 bool MaskMatches(std::string_view mask, std::string_view name) {
@@ -518,17 +545,22 @@ void ClearStaleHeaderFlags(const std::string& Mask, const std::string& SkipPart,
   const std::string skipPart = Upper(SkipPart);
   const std::string skipList = Upper(SkipList);
   const std::size_t cut = Mask.find_last_of("\\/");
-  const std::string folder = cut == std::string::npos ? std::string(".") : PathFrom852(Mask.substr(0, cut + 1));
+  // The folder through the platform's name resolution (drive map, letter
+  // case), the names back to 852 through its conversion.
+  std::string folder;
+  if (cut == std::string::npos) {
+    folder = ".";
+  } else if (platform::ResolveSystemName(Mask.substr(0, cut + 1), folder) != 0) {
+    return;
+  }
   const std::string mask = Upper(cut == std::string::npos ? Mask : Mask.substr(cut + 1));
 
-  std::vector<std::string> names;  // as found (UTF-8)
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
-    closedir(d);
-  }
+  std::vector<platform::FolderEntry> entries;
+  platform::ListFolderPath(folder, entries);
   int counter = 0;
-  for (const std::string& found : names) {
-    const std::string name852 = NameTo852(found);
+  for (const platform::FolderEntry& entry : entries) {
+    const std::string& found = entry.name;
+    const std::string name852 = platform::NameFromUtf8(found);
     const std::string upper = Upper(name852);
     if (upper == "." || upper == ".." || !MaskMatches(mask, upper)) continue;
     if (skipList.find(upper) != std::string::npos) continue;

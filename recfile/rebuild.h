@@ -17,8 +17,11 @@
 // specification that breaks any of these rules changes nothing: the message
 // box says "Hibás indexleírás:", the specification and the reason.
 //
-// The rebuild reads every record of the data file directly (no locks: no other
-// workstation may use the files), links the deleted ones (byte 4 = 0) into a
+// The rebuild holds the data file and the old index alone (a sole open,
+// platform/filelock.h) and refuses, naming the file ("Az index nem építhető
+// újra:" / "a(z) <name> állományt más is használja."), while any other
+// workstation has either open, even only to read. It reads every record of
+// the data file directly (no record locks), cuts off a torn append, links the deleted ones (byte 4 = 0) into a
 // new free list (the highest-numbered deleted record first), rewrites the
 // header (record 0) from what it found, and builds the index anew by inserting
 // the keys in key order through the disk-paged sort; equal keys enter with the
@@ -32,12 +35,36 @@
 //
 // and, after the question "Kimaradt rekordok száma: N" / "Töröljem?  I/N" (or
 // at once with ReindexAutoDelete), their records are deleted. A rebuild
-// without refused keys leaves no error list.
+// without refused keys leaves no error list. The list is written whole by
+// temporary file and rename.
+//
+// The new index is built under a name of its own in the index's folder
+// (Indexfile + "_" + eight hexadecimal digits + ".idx") and renamed over the
+// old one only once it is whole: a rebuild that is stopped leaves the old
+// index as it was (or none), never a partial one.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+// A parsed specification.
+struct TKeyPart {
+  int Pos = 0;  // 1-based
+  int Len = 0;
+};
+struct TRebuildSpec {
+  std::string DataName, IndexName;
+  int RecLen = 0;
+  int Duplicates = 0;
+  std::vector<TKeyPart> Parts;
+  int KeyLength = 0;  // the parts' lengths added up
+};
+
+// Parses a specification; on a fault shows "Hibás indexleírás:" with the
+// reason and returns false.
+bool ParseRebuildSpec(const std::string& Spec, TRebuildSpec& Parsed);
 
 // The error list of the last rebuild.
 inline std::string ReindexErrorListName = "indexs.txt";

@@ -1,5 +1,7 @@
 #include "platform/terminal/tty.h"
 
+#include "platform/deferred_signals.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -147,6 +149,9 @@ struct sigaction gChildOldInt, gChildOldQuit;
 std::terminate_handler gOldTerminate = nullptr;
 
 void OnFatalSignal(int sig) {
+  // Inside a critical section of the record engine the signal waits for its
+  // end (deferred_signals.h), which raises it again.
+  if (DeferSignal(sig)) return;
   GiveBackNow();
   ::sigaction(sig, &gOldActions[sig], nullptr);
   // A crash signal comes again from the same instruction, now to the former
@@ -154,7 +159,8 @@ void OnFatalSignal(int sig) {
   if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) ::raise(sig);
 }
 
-void OnStop(int) {
+void OnStop(int sig) {
+  if (DeferSignal(sig)) return;  // see OnFatalSignal
   bool wasTaken = gState.taken;
   GiveBackNow();
   struct sigaction dfl {};

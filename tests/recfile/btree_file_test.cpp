@@ -211,7 +211,7 @@ TEST_F(IndexFileTest, OperationsAtTheirEdges) {
 TEST_F(IndexFileTest, RecordHelpersSkipDeletedRecords) {
   TDataFile d;
   TIndexFile x;
-  OpenDataAndIndex(Path("dt"), d, x, 30, 3, 0);
+  OpenDataAndIndex(d, x, Path("dt") + " " + Path("dt") + " 30 0 1 3");
   ASSERT_TRUE(OpOk);
   for (int i = 0; i < 5; ++i) {
     std::string r = LiveRecord(30, static_cast<char>('a' + i));

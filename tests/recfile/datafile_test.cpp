@@ -296,7 +296,8 @@ TEST_F(DataFileTest, ShareModesExcludeEachOtherAsOpensBetweenWorkstationsDo) {
 }
 
 TEST_F(DataFileTest, WrongRecordLengthStopsInEveryModeWithTheMessage) {
-  WriteBytes(Path("odd.dat"), HeaderBytes(-1, 0, 0, 1) + std::string(11, '\0'));  // 30 bytes
+  // 30 bytes, and the header counts two slots: the tail lies inside them.
+  WriteBytes(Path("odd.dat"), HeaderBytes(-1, 0, 0, 2) + std::string(11, '\0'));
   for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeExclusive}) {
     SCOPED_TRACE(mode);
     messages.clear();

@@ -21,6 +21,7 @@
 #include "recfile/datafile.h"
 #include "recfile/engine_ui.h"
 #include "recfile/locking.h"
+#include "recfile/rebuild.h"
 
 struct FatalExit {
   int code;
@@ -110,6 +111,26 @@ class EngineTest : public ::testing::Test {
   std::function<void()> onSleep;
   std::vector<std::string> fatal;
 };
+
+// Hooks of a forked child: no boxes, real pauses, any message or stop ends
+// the child with a code the parent reports.
+inline void QuietChildUi() {
+  EngineUi = TEngineUi{};
+  EngineUi.ShowWaitBox = [](const TEngineBox&) {};
+  EngineUi.HideWaitBox = [] {};
+  EngineUi.ShowMessage = [](const std::vector<std::string>&) { _exit(3); };
+  EngineUi.AskYesNo = [](const std::vector<std::string>&) -> bool { _exit(3); };
+  EngineUi.ShowFatal = [](const std::vector<std::string>&) {};
+  EngineUi.WaitKey = [] {};
+  EngineUi.Exit = [](int code) { _exit(10 + code); };
+}
+
+// The rebuild's progress text dropped (it would go to standard error).
+inline void QuietRebuildUi() {
+  RebuildUi = TRebuildUi{};
+  RebuildUi.Write = [](const std::string&) {};
+  RebuildUi.NewLine = [] {};
+}
 
 // Little-endian helpers for building and checking bytes.
 inline std::string Le32(std::int32_t v) {

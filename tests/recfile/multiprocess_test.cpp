@@ -28,18 +28,6 @@ std::string Payload(std::int32_t proc, std::int32_t seq) {
 
 bool Deleted(int seq) { return seq % 3 == 0 && seq + 2 < kRounds; }
 
-// Hooks of a child: no boxes, real pauses, any message or stop ends the
-// child with a code the parent reports.
-void QuietChildUi() {
-  EngineUi = TEngineUi{};
-  EngineUi.ShowWaitBox = [](const TEngineBox&) {};
-  EngineUi.HideWaitBox = [] {};
-  EngineUi.ShowMessage = [](const std::vector<std::string>&) { _exit(3); };
-  EngineUi.AskYesNo = [](const std::vector<std::string>&) -> bool { _exit(3); };
-  EngineUi.ShowFatal = [](const std::vector<std::string>&) {};
-  EngineUi.WaitKey = [] {};
-  EngineUi.Exit = [](int code) { _exit(10 + code); };
-}
 
 int Worker(const std::string& path, std::int32_t proc) {
   StartRecordEngine();
