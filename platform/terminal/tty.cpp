@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,7 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 namespace {
@@ -23,8 +27,21 @@ struct RestoreState {
   volatile sig_atomic_t taken = 0;  // raw mode on and the take sequence sent
   int wakeRead = -1, wakeWrite = -1;  // self-pipe: wakes the input wait
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t interrupted = 0;  // Ctrl+C pressed, not yet acted on
+  volatile sig_atomic_t ending = 0;       // the program is on its way out
+  // The terminal's take and give-back sequences (its capabilities), ready
+  // for the signal handlers.
+  char take[256]{};
+  std::size_t takeLen = 0;
+  char giveBack[256]{};
+  std::size_t giveBackLen = 0;
 };
 RestoreState gState;
+
+void Keep(const std::string& from, char (&to)[256], std::size_t& len) {
+  len = std::min(from.size(), sizeof to);
+  std::memcpy(to, from.data(), len);
+}
 
 void WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -48,14 +65,14 @@ void GiveBackNow() {
   if (!gState.taken) return;
   gState.taken = 0;
   int saved = errno;
-  WriteAll(gState.fd, kGiveBackSequence.data(), kGiveBackSequence.size());
+  WriteAll(gState.fd, gState.giveBack, gState.giveBackLen);
   ::tcsetattr(gState.fd, TCSADRAIN, &gState.saved);
   errno = saved;
 }
 
 void TakeNow() {
   ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
-  WriteAll(gState.fd, kTakeSequence.data(), kTakeSequence.size());
+  WriteAll(gState.fd, gState.take, gState.takeLen);
   gState.taken = 1;
 }
 
@@ -68,12 +85,16 @@ void Wake() {
 
 class TtyIo final : public TerminalIo {
  public:
-  void Write(std::string_view bytes) override { WriteAll(gState.fd, bytes.data(), bytes.size()); }
+  void Write(std::string_view bytes) override {
+    EndIfInterrupted();
+    WriteAll(gState.fd, bytes.data(), bytes.size());
+  }
 
   bool Read(std::string& in, int timeoutMs) override {
     pollfd fds[2] = {{gState.fd, POLLIN, 0}, {gState.wakeRead, POLLIN, 0}};
     std::int64_t end = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
     for (;;) {
+      EndIfInterrupted();
       int wait = end < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, end - NowMs()));
       int r = ::poll(fds, 2, wait);
       if (r < 0 && errno == EINTR) {
@@ -85,6 +106,7 @@ class TtyIo final : public TerminalIo {
         char drain[64];
         while (::read(gState.wakeRead, drain, sizeof drain) > 0) {
         }
+        EndIfInterrupted();
         if (gState.resized) return false;
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -121,8 +143,22 @@ class TtyIo final : public TerminalIo {
 
   void SleepMs(int ms) override {
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (::nanosleep(&ts, &ts) < 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&ts, &ts) < 0 && errno == EINTR) EndIfInterrupted();
+    EndIfInterrupted();
+  }
+
+  bool Size(int& cols, int& rows) override {
+    winsize ws{};
+    if (::ioctl(gState.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+    return true;
+  }
+
+  void SetSignalKeys(bool on) override {
+    if (on) gState.raw.c_lflag |= ISIG;
+    else gState.raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    if (gState.taken) ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
   }
 
   void SetRaw(bool raw) override {
@@ -140,7 +176,7 @@ TtyIo* gIo = nullptr;
 Terminal* gTerminal = nullptr;
 bool gHandedToChild = false;
 
-constexpr int kGiveBackSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+constexpr int kGiveBackSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                     SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 struct sigaction gOldActions[65];
 struct sigaction gChildOldInt, gChildOldQuit;
@@ -152,6 +188,18 @@ void OnFatalSignal(int sig) {
   // A crash signal comes again from the same instruction, now to the former
   // handler; any other is sent again.
   if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) ::raise(sig);
+}
+
+// Ctrl+C: marked here, acted on by the program's thread (EndIfInterrupted).
+void OnInterrupt(int) {
+  if (gState.interrupted && !gState.ending) {
+    // Pressed again and not acted on: the program does not look at its
+    // terminal; end it here, giving the terminal back first.
+    GiveBackNow();
+    ::_exit(130);
+  }
+  gState.interrupted = 1;
+  Wake();
 }
 
 void OnStop(int) {
@@ -186,7 +234,10 @@ void OnTerminate() {
   std::abort();
 }
 
-void AtExit() { StopTerminal(); }
+void AtExit() {
+  gState.ending = 1;
+  StopTerminal();
+}
 
 // A signal the program was started with ignored (SIGINT and SIGQUIT of a
 // background job, SIGHUP under nohup) stays ignored: a handler would give the
@@ -202,6 +253,8 @@ void InstallHandlers() {
   sa.sa_handler = OnFatalSignal;
   for (int sig : kGiveBackSignals)
     if (!StartedIgnored(sig)) ::sigaction(sig, &sa, &gOldActions[sig]);
+  sa.sa_handler = OnInterrupt;
+  if (!StartedIgnored(SIGINT)) ::sigaction(SIGINT, &sa, nullptr);
   sa.sa_handler = OnStop;
   if (!StartedIgnored(SIGTSTP)) ::sigaction(SIGTSTP, &sa, nullptr);
   sa.sa_handler = OnResize;
@@ -234,10 +287,18 @@ TerminalStart StartTerminal() {
   }
   gState.fd = fd;
   gState.saved = t;
+  TerminalCaps caps;
+  if (ReadTerminfo(std::getenv("TERM"), caps) == TerminfoResult::NoCursorAddressing) {
+    ::close(fd);
+    return TerminalStart::NoCursorAddressing;
+  }
   termios raw = t;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Processed input stays on, as on the console the system was made for:
+  // Ctrl+C interrupts and Ctrl+Z suspends (SetSignalKeys turns both into keys).
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -248,6 +309,10 @@ TerminalStart StartTerminal() {
 
   gIo = new TtyIo;
   gTerminal = new Terminal(*gIo);
+  gTerminal->SetCaps(caps);
+  gTerminal->SetCharset(CharsetNamed(LocaleCodeset()));
+  Keep(gTerminal->TakeSequence(), gState.take, gState.takeLen);
+  Keep(gTerminal->GiveBackSequence(), gState.giveBack, gState.giveBackLen);
   SetCurrentTerminal(gTerminal);
   InstallHandlers();
   gTerminal->Start();
@@ -257,6 +322,12 @@ TerminalStart StartTerminal() {
 void StopTerminal() {
   if (gTerminal) gTerminal->Suspend();
   GiveBackNow();
+}
+
+void EndIfInterrupted() {
+  if (!gState.interrupted || gState.ending) return;
+  gState.ending = 1;
+  std::exit(130);
 }
 
 void HandTerminalToChild() {
