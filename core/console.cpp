@@ -39,9 +39,14 @@ void Show() {
 
 Cell Blank() { return MakeCell(' ', CurrentTextAttribute); }
 
+ConsoleCellWatcher gWatcher = nullptr;
+
 // The 0-based screen cell of 1-based screen coordinates.
 void PutCell(int col1, int row1, Cell c) {
-  if (auto* t = Term()) t->SetCell(col1 - 1, row1 - 1, c);
+  if (auto* t = Term()) {
+    t->SetCell(col1 - 1, row1 - 1, c);
+    if (gWatcher != nullptr) gWatcher(col1 - 1, row1 - 1, c);
+  }
 }
 
 Cell GetCell(int col1, int row1) {
@@ -173,6 +178,8 @@ class ConsoleStreamBuf final : public std::streambuf {
 };
 
 }  // namespace
+
+void SetConsoleCellWatcher(ConsoleCellWatcher watcher) { gWatcher = watcher; }
 
 void InitConsoleState() {
   ConsoleColumns = platform::kConsoleCols;
