@@ -4,6 +4,9 @@
 // answer, and that the screen under it comes back when it closes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -220,6 +223,65 @@ TEST_F(WindowsDemo, PlainMessageAndFourButtons) {
         << tmux().LastScreen();
     Answer({c.key}, c.literal, c.result);
   }
+}
+
+// The opener prints its progress through the console text layer and asks
+// through message boxes: the box puts that text back when it closes.
+TEST_F(WindowsDemo, AMessageBoxOverConsoleTextPutsItBack) {
+  tmux().Keys({"p"});
+  ASSERT_TRUE(tmux().WaitFor("Kész!")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ASSERT_TRUE(tmux().WaitFor("Result: 1.")) << tmux().LastScreen();
+  EXPECT_EQ(Row(tmux().Screen(), 12).rfind("Haladás: 3. cég átírása", 0), 0u) << tmux().LastScreen();
+}
+
+// Ctrl+C after a click ends the program (exit 130, terminal given back); it is
+// never read as the mouse's double click that would answer the box.
+TEST_F(WindowsDemo, CtrlCAfterAClickEndsTheProgramWith130) {
+  Open("a", "Egy gombos üzenet");
+  tmux().Literal(Click(30, 12));
+  tmux().Keys({"C-c"});
+  std::string dead;
+  for (int i = 0; i < 750 && dead != "1 130"; ++i) {  // polled, at most 15 s
+    dead = tmux().Display("#{pane_dead} #{pane_dead_status}");
+    if (dead != "1 130") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(dead, "1 130") << tmux().Screen();
+  EXPECT_EQ(tmux().Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  EXPECT_EQ(tmux().Screen().find("Result:"), std::string::npos) << tmux().LastScreen();
+  session_.reset();
+}
+
+// Waiting for a key, the program sleeps in the terminal's poll: an idle
+// second costs (almost) no wake-ups, where a 1 ms poll would cost about 900.
+TEST_F(WindowsDemo, AnIdleSecondCostsNoWakeUps) {
+  const std::string pid = tmux().Display("#{pane_pid}");
+  auto switches = [&pid] {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    long n = -1;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) n = std::stol(line.substr(24));
+    return n;
+  };
+  const long before = switches();
+  ASSERT_GE(before, 0) << "no /proc status for " << pid;
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the idle second being measured
+  EXPECT_LT(switches() - before, 10);
+}
+
+// 80 x 24, the common default: a notice asks for a larger window instead of
+// drawing row 25 over row 24; at 80 x 25 the screen comes.
+TEST(WindowsDemoSmall, A24RowWindowGetsANoticeUntilItGrows) {
+  TmuxSession tmux({WINDOWS_DEMO}, 80, 24);
+  ASSERT_TRUE(tmux.ok());
+  ASSERT_TRUE(tmux.WaitFor("Az ablak túl kicsi")) << tmux.LastScreen();
+  EXPECT_NE(tmux.Screen().find("80 x 24"), std::string::npos) << tmux.LastScreen();
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+  EXPECT_NE(tmux.Screen().find("Háttér-24"), std::string::npos) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Screen().find("túl kicsi"), std::string::npos) << tmux.LastScreen();
+  tmux.Keys({"q"});
 }
 
 }  // namespace
