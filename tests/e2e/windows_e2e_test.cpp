@@ -236,20 +236,20 @@ TEST_F(WindowsDemo, AMessageBoxOverConsoleTextPutsItBack) {
 }
 
 // Ctrl+C after a click ends the program (exit 130, terminal given back); it is
-// never read as the mouse's double click that would answer the box.
-TEST_F(WindowsDemo, CtrlCAfterAClickEndsTheProgramWith130) {
-  Open("a", "Egy gombos üzenet");
-  tmux().Literal(Click(30, 12));
-  tmux().Keys({"C-c"});
-  std::string dead;
-  for (int i = 0; i < 750 && dead != "1 130"; ++i) {  // polled, at most 15 s
-    dead = tmux().Display("#{pane_dead} #{pane_dead_status}");
-    if (dead != "1 130") std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(dead, "1 130") << tmux().Screen();
-  EXPECT_EQ(tmux().Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
-  EXPECT_EQ(tmux().Screen().find("Result:"), std::string::npos) << tmux().LastScreen();
-  session_.reset();
+// never read as the mouse's double click that would answer the box. Run
+// through the runner, which reports how the program ended.
+TEST(WindowsDemoInterrupted, CtrlCAfterAClickEndsTheProgramWith130) {
+  TmuxSession tmux({E2E_RUNNER, WINDOWS_DEMO});
+  ASSERT_TRUE(tmux.ok());
+  ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+  tmux.Keys({"a"});
+  ASSERT_TRUE(tmux.WaitFor("Egy gombos üzenet")) << tmux.LastScreen();
+  tmux.Literal("\x1b[<0;30;12M\x1b[<0;30;12m");
+  tmux.Keys({"C-c"});
+  EXPECT_TRUE(tmux.WaitFor("DEMO EXIT 130")) << tmux.LastScreen();
+  EXPECT_TRUE(tmux.WaitFor("TERMIOS SAME")) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  EXPECT_EQ(tmux.Screen().find("Result:"), std::string::npos) << tmux.LastScreen();
 }
 
 // Waiting for a key, the program sleeps in the terminal's poll: an idle
