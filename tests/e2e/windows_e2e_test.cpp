@@ -2,6 +2,8 @@
 // two and four buttons: where and in which colours it is drawn, how Enter,
 // Esc, the hot letters and mouse clicks on a button and on the close box
 // answer, and that the screen under it comes back when it closes.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -250,6 +252,30 @@ TEST(WindowsDemoInterrupted, CtrlCAfterAClickEndsTheProgramWith130) {
   EXPECT_TRUE(tmux.WaitFor("TERMIOS SAME")) << tmux.LastScreen();
   EXPECT_EQ(tmux.Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
   EXPECT_EQ(tmux.Screen().find("Result:"), std::string::npos) << tmux.LastScreen();
+}
+
+// Ctrl+Z suspends the program as any terminal program: the terminal is handed
+// back to the shell, and fg brings the program back with its screen repainted.
+// An interactive shell runs it, since only job control stops a program.
+TEST(WindowsDemoSuspended, CtrlZHandsTheTerminalBackAndFgRepaints) {
+  TmuxSession tmux({"/bin/bash", "--norc", "--noprofile", "-i"});
+  ASSERT_TRUE(tmux.ok());
+  tmux.Literal(std::string("PS1='SHELL> '; ") + WINDOWS_DEMO);
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+  tmux.Keys({"C-z"});
+  ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Display("#{alternate_on}"), "0");
+  tmux.Literal("fg");
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Háttér-24")) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Display("#{alternate_on}"), "1");
+  tmux.Keys({"a"});
+  ASSERT_TRUE(tmux.WaitFor("Egy gombos üzenet")) << tmux.LastScreen();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Result: 1.")) << tmux.LastScreen();
+  tmux.Keys({"q"});
+  EXPECT_TRUE(tmux.WaitFor("SHELL> ")) << tmux.LastScreen();
 }
 
 // Waiting for a key, the program sleeps in the terminal's poll: an idle
