@@ -28,6 +28,7 @@ struct RestoreState {
   int wakeRead = -1, wakeWrite = -1;  // self-pipe: wakes the input wait
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t interrupted = 0;  // Ctrl+C pressed, not yet acted on
+  volatile sig_atomic_t inWait = 0;       // the program's thread waits for input
   volatile sig_atomic_t ending = 0;       // the program is on its way out
   // The terminal's take and give-back sequences (its capabilities), ready
   // for the signal handlers.
@@ -85,10 +86,7 @@ void Wake() {
 
 class TtyIo final : public TerminalIo {
  public:
-  void Write(std::string_view bytes) override {
-    EndIfInterrupted();
-    WriteAll(gState.fd, bytes.data(), bytes.size());
-  }
+  void Write(std::string_view bytes) override { WriteAll(gState.fd, bytes.data(), bytes.size()); }
 
   bool Read(std::string& in, int timeoutMs) override {
     pollfd fds[2] = {{gState.fd, POLLIN, 0}, {gState.wakeRead, POLLIN, 0}};
@@ -96,7 +94,10 @@ class TtyIo final : public TerminalIo {
     for (;;) {
       EndIfInterrupted();
       int wait = end < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, end - NowMs()));
+      gState.inWait = 1;
+      EndIfInterrupted();  // pressed just before the wait began
       int r = ::poll(fds, 2, wait);
+      gState.inWait = 0;
       if (r < 0 && errno == EINTR) {
         if (gState.resized) return false;
         continue;
@@ -143,8 +144,8 @@ class TtyIo final : public TerminalIo {
 
   void SleepMs(int ms) override {
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (::nanosleep(&ts, &ts) < 0 && errno == EINTR) EndIfInterrupted();
-    EndIfInterrupted();
+    while (::nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+    }
   }
 
   bool Size(int& cols, int& rows) override {
@@ -190,16 +191,19 @@ void OnFatalSignal(int sig) {
   if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) ::raise(sig);
 }
 
-// Ctrl+C: marked here, acted on by the program's thread (EndIfInterrupted).
+// Ctrl+C. Waiting for input, the program's thread is at a safe point: the
+// handler only marks the interrupt and the thread ends itself with std::exit
+// (EndIfInterrupted), so every clean-up runs. Busy elsewhere, the program is
+// ended here, the terminal given back first: only async-signal-safe calls.
 void OnInterrupt(int) {
-  if (gState.interrupted && !gState.ending) {
-    // Pressed again and not acted on: the program does not look at its
-    // terminal; end it here, giving the terminal back first.
-    GiveBackNow();
-    ::_exit(130);
+  if (gState.ending) return;
+  if (gState.inWait) {
+    gState.interrupted = 1;
+    Wake();
+    return;
   }
-  gState.interrupted = 1;
-  Wake();
+  GiveBackNow();
+  ::_exit(130);
 }
 
 void OnStop(int) {

@@ -14,13 +14,12 @@
 // terminal goes away and the hang-up signal does not end the program, it ends
 // with exit code 1.
 //
-// Ctrl+C (SIGINT) ends the program with exit code 130 the way any fatal stop
-// does: std::exit, so the terminal is given back and the files are closed by
-// their owners' clean-ups. The handler only marks the interrupt; the program's
-// thread ends itself at its next terminal wait, read, write or sleep, which is
-// where an interactive program spends its time. A second Ctrl+C before that
-// (a program busy without looking at its terminal) gives the terminal back
-// and ends the process at once (_exit, code 130).
+// Ctrl+C (SIGINT) ends the program with exit code 130. While the program
+// waits for input (where an interactive program spends its time) it ends the
+// way any fatal stop does, through std::exit, so the terminal is given back
+// and the files are closed by their owners' clean-ups. Pressed while the
+// program is busy, the handler gives the terminal back and ends the process
+// at once (_exit): a handler may not run the program's clean-ups.
 #pragma once
 
 #include "platform/terminal/terminal.h"
@@ -42,8 +41,8 @@ TerminalStart StartTerminal();
 // the CurrentTerminal; TakeTerminalBack takes it again.
 void StopTerminal();
 
-// Ends the program with exit code 130 when Ctrl+C was pressed (see above).
-// The terminal's own waits call it; a long computation may call it too.
+// Ends the program with exit code 130 when Ctrl+C was pressed during an
+// input wait (see above); the terminal's wait calls it.
 void EndIfInterrupted();
 
 // Around a child program that uses the terminal: HandTerminalToChild gives the
