@@ -155,9 +155,12 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
       p.clear();
     }
     if (!p.empty()) {
+      // A path ending in a separator names the folder to list, not an
+      // entry of its parent.
+      const bool folderGiven = p.size() > 1 && p.back() == '/';
       while (p.size() > 1 && p.back() == '/') p.pop_back();
-      std::string folder = p.find('/') == std::string::npos ? std::string(".") : ParentOf(p);
-      highlight = LastComponent(p);
+      std::string folder = folderGiven ? p : p.find('/') == std::string::npos ? std::string(".") : ParentOf(p);
+      if (!folderGiven) highlight = LastComponent(p);
       if (platform::ChangeFolderPath(folder) != 0) ShowNotice("Érvénytelen egység/fájlnév/mappa"_852);
     }
     ListFolder();

@@ -6,7 +6,9 @@
 // names lower-cased (cut to 60 characters), but the path handed back is built
 // from the name as it stands on disk, so "Árvíztűrő Bér.DAT" comes back
 // exactly so. Paths are Linux paths; the result is code page 852 text of the
-// full path.
+// full path. A name with characters code page 852 lacks comes back with '?'
+// in their places, which the file layer's lookup (ResolveName) takes back to
+// the real name.
 //
 // Attribute bits of the entries: 16 folder; files carry 32 (archive), plus 1
 // when the user may not write them and 2 when the name begins with '.'.
@@ -30,8 +32,9 @@ bool ChooseFile(std::string& path, bool hideParent, std::uint8_t attrFilter, std
 // The browser. result := '' or the chosen full path (852). startPath ":"
 // or a drive letter with its colon ("D:") starts with the drive list (a
 // drive that is not mapped is reported first); a file or folder path starts in its folder with
-// that entry highlighted (found without regard to letter case); '' starts in
-// the current folder. The current folder is the same after the call.
+// that entry highlighted (found without regard to letter case); a path
+// ending in a separator lists that folder itself; '' starts in the current
+// folder. The current folder is the same after the call.
 void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
                  std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2);
 

@@ -5,7 +5,9 @@
 #include <optional>
 #include <streambuf>
 
+#include "platform/cp852.h"
 #include "platform/system_info.h"
+#include "platform/terminal/charset.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/tty.h"
 
@@ -14,12 +16,6 @@ namespace {
 using platform::Cell;
 using platform::KeyEvent;
 using platform::MakeCell;
-
-// The Alt + numeric keypad entry in progress.
-struct AltNumeric {
-  bool collecting = false;
-  std::uint32_t value = 0;
-};
 
 // A key ready for ConsoleWaitKey.
 struct Pending {
@@ -30,7 +26,7 @@ struct Pending {
 
 struct KeyState {
   Pending pending;
-  AltNumeric altNumeric;
+  platform::AltNumericEntry altNumeric;
 };
 KeyState gKeys;
 
@@ -42,9 +38,14 @@ void Show() {
 
 Cell Blank() { return MakeCell(' ', CurrentTextAttribute); }
 
+ConsoleCellWatcher gWatcher = nullptr;
+
 // The 0-based screen cell of 1-based screen coordinates.
 void PutCell(int col1, int row1, Cell c) {
-  if (auto* t = Term()) t->SetCell(col1 - 1, row1 - 1, c);
+  if (auto* t = Term()) {
+    t->SetCell(col1 - 1, row1 - 1, c);
+    if (gWatcher != nullptr) gWatcher(col1 - 1, row1 - 1, c);
+  }
 }
 
 Cell GetCell(int col1, int row1) {
@@ -84,23 +85,17 @@ bool IsModifierScan(std::uint8_t s) {
 
 // What a key event gives this layer: a key to deliver, or nothing (a modifier,
 // a key release, an Alt + keypad digit collected).
-std::optional<Pending> Evaluate(const KeyEvent& k, AltNumeric& alt) {
-  if (!k.down) {
-    if (k.scan == platform::scan::kAlt && alt.collecting) {
-      std::uint32_t v = alt.value;
-      alt = {};
-      // A value whose low byte is 0 would pass for an extended key and take
-      // the next key as its code: only non-zero characters are delivered.
-      if ((v & 0xFF) != 0) return Pending{true, false, static_cast<std::uint8_t>(v & 0xFF)};
-    }
-    return std::nullopt;
+std::optional<Pending> Evaluate(const KeyEvent& k, platform::AltNumericEntry& alt) {
+  std::uint8_t ch = 0;
+  switch (alt.Feed(k, ch)) {
+    case platform::AltNumericEntry::Step::Done:
+      return Pending{true, false, ch};
+    case platform::AltNumericEntry::Step::Collected:
+      return std::nullopt;
+    case platform::AltNumericEntry::Step::Other:
+      break;
   }
   if (k.ch == 0 && IsModifierScan(k.scan)) return std::nullopt;
-  if ((k.mods & platform::kModAlt) && k.keypad && k.ch >= '0' && k.ch <= '9') {
-    alt.collecting = true;
-    alt.value = alt.value * 10 + static_cast<std::uint32_t>(k.ch - '0');
-    return std::nullopt;
-  }
   if (k.ch != 0 && !(k.mods & platform::kModAlt) && !k.enhanced) return Pending{true, false, k.ch};
   if (k.ch == 13 && k.scan == platform::scan::kEnter) return Pending{true, false, 13};
   return Pending{true, true, ExtendedKeyCode(k.scan, k.mods)};
@@ -183,6 +178,8 @@ class ConsoleStreamBuf final : public std::streambuf {
 
 }  // namespace
 
+void SetConsoleCellWatcher(ConsoleCellWatcher watcher) { gWatcher = watcher; }
+
 void InitConsoleState() {
   ConsoleColumns = platform::kConsoleCols;
   ConsoleRows = platform::kConsoleRows;
@@ -213,6 +210,18 @@ void StartConsole() {
     case platform::TerminalStart::NoSettings:
       fail("No way to get console screen buffer info");
       break;
+    case platform::TerminalStart::NoCursorAddressing: {
+      // Written in the locale's character set: the terminal shows it as it is.
+      const char* term = std::getenv("TERM");
+      std::string text = std::string("A terminál ("_852) + "TERM=" + (term ? term : "") +
+                         std::string(") nem tudja a kurzort a képernyőn mozgatni; a programhoz teljes képernyős "
+                                     "terminál kell (például xterm)."_852);
+      const platform::TerminalCharset cs = platform::CharsetNamed(platform::LocaleCodeset());
+      std::string shown;
+      for (char c : text) shown += cs.out[static_cast<unsigned char>(c)];
+      fail(shown);
+      break;
+    }
     case platform::TerminalStart::Ok:
       break;
   }
@@ -331,7 +340,7 @@ bool ConsoleIsKeyWaiting() {
   auto* t = Term();
   if (!t) return false;
   t->Poll();
-  AltNumeric alt = gKeys.altNumeric;  // look ahead on a copy: nothing is taken
+  platform::AltNumericEntry alt = gKeys.altNumeric;  // look ahead on a copy: nothing is taken
   for (const platform::InputEvent& ev : t->Events())
     if (ev.kind == platform::InputEvent::Kind::Key && Evaluate(ev.key, alt)) return true;
   return false;
@@ -340,7 +349,8 @@ bool ConsoleIsKeyWaiting() {
 char ConsoleWaitKey() {
   auto* t = Term();
   if (!t && !gKeys.pending.has) return 0;
-  while (!gKeys.pending.has && !TakeKey()) t->WaitInput(1000);
+  // Blocks in the terminal's wait until input comes: no wake-ups while idle.
+  while (!gKeys.pending.has && !TakeKey()) t->WaitInput(-1);
   if (gKeys.pending.extended) {
     gKeys.pending.extended = false;
     return 0;
@@ -364,7 +374,10 @@ bool ConsoleIsFullScreen() {
 }
 
 void ConsoleDisableInputProcessing() {
-  if (auto* t = Term()) t->SetMouseInput(false);
+  if (auto* t = Term()) {
+    t->SetMouseInput(false);
+    t->SetSignalKeys(false);
+  }
 }
 
 void ConsoleWriteText(std::string_view text852) {

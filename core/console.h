@@ -56,6 +56,13 @@ inline std::int32_t SavedCursorSize = 25;
 // stops the program with exit code 1.
 void StartConsole();
 
+// Cells the console text layer writes (text output, clearing, scrolling,
+// line insertion and deletion) are also handed to this watcher, so that a
+// drawing buffer kept above the layer (the screen layer's) holds what the
+// console shows and never puts back what was there before. nullptr: none.
+using ConsoleCellWatcher = void (*)(int col0, int row0, std::uint16_t cell);
+void SetConsoleCellWatcher(ConsoleCellWatcher watcher);
+
 // Resets the layer's state from the current terminal: the window becomes the
 // whole console, the attribute 7, no key pending. StartConsole calls it; tests
 // call it after setting up a fake terminal.

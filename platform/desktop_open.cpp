@@ -1,5 +1,6 @@
 #include "platform/desktop_open.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,8 +82,22 @@ bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid) {
   std::string opener = FindOnPath("xdg-open");
   if (file.empty() || opener.empty()) return false;
   std::vector<char*> argv = {opener.data(), file.data(), nullptr};
+  // The opener runs beside the program, which keeps its terminal in raw
+  // mode: it gets no terminal at all (standard handles on /dev/null, a
+  // session of its own, so it cannot open /dev/tty either).
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   pid_t child = 0;
-  if (posix_spawn(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int rc = posix_spawn(&child, opener.c_str(), &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
   if (pid) {
     *pid = child;
   } else {

@@ -3,7 +3,9 @@
 // On Linux the desktop's opener is the program "xdg-open", found along $PATH.
 // It is started through posix_spawn with the file as its one argument, never
 // through a shell; a relative file name is made absolute first, so that a name
-// beginning with '-' cannot be taken for an option. The opener is not waited
+// beginning with '-' cannot be taken for an option. It runs without a
+// terminal (standard handles on /dev/null, a session of its own), since the
+// program keeps the terminal in raw mode meanwhile. The opener is not waited
 // for (the desktop's open action returns at once); finished openers are
 // reaped at the next call.
 #pragma once

@@ -309,16 +309,24 @@ int ResolveName(std::string_view linuxPath, std::string& resolved) {
         close(fd);
         return finish(kIoAccessDenied, i);
       }
+      // A '?' (never part of a Windows name) stands where a name shown in
+      // code page 852 had a character the code page lacks: such a name is
+      // found again by its 852 form, after every name equal but for case.
+      const bool shownForm = name.find('?') != std::string_view::npos;
       std::string best;
-      bool found = false;
+      int bestRank = 2;  // 0 equal but for case, 1 equal in its 852 form
       while (dirent* e = readdir(d)) {
         std::string_view entry = e->d_name;
         if (entry == "." || entry == "..") continue;
-        if (SameNameIgnoringCase(entry, name) && (!found || entry < best)) {
+        int rank = SameNameIgnoringCase(entry, name) ? 0
+                   : shownForm && SameNameIgnoringCase(NameToUtf8(NameFromUtf8(entry)), name) ? 1
+                                                                                            : 2;
+        if (rank < bestRank || (rank == bestRank && rank < 2 && entry < best)) {
           best = entry;
-          found = true;
+          bestRank = rank;
         }
       }
+      const bool found = bestRank < 2;
       closedir(d);
       if (!found) return finish(last ? kIoFileNotFound : kIoPathNotFound, i);
       candidate = join(cur, best);

@@ -93,6 +93,10 @@ int ToLinuxPath(std::string_view name852, std::string& out);
 // component that exists exactly as written is taken; else the folder is
 // listed and the first name equal without regard to case (in byte order of
 // the names, so the choice does not depend on the listing order) is taken.
+// A component holding '?' (which no Windows name holds) also finds, when no
+// name is equal but for case, a name whose code page 852 form it is: a name
+// NameFromUtf8 gave '?' for characters the code page lacks ("??.txt" for
+// "日本.txt") leads back to the real file.
 // `resolved` receives the path with the case found on disk. Returns
 //   0  every component exists (`resolved` names the existing entry);
 //   2  all but the last component exist as folders, the last is missing:

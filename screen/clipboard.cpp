@@ -48,8 +48,11 @@ void RestoreConsoleArea(std::vector<TConsoleCell>& buffer, bool free) {
       const auto i = static_cast<std::size_t>(r * w + c);
       if (i >= buffer.size()) break;
       const TConsoleCell cell = buffer[i];
-      ConsolePutCell(WindowLeft0() + c, WindowTop0() + r,
-                     MakeCell(static_cast<std::uint8_t>(cell & 0xFF), static_cast<std::uint8_t>(cell >> 16)));
+      const TCell put = MakeCell(static_cast<std::uint8_t>(cell & 0xFF), static_cast<std::uint8_t>(cell >> 16));
+      ConsolePutCell(WindowLeft0() + c, WindowTop0() + r, put);
+      // The screen buffer keeps what the console shows (screen.h).
+      const auto at = static_cast<std::size_t>((WindowTop0() + r) * ScreenCols + WindowLeft0() + c);
+      if (at < ScreenBuffer().size()) ScreenBuffer()[at] = put;
     }
   }
   ConsoleFlushCells();

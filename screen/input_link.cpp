@@ -9,10 +9,13 @@
 namespace {
 
 std::optional<TKeyEvent> pushed;  // the keyboard layer's one handed-back event
+platform::AltNumericEntry altNumeric;  // Alt + keypad digits being typed
 
 // A terminal key in the shape of the PC keyboard layer: a key pressed with
 // Alt brings no character (Alt+Q is scan 16 alone), and neither does Tab
-// with a modifier (Shift+Tab is scan 15 alone).
+// with a modifier (Shift+Tab is scan 15 alone). Ctrl+A .. Ctrl+G bring none
+// either: their bytes 1..7 are the mouse codes of the key reader, and a key
+// never reads as a mouse action (they are keys no part of the system uses).
 TKeyEvent FromTerminal(const platform::KeyEvent& k) {
   TKeyEvent ev;
   ev.Char = k.ch;
@@ -22,19 +25,27 @@ TKeyEvent FromTerminal(const platform::KeyEvent& k) {
   ev.Alt = (k.mods & platform::kModAlt) != 0;
   if (ev.Alt && ev.Char >= 32) ev.Char = 0;
   if (k.scan == platform::scan::kTab && k.ch == 9 && k.mods != 0) ev.Char = 0;
+  if (ev.Char >= 1 && ev.Char <= 7) ev.Char = 0;
   return ev;
 }
 
-// Drops key-up events (the Alt release after an Alt + keypad entry, which
-// only the console text layer uses) at the head of the key events.
-void SkipKeyUps(platform::Terminal& t) {
-  for (const auto& e : t.Events()) {
-    if (e.kind != platform::InputEvent::Kind::Key) continue;
-    if (e.key.down) return;
-    t.TakeKey();
-    SkipKeyUps(t);
-    return;
+// The key event a queued terminal key gives the keyboard layer: none while it
+// is part of an Alt + keypad entry (digits, and the Alt release without a
+// character), the entered character on the Alt release, else the key.
+std::optional<TKeyEvent> Evaluate(const platform::KeyEvent& k, platform::AltNumericEntry& alt) {
+  std::uint8_t ch = 0;
+  switch (alt.Feed(k, ch)) {
+    case platform::AltNumericEntry::Step::Done: {
+      TKeyEvent ev;
+      ev.Char = ch;
+      return ev;
+    }
+    case platform::AltNumericEntry::Step::Collected:
+      return std::nullopt;
+    case platform::AltNumericEntry::Step::Other:
+      break;
   }
+  return FromTerminal(k);
 }
 
 }  // namespace
@@ -43,8 +54,10 @@ bool KeyEventWaiting() {
   if (pushed) return true;
   platform::Terminal* t = platform::CurrentTerminal();
   if (t == nullptr) return false;
-  SkipKeyUps(*t);
-  return t->HasKey();
+  platform::AltNumericEntry alt = altNumeric;  // looked at on a copy: nothing is taken
+  for (const auto& e : t->Events())
+    if (e.kind == platform::InputEvent::Kind::Key && Evaluate(e.key, alt)) return true;
+  return false;
 }
 
 bool TakeKeyEvent(TKeyEvent& ev) {
@@ -55,11 +68,13 @@ bool TakeKeyEvent(TKeyEvent& ev) {
   }
   platform::Terminal* t = platform::CurrentTerminal();
   if (t == nullptr) return false;
-  SkipKeyUps(*t);
-  const auto k = t->TakeKey();
-  if (!k) return false;
-  ev = FromTerminal(*k);
-  return true;
+  while (const auto k = t->TakeKey()) {
+    if (auto got = Evaluate(*k, altNumeric)) {
+      ev = *got;
+      return true;
+    }
+  }
+  return false;
 }
 
 void PushBackKeyEvent(const TKeyEvent& ev) { pushed = ev; }
@@ -102,7 +117,7 @@ void WaitForInput(int ms) {
     if (ms > 0) SleepMs(ms);
     return;
   }
-  if (ms <= 0) t->Poll();
+  if (ms == 0) t->Poll();
   else t->WaitInput(ms);
 }
 

@@ -47,7 +47,8 @@ bool TakeMouseEvent(TMouseEvent& ev);
 // mouse input off.
 bool MouseReportsOn();
 
-// Reads what the terminal sent, waiting at most ms milliseconds for it.
+// Reads what the terminal sent, waiting at most ms milliseconds for it
+// (negative: until something comes).
 void WaitForInput(int ms);
 
 // Monotonic time in milliseconds and a sleep; both follow the terminal

@@ -265,10 +265,21 @@ char ReadUiKey() {
   return static_cast<char>(code);
 }
 
+void WaitUiInput() {
+  if (!TypeAheadKeys.empty() || CopyRequested || KeyEventWaiting() || MouseEventWaiting()) return;
+  // A press or release the machine has not reported yet is read without new
+  // input (the second press of a double click reads as 0 first).
+  if (MousePresent && mm.Last.Buttons != mm.HeldButton) return;
+  // Right after a press the "still down" code follows without new input.
+  if (MousePresent && mm.HeldButton != 0 && mm.HoldCode == 0) return;
+  WaitForInput(MousePresent && mm.HeldButton != 0 ? kMouseTickMs : -1);
+}
+
 char WaitKey() {
   for (;;) {
     const char c = TopWindowGetKey ? TopWindowGetKey() : ReadUiKey();
     if (c != 0) return c;
+    WaitUiInput();
   }
 }
 

@@ -50,7 +50,15 @@ std::uint8_t TranslateKey(const TKeyEvent& ev);
 // The central reader: never waits longer than about 1 ms; 0 when nothing
 // happened.
 char ReadUiKey();
-// Waits for a non-zero code, through the top window when one is open.
+// What a key loop does after ReadUiKey gave 0: waits in the terminal's poll
+// until a key or mouse event comes, so an idle loop does not wake up at all.
+// While a mouse button is down it waits at most kMouseTickMs, the step of the
+// mouse's auto-repeat; it returns at once when something is waiting already
+// or the mouse machine has a press or release still to report.
+inline constexpr int kMouseTickMs = 90;
+void WaitUiInput();
+// Waits for a non-zero code, through the top window when one is open
+// (ReadUiKey and WaitUiInput in turn).
 char WaitKey();
 
 // The top window's key reader; the window stack sets it while a window is

@@ -185,7 +185,10 @@ char RunMenuBar(TMenuBar& bar, int& choice) {
   char key = 0;
   for (bool done = false; !done;) {
     key = UpCase852(ReadUiKey());
-    if (key == 0) continue;
+    if (key == 0) {
+      WaitUiInput();
+      continue;
+    }
     TMenuItem* next = current;
     TMenuItem* hit = nullptr;
     for (TMenuItem* it = bar.Items; it != nullptr && hit == nullptr; it = it->Next)

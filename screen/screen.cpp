@@ -12,8 +12,12 @@
 
 namespace {
 
-std::vector<TCell> videoBuf;     // what the system draws
-std::vector<TCell> consoleCopy;  // what the console last got from videoBuf
+// What the system draws. What the console shows is kept once, by the
+// console (its cell model): an update sends the cells that differ from it,
+// and text the console text layer writes is copied in here as it is written
+// (WatchConsoleCell), so the buffer never puts back cells the console has
+// since been given.
+std::vector<TCell> videoBuf;
 bool active = false;
 int updateLock = 0;
 
@@ -42,6 +46,12 @@ bool InBuffer(int i) { return i >= 0 && i < CellCount(); }
 
 std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
 
+void WatchConsoleCell(int col0, int row0, std::uint16_t cell) {
+  if (col0 < 0 || row0 < 0 || col0 >= ScreenCols || row0 >= ScreenRows) return;
+  const int i = row0 * ScreenCols + col0;
+  if (InBuffer(i)) Cell(i) = cell;
+}
+
 }  // namespace
 
 // --- platform screen layer -------------------------------------------------
@@ -53,15 +63,15 @@ void InitScreenLayer() {
   for (int r = 0; r < ScreenRows && r < cr; ++r)
     for (int c = 0; c < ScreenCols && c < cc; ++c)
       videoBuf[static_cast<std::size_t>(r * ScreenCols + c)] = ConsoleCellAt(c, r);
-  consoleCopy = videoBuf;
   updateLock = 0;
   active = true;
+  SetConsoleCellWatcher(WatchConsoleCell);
 }
 
 void DoneScreenLayer() {
+  SetConsoleCellWatcher(nullptr);
   active = false;
   videoBuf.clear();
-  consoleCopy.clear();
   updateLock = 0;
 }
 
@@ -76,9 +86,8 @@ void UpdateScreen(bool force) {
   for (int r = 0; r < ScreenRows && r < cr; ++r) {
     for (int c = 0; c < ScreenCols && c < cc; ++c) {
       const auto i = static_cast<std::size_t>(r * ScreenCols + c);
-      if (force || videoBuf[i] != consoleCopy[i]) {
+      if (force || videoBuf[i] != ConsoleCellAt(c, r)) {
         ConsolePutCell(c, r, videoBuf[i]);
-        consoleCopy[i] = videoBuf[i];
         any = true;
       }
     }

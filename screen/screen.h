@@ -4,9 +4,11 @@
 // current window.
 //
 // Drawing writes into the buffer; an update request brings the console up to
-// date with the cells that changed since the last update (the console text
-// layer's own output stays on the console until the buffer overwrites those
-// cells). Screen coordinates are 1-based (column, row); window-relative
+// date: every cell that differs from what the console holds is sent. Text the
+// console text layer writes (ConsoleWriteText, ConsoleClearWindow...) lands in
+// the buffer as well, so a window that saves and restores the buffer puts
+// that text back, and nothing the console was given is ever taken for
+// unchanged. Screen coordinates are 1-based (column, row); window-relative
 // coordinates are 1-based inside the current window.
 #pragma once
 
@@ -38,8 +40,8 @@ bool ScreenLayerActive();
 // The cell buffer (row order, ScreenCols x ScreenRows); empty while stopped.
 std::vector<TCell>& ScreenBuffer();
 // Brings the console up to date: every cell that differs from what the
-// console last got from this layer (all cells with force) is written to it
-// and the terminal is flushed. Does nothing while the update lock is held.
+// console holds (all cells with force) is written to it and the terminal is
+// flushed. Does nothing while the update lock is held.
 void UpdateScreen(bool force = false);
 // Update lock: while above zero an update request does nothing.
 void LockScreenUpdate();

@@ -380,6 +380,7 @@ char TWindow::GetKey() {
         }
       }
     }
+    if (key == 0) WaitUiInput();
   } while (key == 0);
   return static_cast<char>(key);
 }

@@ -102,4 +102,37 @@ struct InputEvent {
   MouseEvent mouse;
 };
 
+// The Alt + numeric keypad entry of a character by its decimal code: keypad
+// digits typed with Alt add up (value x 10 + digit); the release of Alt ends
+// the entry and gives the value's low byte as the character, unless it is 0
+// (a 0 would pass for the lead of an extended key). Both readers of the
+// queue (the console text layer and the key and mouse layer) keep one.
+class AltNumericEntry {
+ public:
+  enum class Step {
+    Other,      // not part of an entry: the key is the reader's own
+    Collected,  // a digit was added, or Alt let go without a character
+    Done,       // Alt let go: ch is the character
+  };
+  Step Feed(const KeyEvent& k, std::uint8_t& ch) {
+    if (!k.down) {
+      if (k.scan != scan::kAlt || !collecting_) return Step::Collected;
+      std::uint32_t v = value_;
+      *this = {};
+      ch = static_cast<std::uint8_t>(v & 0xFF);
+      return ch != 0 ? Step::Done : Step::Collected;
+    }
+    if ((k.mods & kModAlt) && k.keypad && k.ch >= '0' && k.ch <= '9') {
+      collecting_ = true;
+      value_ = value_ * 10 + static_cast<std::uint32_t>(k.ch - '0');
+      return Step::Collected;
+    }
+    return Step::Other;
+  }
+
+ private:
+  bool collecting_ = false;
+  std::uint32_t value_ = 0;
+};
+
 }  // namespace platform

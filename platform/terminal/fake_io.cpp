@@ -28,6 +28,7 @@ void FakeTerminalIo::SetRaw(bool raw) {
 }
 
 bool FakeTerminalIo::Read(std::string& in, int timeoutMs) {
+  ++reads_;
   if (resize_) return false;
   if (!arrivals_.empty() && arrivals_.begin()->first <= now_ + std::max(timeoutMs, 0)) {
     if (timeoutMs >= 0 || arrivals_.begin()->first > now_) now_ = std::max(now_, arrivals_.begin()->first);
@@ -141,14 +142,28 @@ void FakeTerminalIo::Sequence(std::string_view params, char intermediate, char f
       row_ = std::clamp((ps[0] ? ps[0] : 1) - 1, 0, kConsoleRows - 1);
       col_ = std::clamp((ps.size() > 1 && ps[1] ? ps[1] : 1) - 1, 0, kConsoleCols - 1);
       return;
+    case 't':
+      if (ps.size() == 3 && ps[0] == 8) {
+        requestedRows_ = ps[1];
+        requestedCols_ = ps[2];
+        return;
+      }
+      break;
     case 'J':
       if (ps[0] == 2) screen_.fill(MakeCell(' ', attr_));
       else faults_.push_back("unexpected erase");
       return;
     case 'm':
       for (int p : ps) {
-        if (p == 0) attr_ = 7;
-        else if (p >= 30 && p <= 37) attr_ = static_cast<std::uint8_t>((attr_ & 0xF0) | AnsiColour(p - 30));
+        if (p == 0) {
+          attr_ = 7;
+          bold_ = false;
+        } else if (p == 1) {  // bold: bright on 8-colour terminals
+          bold_ = true;
+          attr_ = static_cast<std::uint8_t>(attr_ | 8);
+        } else if (p >= 30 && p <= 37) {
+          attr_ = static_cast<std::uint8_t>((attr_ & 0xF0) | AnsiColour(p - 30) | (bold_ ? 8 : 0));
+        }
         else if (p >= 90 && p <= 97) attr_ = static_cast<std::uint8_t>((attr_ & 0xF0) | 8 | AnsiColour(p - 90));
         else if (p >= 40 && p <= 47) attr_ = static_cast<std::uint8_t>((attr_ & 0x0F) | (AnsiColour(p - 40) << 4));
         else if (p >= 100 && p <= 107)

@@ -34,6 +34,15 @@ class FakeTerminalIo final : public TerminalIo {
   void Type(std::string_view bytes) { TypeAt(now_, bytes); }
   void TypeAt(std::int64_t ms, std::string_view bytes);
   void Resize();  // a size change, seen at the next read
+  // The window's size as the terminal reports it (80 x 25 at first); a
+  // change is seen at the next read, as Resize.
+  void SetSize(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+    Resize();
+  }
+  // Calls of Read: how often the program woke up to look for input.
+  long Reads() const { return reads_; }
   void Advance(std::int64_t ms) { now_ += ms; }
 
   // --- Output ---
@@ -51,6 +60,10 @@ class FakeTerminalIo final : public TerminalIo {
   int ScreenCursorRow() const { return row_; }
   bool ScreenCursorVisible() const { return cursorVisible_; }
   int ScreenCursorShape() const { return cursorShape_; }
+  // The last window-size request ("CSI 8 ; rows ; cols t"), 0 x 0 when none.
+  int RequestedCols() const { return requestedCols_; }
+  int RequestedRows() const { return requestedRows_; }
+  bool SignalKeys() const { return signalKeys_; }
   bool AlternateScreen() const { return modes_.count(1049) && modes_.at(1049); }
   bool ModeOn(int privateMode) const { return modes_.count(privateMode) && modes_.at(privateMode); }
   // Problems found in the output (raw control bytes, unknown sequences).
@@ -63,6 +76,12 @@ class FakeTerminalIo final : public TerminalIo {
   std::int64_t NowMs() override { return now_; }
   void SleepMs(int ms) override { now_ += ms; }
   void SetRaw(bool raw) override;
+  bool Size(int& cols, int& rows) override {
+    cols = cols_;
+    rows = rows_;
+    return true;
+  }
+  void SetSignalKeys(bool on) override { signalKeys_ = on; }
 
  private:
   void Emulate(std::string_view bytes);
@@ -72,6 +91,10 @@ class FakeTerminalIo final : public TerminalIo {
   std::multimap<std::int64_t, std::string> arrivals_;
   bool resize_ = false;
   long idleWaits_ = 0;
+  long reads_ = 0;
+  int cols_ = kConsoleCols, rows_ = kConsoleRows;
+  int requestedCols_ = 0, requestedRows_ = 0;
+  bool signalKeys_ = true;
 
   std::string output_;
   std::string parse_;  // an unfinished sequence or UTF-8 character
@@ -82,6 +105,7 @@ class FakeTerminalIo final : public TerminalIo {
   std::array<Cell, kConsoleCells> screen_{};
   int col_ = 0, row_ = 0;
   std::uint8_t attr_ = 7;
+  bool bold_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
   std::map<int, bool> modes_;

@@ -52,9 +52,16 @@ int GlyphByte(char32_t cp) {
 
 int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
-std::string SgrOf(std::uint8_t attr) {
+std::string SgrOf(std::uint8_t attr, int colours) {
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x0F;
+  if (colours < 16) {
+    bool bold = (fg & 8) != 0;
+    int back = bg == 8 ? 7 : bg & 7;
+    if ((bg & 8) && (fg & 7) == back) bold = true;
+    return std::string("\x1b[0;") + (bold ? "1;" : "") + std::to_string(30 + AnsiColour(fg & 7)) + ';' +
+           std::to_string(40 + AnsiColour(back)) + 'm';
+  }
   int fgCode = (fg & 8 ? 90 : 30) + AnsiColour(fg & 7);
   int bgCode = (bg & 8 ? 100 : 40) + AnsiColour(bg & 7);
   return "\x1b[0;" + std::to_string(fgCode) + ';' + std::to_string(bgCode) + 'm';

@@ -36,6 +36,12 @@ int AnsiColour(int pcColour);
 
 // The SGR sequence that selects the colours of an attribute, from a reset:
 // "\x1b[0;<fg>;<bg>m" with fg 30..37 or 90..97 and bg 40..47 or 100..107.
-std::string SgrOf(std::uint8_t attr);
+// A terminal of 8 colours (colours 8) has no bright colours of its own: a
+// bright foreground is asked for with bold ("\x1b[0;1;<fg>;<bg>m", which such
+// terminals show bright), a bright background becomes its normal colour
+// (dark grey light grey, so that black text on it stays black on grey), and
+// when the foreground then has the background's colour it is made bold, so
+// text that was readable stays readable.
+std::string SgrOf(std::uint8_t attr, int colours = 16);
 
 }  // namespace platform

@@ -223,6 +223,35 @@ void InputDecoder::Emit(const InputEvent& ev, std::int64_t nowMs, std::vector<In
   out.push_back(ev);
 }
 
+InputEvent InputDecoder::MouseReport(long b, long x1, long y1, bool release) {
+  MouseEvent m;
+  m.x = static_cast<std::uint16_t>(x1 > 0 ? x1 - 1 : 0);
+  m.y = static_cast<std::uint16_t>(y1 > 0 ? y1 - 1 : 0);
+  if (b & 4) m.mods |= kModShift;
+  if (b & 8) m.mods |= kModAlt;
+  if (b & 16) m.mods |= kModCtrl;
+  static constexpr std::uint8_t kBit[4] = {1, 4, 2, 0};  // left, middle, right, none
+  std::uint8_t bit = kBit[b & 3];
+  if (b & 64) {
+    m.action = kMouseWheel;
+    m.wheel = (b & 1) ? 1 : -1;
+  } else if (b & 32) {
+    m.action = kMouseMove;
+  } else if (!release && bit != 0) {
+    m.action = kMousePress;
+    mouseButtons_ |= bit;
+  } else {
+    // The older form's release names no button: all are up.
+    m.action = kMouseRelease;
+    mouseButtons_ = bit != 0 ? static_cast<std::uint8_t>(mouseButtons_ & ~bit) : 0;
+  }
+  m.buttons = mouseButtons_;
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Mouse;
+  ev.mouse = m;
+  return ev;
+}
+
 void InputDecoder::Parse(bool final, std::int64_t nowMs, std::vector<InputEvent>& out) {
   std::size_t pos = 0;
   std::vector<InputEvent> got;
@@ -256,6 +285,22 @@ InputDecoder::Step InputDecoder::ParseOne(std::string_view s, bool final, std::s
     if (c1 == '[' || c1 == 'O') {
       // CSI or SS3: parameter bytes, intermediates, one final byte.
       std::size_t i = 2;
+      if (c1 == '[' && i < s.size() && s[i] == 'M') {
+        // The older mouse report: ESC [ M, then the button code, column and
+        // row, each as a byte 32 higher (row and column 1-based). Its three
+        // bytes are never keys.
+        if (s.size() < 6) {
+          if (!final) return Step::Incomplete;
+          used = s.size();
+          return Step::Done;
+        }
+        used = 6;
+        long b = static_cast<unsigned char>(s[3]) - 32L;
+        long x = static_cast<unsigned char>(s[4]) - 32L;
+        long y = static_cast<unsigned char>(s[5]) - 32L;
+        if (b >= 0 && x >= 1 && y >= 1) got.push_back(MouseReport(b, x, y, (b & 3) == 3 && !(b & 64)));
+        return Step::Done;
+      }
       bool mouse = c1 == '[' && i < s.size() && s[i] == '<';
       bool linuxF = c1 == '[' && i < s.size() && s[i] == '[';
       if (mouse || linuxF) ++i;
@@ -293,32 +338,7 @@ InputDecoder::Step InputDecoder::ParseOne(std::string_view s, bool final, std::s
       }
       if (mouse) {
         if ((f != 'M' && f != 'm') || ps.size() < 3) return Step::Done;
-        long b = ps[0];
-        MouseEvent m;
-        m.x = static_cast<std::uint16_t>(ps[1] > 0 ? ps[1] - 1 : 0);
-        m.y = static_cast<std::uint16_t>(ps[2] > 0 ? ps[2] - 1 : 0);
-        if (b & 4) m.mods |= kModShift;
-        if (b & 8) m.mods |= kModAlt;
-        if (b & 16) m.mods |= kModCtrl;
-        static constexpr std::uint8_t kBit[4] = {1, 4, 2, 0};  // left, middle, right, none
-        std::uint8_t bit = kBit[b & 3];
-        if (b & 64) {
-          m.action = kMouseWheel;
-          m.wheel = (b & 1) ? 1 : -1;
-        } else if (b & 32) {
-          m.action = kMouseMove;
-        } else if (f == 'M' && bit != 0) {
-          m.action = kMousePress;
-          mouseButtons_ |= bit;
-        } else {
-          m.action = kMouseRelease;
-          mouseButtons_ = bit != 0 && f == 'm' ? static_cast<std::uint8_t>(mouseButtons_ & ~bit) : 0;
-        }
-        m.buttons = mouseButtons_;
-        InputEvent ev;
-        ev.kind = InputEvent::Kind::Mouse;
-        ev.mouse = m;
-        got.push_back(ev);
+        got.push_back(MouseReport(ps[0], ps[1], ps[2], f == 'm'));
         return Step::Done;
       }
       KeyEvent k;
@@ -388,6 +408,13 @@ InputDecoder::Step InputDecoder::ParseOne(std::string_view s, bool final, std::s
   if (b0 < 0x80) {
     got.push_back(KeyInput(KeyOfByte(b0)));
     used = 1;
+    return Step::Done;
+  }
+
+  if (singleByte_ != nullptr) {  // a byte of the terminal's own single-byte set
+    used = 1;
+    std::int16_t b = (*singleByte_)[static_cast<std::size_t>(b0 - 0x80)];
+    if (b >= 0x80) got.push_back(KeyInput(Key(static_cast<std::uint8_t>(b), 0)));
     return Step::Done;
   }
 

@@ -5,7 +5,8 @@
 // Backspace, NUL as Ctrl+@), the CSI and SS3 key sequences of xterm, tmux, rxvt
 // and the Linux console with their modifier parameters ("ESC [1;5A" is
 // Ctrl+Up), application-keypad keys ("ESC O q" is keypad 1), modifyOtherKeys
-// and CSI-u forms, ESC + key as Alt + key, and SGR (1006) mouse reports.
+// and CSI-u forms, ESC + key as Alt + key, and mouse reports in both the SGR
+// (1006) form and the older "ESC [ M b x y" form.
 // Unknown sequences are consumed and dropped. A key reported with Ctrl brings
 // the character the PC keyboard gives it (Ctrl+A 1, Ctrl+[ 27) or none: Tab,
 // digits, other punctuation and the keypad keys with Ctrl have no character,
@@ -19,6 +20,7 @@
 // Times are milliseconds of a monotonic clock supplied by the caller.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,11 @@ class InputDecoder {
   // The clock time at which Expire has work, or -1 when nothing waits.
   std::int64_t Deadline() const;
 
+  // Typed bytes 128..255 of a single-byte terminal set (charset.h): the 852
+  // byte of each (index byte - 128), -1 for none. Null: the terminal types
+  // UTF-8. The table must outlive the decoder's use of it.
+  void SetSingleByteInput(const std::array<std::int16_t, 128>* table) { singleByte_ = table; }
+
   // Mouse buttons held according to the reports seen so far.
   std::uint8_t MouseButtons() const { return mouseButtons_; }
 
@@ -49,6 +56,9 @@ class InputDecoder {
   enum class Step { Done, Incomplete };
   void Parse(bool final, std::int64_t nowMs, std::vector<InputEvent>& out);
   Step ParseOne(std::string_view s, bool final, std::size_t& used, std::vector<InputEvent>& got);
+  // The event of a mouse report: button code b (xterm's encoding), 1-based
+  // cell, and whether the report is a release (SGR 'm').
+  InputEvent MouseReport(long b, long x1, long y1, bool release);
   void Emit(const InputEvent& ev, std::int64_t nowMs, std::vector<InputEvent>& out);
 
   std::string pending_;
@@ -56,6 +66,7 @@ class InputDecoder {
   bool altKeypad_ = false;
   std::int64_t altKeypadLast_ = 0;
   std::uint8_t mouseButtons_ = 0;
+  const std::array<std::int16_t, 128>* singleByte_ = nullptr;
 };
 
 // The key event of one byte typed alone (ASCII or control), as listed in

@@ -52,22 +52,86 @@ void SetCurrentTerminal(Terminal* t) { gCurrent = t; }
 
 Terminal::Terminal(TerminalIo& io) : io_(io) { cells_.fill(MakeCell(' ', 7)); }
 
+void Terminal::SetCharset(const TerminalCharset& charset) {
+  charset_ = charset;
+  decoder_.SetSingleByteInput(charset_.utf8 ? nullptr : &charset_.in);
+}
+
+std::string Terminal::TakeSequence() const {
+  return caps_.enterScreen + "\x1b[?7l\x1b=\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
+}
+
+std::string Terminal::GiveBackSequence() const {
+  std::string s = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b>\x1b[?7h\x1b[0m";
+  if (caps_.cursorShapes) s += "\x1b[0 q";
+  s += caps_.showCursor;
+  s += caps_.leaveScreen;
+  return s;
+}
+
 void Terminal::Start() {
   if (started_) return;
   io_.SetRaw(true);
-  io_.Write(kTakeSequence);
+  io_.Write(TakeSequence());
   started_ = true;
   shownValid_ = false;
   shownCursorVisible_ = -1;
   shownCursorShape_ = -1;
+  MeasureSize();
+  // The console is 80 x 25: a smaller window is asked to grow (xterm's
+  // window-size request; terminals that do not allow it ignore it).
+  if (tooSmall_) io_.Write("\x1b[8;" + std::to_string(kConsoleRows) + ";" + std::to_string(kConsoleCols) + "t");
   Flush();
 }
 
 void Terminal::Suspend() {
   if (!started_) return;
-  io_.Write(kGiveBackSequence);
+  io_.Write(GiveBackSequence());
   io_.SetRaw(false);
   started_ = false;
+}
+
+void Terminal::MeasureSize() {
+  int cols = 0, rows = 0;
+  bool was = tooSmall_;
+  if (io_.Size(cols, rows) && cols > 0 && rows > 0) {
+    tooSmall_ = cols < kConsoleCols || rows < kConsoleRows;
+    if (cols != termCols_ || rows != termRows_) Invalidate();
+    termCols_ = cols;
+    termRows_ = rows;
+  } else {
+    tooSmall_ = false;
+  }
+  if (was != tooSmall_) Invalidate();
+}
+
+void Terminal::SetSignalKeys(bool on) {
+  signalKeys_ = on;
+  io_.SetSignalKeys(on);
+}
+
+// A window too small for the console: a plain notice in its top left corner,
+// cut to its width, and no cursor.
+void Terminal::ShowSizeNotice(int cols, int rows) {
+  static constexpr std::string_view kLines[] = {
+      "Az ablak túl kicsi ehhez a programhoz."_852,
+      "Kérem, nagyítsa legalább 80 oszlop x 25 sorosra!"_852,
+  };
+  std::string size = "(most " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
+  out_.clear();
+  out_ += "\x1b[0m\x1b[2J";
+  out_ += caps_.hideCursor;
+  int row = 0;
+  auto line = [&](std::string_view text) {
+    if (row >= rows) return;
+    AppendCursorTo(out_, 0, row++);
+    for (std::size_t i = 0; i < text.size() && static_cast<int>(i) < cols; ++i)
+      AppendText(out_, static_cast<std::uint8_t>(text[i]));
+  };
+  for (std::string_view l : kLines) line(l);
+  line(size);
+  io_.Write(out_);
+  shownCursorVisible_ = 0;
 }
 
 void Terminal::Resume() { Start(); }
@@ -103,6 +167,13 @@ void Terminal::SetCursorSize(int percent) { cursorSize_ = std::clamp(percent, 1,
 
 void Terminal::Flush() {
   if (!started_) return;
+  if (tooSmall_) {
+    // Shown once for each size; the cells are painted again when it grows.
+    if (shownValid_) return;
+    ShowSizeNotice(termCols_, termRows_);
+    shownValid_ = true;
+    return;
+  }
   out_.clear();
   bool all = !shownValid_;
   if (all) out_ += "\x1b[0m\x1b[2J";
@@ -114,14 +185,14 @@ void Terminal::Flush() {
       auto i = static_cast<std::size_t>(row * kConsoleCols + col);
       Cell c = cells_[i];
       if (!all && c == shown_[i]) continue;
-      if (!wrote && shownCursorVisible_ != 0) out_ += "\x1b[?25l";  // no cursor flicker while drawing
+      if (!wrote && shownCursorVisible_ != 0) out_ += caps_.hideCursor;  // no cursor flicker while drawing
       wrote = true;
       if (atRow != row || atCol != col) AppendCursorTo(out_, col, row);
       if (CellAttr(c) != attr) {
         attr = CellAttr(c);
-        out_ += SgrOf(CellAttr(c));
+        out_ += SgrOf(CellAttr(c), caps_.colours);
       }
-      AppendGlyph(out_, CellChar(c));
+      AppendText(out_, CellChar(c));
       atRow = row;
       atCol = col + 1 < kConsoleCols ? col + 1 : -1;  // at the right edge the position is not sure
       shown_[i] = c;
@@ -131,17 +202,21 @@ void Terminal::Flush() {
   if (wrote) shownCursorVisible_ = 0;
   if (cursorVisible_) {
     int shape = cursorSize_ < 50 ? 3 : 1;  // blinking underline, blinking block
-    if (shape != shownCursorShape_) {
+    bool newShape = shape != shownCursorShape_;
+    if (newShape && caps_.cursorShapes) {
       out_ += "\x1b[";
       out_ += std::to_string(shape);
       out_ += " q";
-      shownCursorShape_ = shape;
     }
+    shownCursorShape_ = shape;
     AppendCursorTo(out_, cursorCol_, cursorRow_);
-    if (shownCursorVisible_ != 1) out_ += "\x1b[?25h";
+    if (shownCursorVisible_ != 1 || (newShape && !caps_.cursorShapes)) {
+      // Without shapes: the block cursor where the terminal has one.
+      out_ += shape == 1 && !caps_.cursorShapes && !caps_.blockCursor.empty() ? caps_.blockCursor : caps_.showCursor;
+    }
     shownCursorVisible_ = 1;
   } else if (shownCursorVisible_ != 0) {
-    out_ += "\x1b[?25l";
+    out_ += caps_.hideCursor;
     shownCursorVisible_ = 0;
   }
   io_.Write(out_);
@@ -153,7 +228,7 @@ void Terminal::Bell() {
 
 void Terminal::SetTitle(std::string_view text852) {
   std::string s = "\x1b]2;";
-  for (char c : text852) AppendGlyph(s, static_cast<std::uint8_t>(c));
+  for (char c : text852) AppendText(s, static_cast<std::uint8_t>(c));
   s += "\x1b\\";
   io_.Write(s);
 }
@@ -181,6 +256,7 @@ void Terminal::AfterRead() {
   Queue(scratch_);
   if (io_.TakeResize()) {
     Invalidate();
+    MeasureSize();
     Flush();
   }
 }

@@ -23,6 +23,16 @@
 // The terminal talks to the world through a TerminalIo: the real one is the
 // program's tty in raw mode (tty.h), the fake one (fake_io.h) takes typed bytes
 // and an injected clock and reads the output back into cells for tests.
+//
+// What the terminal can do (alternate screen, cursor visibility and shape,
+// 16 or 8 colours) comes from TerminalCaps, read from terminfo by the tty
+// layer; the character set it reads and writes (UTF-8 or a single-byte set
+// of the locale) from TerminalCharset (charset.h).
+//
+// Size. The console is 80 x 25; a terminal window smaller than that cannot
+// show it. While the terminal reports a smaller size, Flush shows a notice
+// asking for a larger window instead of the cells (the cells keep changing
+// in memory); once the window is large enough, everything is repainted.
 #pragma once
 
 #include <array>
@@ -35,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/charset.h"
 #include "platform/terminal/events.h"
 #include "platform/terminal/input_decoder.h"
 
@@ -67,9 +78,36 @@ class TerminalIo {
   // Milliseconds of a monotonic clock.
   virtual std::int64_t NowMs() = 0;
   virtual void SleepMs(int ms) = 0;
-  // Raw mode on (keys one by one, no echo, no signals from keys) or back to
-  // the settings found at start.
+  // Raw mode on (keys one by one, no echo) or back to the settings found at
+  // start. Ctrl+C and Ctrl+Z stay signals in raw mode unless SetSignalKeys
+  // turned them into keys.
   virtual void SetRaw(bool raw) = 0;
+  // The terminal window's size in cells; false when it cannot be known.
+  virtual bool Size(int& cols, int& rows) {
+    (void)cols;
+    (void)rows;
+    return false;
+  }
+  // Processed input: on, Ctrl+C interrupts and Ctrl+Z suspends the program;
+  // off, both arrive as keys (3 and 26).
+  virtual void SetSignalKeys(bool on) { (void)on; }
+};
+
+// What the terminal offers, by its terminfo entry. The defaults are those of
+// xterm and its kind.
+struct TerminalCaps {
+  std::string enterScreen = "\x1b[?1049h";  // the alternate screen (may be empty)
+  std::string leaveScreen = "\x1b[?1049l";
+  std::string hideCursor = "\x1b[?25l";
+  std::string showCursor = "\x1b[?25h";
+  // The cursor shapes of DECSCUSR ("CSI n SP q"); without them a block
+  // cursor is asked for with blockCursor (may be empty).
+  bool cursorShapes = true;
+  std::string blockCursor;
+  // 16: bright colours by SGR 90-97 and 100-107. 8 (the Linux console and
+  // other 8-colour terminals): bright foregrounds by bold, bright
+  // backgrounds by their normal colour (SgrOf).
+  int colours = 16;
 };
 
 // Sent when the terminal is taken (alternate screen, no auto-wrap,
@@ -89,6 +127,18 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   TerminalIo& Io() { return io_; }
+
+  // What the terminal can do and which character set it speaks; set before
+  // Start (the defaults: xterm, UTF-8).
+  void SetCaps(const TerminalCaps& caps) { caps_ = caps; }
+  const TerminalCaps& Caps() const { return caps_; }
+  void SetCharset(const TerminalCharset& charset);
+  const TerminalCharset& Charset() const { return charset_; }
+  // The bytes that take the terminal (alternate screen, no auto-wrap,
+  // application keypad, mouse reports) and that give it back; the tty layer
+  // keeps copies for its signal handlers.
+  std::string TakeSequence() const;
+  std::string GiveBackSequence() const;
 
   // --- Lifecycle -----------------------------------------------------------
   // Raw mode on, the take sequence sent, the next Flush repaints all.
@@ -131,6 +181,11 @@ class Terminal {
     shownCursorVisible_ = -1;
     shownCursorShape_ = -1;
   }
+  // The terminal window is smaller than the console (as last measured: at
+  // Start, Resume and after each size change); the notice is shown.
+  bool TooSmall() const { return tooSmall_; }
+  // Measures the terminal window again (the tty layer does it on a size change).
+  void MeasureSize();
 
   // The terminal's bell (BEL: a command, not cell content).
   void Bell();
@@ -163,10 +218,15 @@ class Terminal {
   // With mouse input off, mouse reports are read and dropped, never queued.
   void SetMouseInput(bool on);
   bool MouseInput() const { return mouseInput_; }
+  // Processed input (see TerminalIo::SetSignalKeys); on at first.
+  void SetSignalKeys(bool on);
+  bool SignalKeys() const { return signalKeys_; }
 
  private:
   void Queue(const std::vector<InputEvent>& evs);
   void AfterRead();
+  void ShowSizeNotice(int cols, int rows);
+  void AppendText(std::string& out, std::uint8_t byte) const { out += charset_.out[byte]; }
 
   TerminalIo& io_;
   InputDecoder decoder_;
@@ -184,6 +244,11 @@ class Terminal {
   int shownCursorVisible_ = -1, shownCursorShape_ = -1;
   bool started_ = false;
   bool mouseInput_ = true;
+  bool signalKeys_ = true;
+  TerminalCaps caps_;
+  TerminalCharset charset_ = Utf8Charset();
+  bool tooSmall_ = false;
+  int termCols_ = 0, termRows_ = 0;  // as last measured (0: unknown)
   std::string out_;
 };
 

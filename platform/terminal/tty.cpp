@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 namespace {
@@ -25,8 +29,22 @@ struct RestoreState {
   volatile sig_atomic_t taken = 0;  // raw mode on and the take sequence sent
   int wakeRead = -1, wakeWrite = -1;  // self-pipe: wakes the input wait
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t interrupted = 0;  // Ctrl+C pressed, not yet acted on
+  volatile sig_atomic_t inWait = 0;       // the program's thread waits for input
+  volatile sig_atomic_t ending = 0;       // the program is on its way out
+  // The terminal's take and give-back sequences (its capabilities), ready
+  // for the signal handlers.
+  char take[256]{};
+  std::size_t takeLen = 0;
+  char giveBack[256]{};
+  std::size_t giveBackLen = 0;
 };
 RestoreState gState;
+
+void Keep(const std::string& from, char (&to)[256], std::size_t& len) {
+  len = std::min(from.size(), sizeof to);
+  std::memcpy(to, from.data(), len);
+}
 
 void WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -50,14 +68,14 @@ void GiveBackNow() {
   if (!gState.taken) return;
   gState.taken = 0;
   int saved = errno;
-  WriteAll(gState.fd, kGiveBackSequence.data(), kGiveBackSequence.size());
+  WriteAll(gState.fd, gState.giveBack, gState.giveBackLen);
   ::tcsetattr(gState.fd, TCSADRAIN, &gState.saved);
   errno = saved;
 }
 
 void TakeNow() {
   ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
-  WriteAll(gState.fd, kTakeSequence.data(), kTakeSequence.size());
+  WriteAll(gState.fd, gState.take, gState.takeLen);
   gState.taken = 1;
 }
 
@@ -76,8 +94,12 @@ class TtyIo final : public TerminalIo {
     pollfd fds[2] = {{gState.fd, POLLIN, 0}, {gState.wakeRead, POLLIN, 0}};
     std::int64_t end = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
     for (;;) {
+      EndIfInterrupted();
       int wait = end < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, end - NowMs()));
+      gState.inWait = 1;
+      EndIfInterrupted();  // pressed just before the wait began
       int r = ::poll(fds, 2, wait);
+      gState.inWait = 0;
       if (r < 0 && errno == EINTR) {
         if (gState.resized) return false;
         continue;
@@ -87,6 +109,7 @@ class TtyIo final : public TerminalIo {
         char drain[64];
         while (::read(gState.wakeRead, drain, sizeof drain) > 0) {
         }
+        EndIfInterrupted();
         if (gState.resized) return false;
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -127,6 +150,20 @@ class TtyIo final : public TerminalIo {
     }
   }
 
+  bool Size(int& cols, int& rows) override {
+    winsize ws{};
+    if (::ioctl(gState.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+    return true;
+  }
+
+  void SetSignalKeys(bool on) override {
+    if (on) gState.raw.c_lflag |= ISIG;
+    else gState.raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    if (gState.taken) ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
+  }
+
   void SetRaw(bool raw) override {
     if (raw) {
       ::tcsetattr(gState.fd, TCSADRAIN, &gState.raw);
@@ -142,7 +179,7 @@ TtyIo* gIo = nullptr;
 Terminal* gTerminal = nullptr;
 bool gHandedToChild = false;
 
-constexpr int kGiveBackSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+constexpr int kGiveBackSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                     SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 struct sigaction gOldActions[65];
 struct sigaction gChildOldInt, gChildOldQuit;
@@ -157,6 +194,22 @@ void OnFatalSignal(int sig) {
   // A crash signal comes again from the same instruction, now to the former
   // handler; any other is sent again.
   if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) ::raise(sig);
+}
+
+// Ctrl+C. Waiting for input, the program's thread is at a safe point: the
+// handler only marks the interrupt and the thread ends itself with std::exit
+// (EndIfInterrupted), so every clean-up runs. Busy elsewhere, the program is
+// ended here, the terminal given back first: only async-signal-safe calls.
+void OnInterrupt(int sig) {
+  if (DeferSignal(sig)) return;  // see OnFatalSignal
+  if (gState.ending) return;
+  if (gState.inWait) {
+    gState.interrupted = 1;
+    Wake();
+    return;
+  }
+  GiveBackNow();
+  ::_exit(130);
 }
 
 void OnStop(int sig) {
@@ -192,7 +245,10 @@ void OnTerminate() {
   std::abort();
 }
 
-void AtExit() { StopTerminal(); }
+void AtExit() {
+  gState.ending = 1;
+  StopTerminal();
+}
 
 // A signal the program was started with ignored (SIGINT and SIGQUIT of a
 // background job, SIGHUP under nohup) stays ignored: a handler would give the
@@ -208,6 +264,8 @@ void InstallHandlers() {
   sa.sa_handler = OnFatalSignal;
   for (int sig : kGiveBackSignals)
     if (!StartedIgnored(sig)) ::sigaction(sig, &sa, &gOldActions[sig]);
+  sa.sa_handler = OnInterrupt;
+  if (!StartedIgnored(SIGINT)) ::sigaction(SIGINT, &sa, nullptr);
   sa.sa_handler = OnStop;
   if (!StartedIgnored(SIGTSTP)) ::sigaction(SIGTSTP, &sa, nullptr);
   sa.sa_handler = OnResize;
@@ -240,10 +298,18 @@ TerminalStart StartTerminal() {
   }
   gState.fd = fd;
   gState.saved = t;
+  TerminalCaps caps;
+  if (ReadTerminfo(std::getenv("TERM"), caps) == TerminfoResult::NoCursorAddressing) {
+    ::close(fd);
+    return TerminalStart::NoCursorAddressing;
+  }
   termios raw = t;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Processed input stays on, as on the console the system was made for:
+  // Ctrl+C interrupts and Ctrl+Z suspends (SetSignalKeys turns both into keys).
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -254,6 +320,10 @@ TerminalStart StartTerminal() {
 
   gIo = new TtyIo;
   gTerminal = new Terminal(*gIo);
+  gTerminal->SetCaps(caps);
+  gTerminal->SetCharset(CharsetNamed(LocaleCodeset()));
+  Keep(gTerminal->TakeSequence(), gState.take, gState.takeLen);
+  Keep(gTerminal->GiveBackSequence(), gState.giveBack, gState.giveBackLen);
   SetCurrentTerminal(gTerminal);
   InstallHandlers();
   gTerminal->Start();
@@ -263,6 +333,12 @@ TerminalStart StartTerminal() {
 void StopTerminal() {
   if (gTerminal) gTerminal->Suspend();
   GiveBackNow();
+}
+
+void EndIfInterrupted() {
+  if (!gState.interrupted || gState.ending) return;
+  gState.ending = 1;
+  std::exit(130);
 }
 
 void HandTerminalToChild() {

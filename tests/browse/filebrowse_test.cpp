@@ -119,6 +119,31 @@ TEST_F(FileBrowserTest, F10MatchesTheRealName) {
   EXPECT_EQ(result, platform::NameFromUtf8(dir_ + "/árvíz"));
 }
 
+// A name code page 852 cannot show comes back in its 852 form, which the file
+// layer takes back to the real file; a start path ending in a separator lists
+// that folder.
+TEST_F(FileBrowserTest, UnshowableNamesLeadBackToTheRealFileAndAFolderPathListsTheFolder) {
+  std::filesystem::create_directories(dir_ + "/jp");
+  std::ofstream(dir_ + "/jp/\u65e5\u672c.txt") << "x";
+  std::ofstream(dir_ + "/jp/b.txt") << "x";
+  const std::string down(1, static_cast<char>(kc::Down));
+  // Started on "jp/": [..], then the two files; Down to the first file.
+  SetTypeAhead(down + "\r");
+  std::string path = "jp/";
+  ASSERT_TRUE(ChooseFile(path, false, 63, "", "", 15, 5, 65, 20));
+  EXPECT_EQ(path, platform::NameFromUtf8(dir_) + "/jp/??.txt");
+  std::string real;
+  ASSERT_EQ(platform::ResolveSystemName(path, real), 0);
+  EXPECT_EQ(real, dir_ + "/jp/\u65e5\u672c.txt");
+  // A name equal but for case wins over one equal in its 852 form only.
+  std::ofstream(dir_ + "/jp/a\u65e5.txt") << "x";
+  ASSERT_EQ(platform::ResolveSystemName("jp/A?.TXT", real), 0);
+  EXPECT_EQ(real, "jp/a\u65e5.txt");
+  std::ofstream(dir_ + "/jp/a?.txt") << "x";
+  ASSERT_EQ(platform::ResolveSystemName("jp/A?.txt", real), 0);
+  EXPECT_EQ(real, "jp/a?.txt");
+}
+
 TEST(DirRows, RowsAndTitles) {
   TDirEntryRec folder{"SUB", 16, TDirKind::kEntry, 0};
   TDirEntryRec file{"a.txt", 32, TDirKind::kEntry, 0};

@@ -294,7 +294,9 @@ TEST_F(Console, CursorLooks) {
   std::int64_t t = io.NowMs();
   ConsoleWait(250);
   EXPECT_EQ(io.NowMs(), t + 250);
+  EXPECT_TRUE(io.SignalKeys()) << "Ctrl+C and Ctrl+Z are processed, as on the console";
   ConsoleDisableInputProcessing();
+  EXPECT_FALSE(io.SignalKeys()) << "with processed input off they arrive as keys";
   io.Type("\x1b[<0;1;1M");
   term.Poll();
   EXPECT_FALSE(term.HasMouse());

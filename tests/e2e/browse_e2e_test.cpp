@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +93,49 @@ TEST_F(BrowseDemo, DoubleClicksEnterAndPick) {
   Open();
   ASSERT_TRUE(DoubleClickUntil(20, 8, "x.txt")) << tmux().LastScreen();
   ASSERT_TRUE(DoubleClickUntil(20, 7, "Eredmény: " + root_ + "/sub/X.txt |")) << tmux().LastScreen();
+}
+
+// Paging, scrolling and changing folder redraw every letter of the list: a
+// folder of 40 files szamla01.txt .. szamla40.txt, started on the folder
+// itself (a path ending in '/').
+TEST_F(BrowseDemo, PagingScrollingAndChangingFolderKeepEveryLetter) {
+  std::filesystem::create_directories(root_ + "/szamlak");
+  for (int i = 1; i <= 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/szamlak/szamla%02d.txt", i);
+    std::ofstream(root_ + name) << "x";
+  }
+  tmux().Keys({"q"});
+  session_ = std::make_unique<TmuxSession>(std::vector<std::string>{BROWSE_DEMO, root_ + "/szamlak/"});
+  ASSERT_TRUE(session_->ok());
+  ASSERT_TRUE(tmux().WaitFor("Kész. o: tallózás")) << tmux().LastScreen();
+  tmux().Keys({"o"});
+  ASSERT_TRUE(tmux().WaitFor("│szamla01.txt")) << tmux().LastScreen();
+  // Every list row that shows a file shows its whole name.
+  auto wholeNames = [](const std::string& screen) {
+    std::istringstream in(screen);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+      auto bar = line.find("│");
+      if (bar == std::string::npos || line.find(".txt") == std::string::npos) continue;
+      ++rows;
+      if (line.compare(bar + std::string("│").size(), 6, "szamla") != 0) return -1;
+    }
+    return rows;
+  };
+  tmux().Keys({"PageDown"});
+  ASSERT_TRUE(tmux().WaitFor("│szamla20.txt")) << tmux().LastScreen();
+  EXPECT_GT(wholeNames(tmux().Screen()), 10) << tmux().LastScreen();
+  tmux().Keys({"PageDown", "Down", "Down", "Down"});
+  ASSERT_TRUE(tmux().WaitFor("│szamla32.txt")) << tmux().LastScreen();
+  EXPECT_GT(wholeNames(tmux().Screen()), 10) << tmux().LastScreen();
+  tmux().Keys({"Home", "Enter"});  // [..]: the folder above, the one left highlighted
+  ASSERT_TRUE(tmux().WaitFor("[SZAMLAK]")) << tmux().LastScreen();
+  EXPECT_NE(tmux().Screen().find("│[ÁRVÍZTŰRŐ MAPPA]"), std::string::npos) << tmux().LastScreen();
+  EXPECT_NE(tmux().Screen().find("│a.txt"), std::string::npos) << tmux().LastScreen();
+  tmux().Keys({"Escape"});
+  ASSERT_TRUE(tmux().WaitFor("Eredmény: - |")) << tmux().LastScreen();
 }
 
 }  // namespace

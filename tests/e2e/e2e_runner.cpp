@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     std::printf("SPAWN FAILED\n");
     return 2;
   }
+  // Ctrl+C reaches the whole foreground group: like a shell waiting for its
+  // job, the runner lives on to report how the program ended.
+  signal(SIGINT, SIG_IGN);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }

@@ -150,6 +150,11 @@ TEST_F(Demo, FatalErrorRestoresTheTerminal) {
   ExpectEndedAndRestored("DEMO SIGNAL 6");
 }
 
+TEST_F(Demo, CtrlCEndsWithExitCode130AndRestoresTheTerminal) {
+  tmux().Keys({"C-c"});
+  ExpectEndedAndRestored("DEMO EXIT 130");
+}
+
 TEST_F(Demo, SigtermRestoresTheTerminal) {
   int pid = DemoPid();
   ASSERT_GT(pid, 0);

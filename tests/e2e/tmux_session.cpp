@@ -39,7 +39,7 @@ std::vector<std::string> TmuxEnvironment() {
 
 }  // namespace
 
-TmuxSession::TmuxSession(const std::vector<std::string>& argv) {
+TmuxSession::TmuxSession(const std::vector<std::string>& argv, int cols, int rows) {
   std::string base = std::filesystem::temp_directory_path() / "mrv-e2e-XXXXXX";
   std::vector<char> tmpl(base.begin(), base.end());
   tmpl.push_back('\0');
@@ -52,7 +52,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv) {
   std::ofstream(config_) << "set -g escape-time 0\n"
                             "set -g remain-on-exit on\n";
   StartWatchdog();
-  std::vector<std::string> args = {"new-session", "-d", "-x", "80", "-y", "25", "--"};
+  std::vector<std::string> args = {"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "--"};
   args.insert(args.end(), argv.begin(), argv.end());
   int rc = -1;
   Run(args, &rc);
@@ -211,6 +211,10 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds lim
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // between polls
   }
+}
+
+void TmuxSession::Resize(int cols, int rows) {
+  Run({"resize-window", "-t", "0", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
 std::string TmuxSession::Display(const std::string& format) {

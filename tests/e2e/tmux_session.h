@@ -14,8 +14,8 @@
 
 class TmuxSession {
  public:
-  // Starts the server and the session running argv.
-  explicit TmuxSession(const std::vector<std::string>& argv);
+  // Starts the server and the session running argv in a window of cols x rows.
+  explicit TmuxSession(const std::vector<std::string>& argv, int cols = 80, int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -29,6 +29,8 @@ class TmuxSession {
   std::string Screen(bool colours = false);
   // Polls the screen until it holds text; false after the time limit.
   bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(15));
+  // Gives the window another size (the program gets SIGWINCH).
+  void Resize(int cols, int rows);
   // A tmux format of the pane (display-message -p).
   std::string Display(const std::string& format);
   // The last screen polled (for failure messages).

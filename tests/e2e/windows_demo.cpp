@@ -3,6 +3,8 @@
 // bottom row, where the tmux test reads it back.
 //   a  plain message ("Tovább")     b  "IN"     c  "NI"
 //   d  four buttons                  q  end
+//   p  a progress line through the console text layer on row 12, then a
+//      plain message over it
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
       case 'b': answer = AskButtons("Tovább? (I/N): "_852, "IN"); break;
       case 'c': answer = AskButtons("Első sor\nMásodik sor"_852, "NI"); break;
       case 'd': answer = AskButtons("Mit tegyek?"_852, Utf8ToCp852("Mentés\0Elvetés\0~K~ilépés\0Súgó"s)); break;
+      case 'p':
+        ConsoleMoveCursor(1, 12);
+        ConsoleWriteText("Haladás: 3. cég átírása"_852);
+        answer = AskButtons("Kész!"_852, "");
+        break;
       default: continue;
     }
     Answer("Result: " + std::to_string(answer) + ".");

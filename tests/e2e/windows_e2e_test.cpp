@@ -2,8 +2,13 @@
 // two and four buttons: where and in which colours it is drawn, how Enter,
 // Esc, the hot letters and mouse clicks on a button and on the close box
 // answer, and that the screen under it comes back when it closes.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -220,6 +225,89 @@ TEST_F(WindowsDemo, PlainMessageAndFourButtons) {
         << tmux().LastScreen();
     Answer({c.key}, c.literal, c.result);
   }
+}
+
+// The opener prints its progress through the console text layer and asks
+// through message boxes: the box puts that text back when it closes.
+TEST_F(WindowsDemo, AMessageBoxOverConsoleTextPutsItBack) {
+  tmux().Keys({"p"});
+  ASSERT_TRUE(tmux().WaitFor("Kész!")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ASSERT_TRUE(tmux().WaitFor("Result: 1.")) << tmux().LastScreen();
+  EXPECT_EQ(Row(tmux().Screen(), 12).rfind("Haladás: 3. cég átírása", 0), 0u) << tmux().LastScreen();
+}
+
+// Ctrl+C after a click ends the program (exit 130, terminal given back); it is
+// never read as the mouse's double click that would answer the box. Run
+// through the runner, which reports how the program ended.
+TEST(WindowsDemoInterrupted, CtrlCAfterAClickEndsTheProgramWith130) {
+  TmuxSession tmux({E2E_RUNNER, WINDOWS_DEMO});
+  ASSERT_TRUE(tmux.ok());
+  ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+  tmux.Keys({"a"});
+  ASSERT_TRUE(tmux.WaitFor("Egy gombos üzenet")) << tmux.LastScreen();
+  tmux.Literal("\x1b[<0;30;12M\x1b[<0;30;12m");
+  tmux.Keys({"C-c"});
+  EXPECT_TRUE(tmux.WaitFor("DEMO EXIT 130")) << tmux.LastScreen();
+  EXPECT_TRUE(tmux.WaitFor("TERMIOS SAME")) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  EXPECT_EQ(tmux.Screen().find("Result:"), std::string::npos) << tmux.LastScreen();
+}
+
+// Ctrl+Z suspends the program as any terminal program: the terminal is handed
+// back to the shell, and fg brings the program back with its screen repainted.
+// An interactive shell runs it, since only job control stops a program.
+TEST(WindowsDemoSuspended, CtrlZHandsTheTerminalBackAndFgRepaints) {
+  TmuxSession tmux({"/bin/bash", "--norc", "--noprofile", "-i"});
+  ASSERT_TRUE(tmux.ok());
+  tmux.Literal(std::string("PS1='SHELL> '; ") + WINDOWS_DEMO);
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+  tmux.Keys({"C-z"});
+  ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Display("#{alternate_on}"), "0");
+  tmux.Literal("fg");
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Háttér-24")) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Display("#{alternate_on}"), "1");
+  tmux.Keys({"a"});
+  ASSERT_TRUE(tmux.WaitFor("Egy gombos üzenet")) << tmux.LastScreen();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Result: 1.")) << tmux.LastScreen();
+  tmux.Keys({"q"});
+  EXPECT_TRUE(tmux.WaitFor("SHELL> ")) << tmux.LastScreen();
+}
+
+// Waiting for a key, the program sleeps in the terminal's poll: an idle
+// second costs (almost) no wake-ups, where a 1 ms poll would cost about 900.
+TEST_F(WindowsDemo, AnIdleSecondCostsNoWakeUps) {
+  const std::string pid = tmux().Display("#{pane_pid}");
+  auto switches = [&pid] {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    long n = -1;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) n = std::stol(line.substr(24));
+    return n;
+  };
+  const long before = switches();
+  ASSERT_GE(before, 0) << "no /proc status for " << pid;
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the idle second being measured
+  EXPECT_LT(switches() - before, 10);
+}
+
+// 80 x 24, the common default: a notice asks for a larger window instead of
+// drawing row 25 over row 24; at 80 x 25 the screen comes.
+TEST(WindowsDemoSmall, A24RowWindowGetsANoticeUntilItGrows) {
+  TmuxSession tmux({WINDOWS_DEMO}, 80, 24);
+  ASSERT_TRUE(tmux.ok());
+  ASSERT_TRUE(tmux.WaitFor("Az ablak túl kicsi")) << tmux.LastScreen();
+  EXPECT_NE(tmux.Screen().find("80 x 24"), std::string::npos) << tmux.LastScreen();
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+  EXPECT_NE(tmux.Screen().find("Háttér-24"), std::string::npos) << tmux.LastScreen();
+  EXPECT_EQ(tmux.Screen().find("túl kicsi"), std::string::npos) << tmux.LastScreen();
+  tmux.Keys({"q"});
 }
 
 }  // namespace

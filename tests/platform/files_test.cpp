@@ -402,7 +402,10 @@ TEST_F(FilesTest, EmptyFolderTreeNeverFollowsLinks) {
 
 TEST_F(FilesTest, DesktopOpenerGetsAnAbsoluteName) {
   fs::create_directory(P("bin"));
-  Put("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/arg\"\n");
+  // It also notes whether it got a terminal (standard input, or /dev/tty).
+  Put("bin/xdg-open",
+      "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/arg\"\n"
+      "if [ -t 0 ] || ( : > /dev/tty ) 2>/dev/null; then echo T; else echo N; fi > \"${0%/*}/tty\"\n");
   chmod(P("bin/xdg-open").c_str(), 0755);
   Put("-x.pdf", "pdf");
   std::string cwd = CurrentFolderPath();
@@ -413,6 +416,7 @@ TEST_F(FilesTest, DesktopOpenerGetsAnAbsoluteName) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(Get("bin/arg"), CurrentFolderPath() + "/-x.pdf");
+  EXPECT_EQ(Get("bin/tty"), "N\n") << "the opener must not share the raw terminal";
   EXPECT_FALSE(OpenWithDesktop("none.pdf"));
   ASSERT_EQ(chdir(cwd.c_str()), 0);
 }

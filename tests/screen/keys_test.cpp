@@ -66,7 +66,7 @@ TEST_F(KeysTest, TerminalSequencesGiveTheCodes) {
       {"Enter", "\r", 13},
       {"Tab", "\t", 9},
       {"Backspace", "\x7f", 8},
-      {"Ctrl+A", "\x01", 1},
+      {"Ctrl+K", "\x0b", 11},
       {"Ctrl+V is paste", "\x16", 242},
       {"o double acute", "\xc5\x91", 0x8B},
       {"F1", "\x1bOP", 187},
@@ -191,6 +191,8 @@ TEST_F(KeysTest, CopyRequestGivesTheCopyCode) {
 TEST_F(KeysTest, WaitKeyReadsThroughTheTopWindow) {
   int calls = 0;
   TopWindowGetKey = [&]() -> char { return ++calls < 3 ? 0 : 'w'; };
+  // Between two reads that gave nothing WaitKey sleeps until input comes.
+  io.TypeAt(io.NowMs() + 5000, "z");
   EXPECT_EQ(WaitKey(), 'w');
   EXPECT_EQ(calls, 3);
 }

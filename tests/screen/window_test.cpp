@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "platform/cp852.h"
 #include "screen/window.h"
 #include "window_fixture.h"
@@ -89,10 +91,13 @@ TEST_F(WindowTest, HeldCloseBoxShowsStarAndReleasingElsewhereDoesNotClose) {
   w.Draw();
   // Pressed on the box, then dragged into the window and let go there: no Esc.
   TypeSpaced({MousePress(12, 5), MouseDrag(15, 8), MouseRelease(15, 8), "x"});
+  io.ClearOutput();
   EXPECT_EQ(w.GetKey(), 'x');
+  // While the button was held on it the box showed the star: the terminal
+  // was sent '*' at column 12 of row 5.
+  EXPECT_TRUE(std::regex_search(io.Output(), std::regex("\x1b\\[5;12H(\x1b\\[[0-9;]*m)?\\*")))
+      << "the held look never reached the terminal";
   EXPECT_EQ(Chars(11, 13, 5), "[■]"_852);
-  w.DrawCloseBox(1, false);
-  EXPECT_EQ(Chars(11, 13, 5), "[*]");
   w.Done();
 }
 
