@@ -96,7 +96,10 @@ class TextEditor {
     for (;;) {
       PlaceCursor();
       k = Byte(ReadUiKey());
-      if (k == 0) continue;
+      if (k == 0) {
+        WaitUiInput();
+        continue;
+      }
       if (EditUpperCase && IsTypedChar(k)) k = Byte(UpCase852(static_cast<char>(k)));
       if (exits_[k] && k != 1 && k != 5 && k != 7) break;
       bool done = false;
@@ -428,7 +431,10 @@ class NumberEditor {
     for (;;) {
       MoveCursor(x_ + CursorCell(), y_);
       k = Byte(ReadUiKey());
-      if (k == 0) continue;
+      if (k == 0) {
+        WaitUiInput();
+        continue;
+      }
       if (k == 13 || (exits_[k] && k != 1 && k != 5 && k != 7)) break;
       if (slots_.empty()) {  // nothing to edit: wait for an exit key
         if (!IsMouseCode(k)) ErrorBeep();

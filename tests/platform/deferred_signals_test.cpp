@@ -17,6 +17,10 @@ namespace {
 int ChildStatus(int sig, int pipeFd, bool& stopped) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // A group of its own whose parent stays in the session: the kernel
+    // discards stop signals sent to an orphaned group, as the test runner's
+    // own group may be.
+    ::setpgid(0, 0);
     for (int s : {SIGTERM, SIGHUP, SIGINT, SIGTSTP}) ::signal(s, SIG_DFL);
     platform::BeginCriticalSection();
     platform::BeginCriticalSection();  // nested
