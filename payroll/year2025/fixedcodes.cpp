@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "browse/notice.h"
-#include "core/console.h"
+#include "screen/screen.h"
 #include "screen/choice.h"
 
 namespace Year2025 {
@@ -58,7 +58,7 @@ std::int16_t PickRelQuality(std::string_view key, int x, int y) {
     ShowNotice("Erre a jogviszonyra\nnincs kód!"_852);
     return 0;
   }
-  const std::uint8_t attr = CurrentTextAttribute;
+  const std::uint8_t attr = GetTextAttribute();
   const char last = RunChoiceMenu(static_cast<int>(items.size()), x, y, false, " Alkalmazás minösége "_852,
                                   attr & 0x0F, attr >> 4, items, MakeKeySet("\x1b"), current, true);
   if (last == '\x1b' || current < 1 || current > static_cast<std::int16_t>(items.size())) return 0;

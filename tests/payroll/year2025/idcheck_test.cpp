@@ -30,7 +30,7 @@ TEST(IdentifierChecks, PersonalTaxAndSocialSecurityNumbers) {
   EXPECT_TRUE(IsValidPersonalNumber("18503151234"));
   EXPECT_FALSE(IsValidPersonalNumber("18502301234"));  // 30 February
   EXPECT_FALSE(IsValidPersonalNumber("1850315123"));
-  // Tax number 1234567-8-90: 9+14+9+4+45+42+21 = 144, check (10 - 4) mod 10 = 6.
+  // Tax number 12345676-2-90: 9+14+9+4+45+42+21 = 144, its 8th digit (10 - 4) mod 10 = 6.
   EXPECT_TRUE(IsValidTaxNumber("12345676290"));
   EXPECT_FALSE(IsValidTaxNumber("12345677290"));
   EXPECT_FALSE(IsValidTaxNumber("12345676-2-90"));
@@ -39,10 +39,9 @@ TEST(IdentifierChecks, PersonalTaxAndSocialSecurityNumbers) {
   EXPECT_TRUE(IsValidTaxId("8312345671"));
   EXPECT_FALSE(IsValidTaxId("8312345672"));
   EXPECT_FALSE(IsValidTaxId("7312345671"));
-  // 8,0,0,0,0,0,0,0,1: 8 + 9 = 17, mod 11 = 6; with the 9th digit 2: 26 mod 11 = 4.
+  // 8,0,0,0,0,0,0,0,1: 8 + 9 = 17, mod 11 = 6.
   EXPECT_TRUE(IsValidTaxId("8000000016"));
-  // A remainder of 10 is never accepted: 8,0,0,0,0,0,0,0,2 -> 26? no: 8,0,0,0,0,0,0,1,0 -> 8 + 8 = 16 -> 5;
-  // 8,0,0,0,0,0,1,0,0 -> 8 + 7 = 15 -> 4; 8,0,0,1,0,0,0,0,0 -> 8 + 4 = 12 -> 1; 8,1,0,0,0,0,0,0,0 -> 10.
+  // 8,1,0,0,0,0,0,0,0: 8 + 2 = 10, a remainder no check digit can stand for.
   EXPECT_FALSE(IsValidTaxId("8100000000"));
   EXPECT_FALSE(IsValidTaxId("810000000"));
   // Birth date: 1 January 1867 is day 0; 1 January 1868 day 365.
