@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "payroll/shared/daymaps.h"
 #include "payroll/shared/monthcalc.h"
 #include "payroll/year2024/data_files.h"
 #include "core/inifile.h"
@@ -67,6 +68,9 @@ struct TEdition {
   std::int16_t YearWorkingDays = 0;
   std::vector<std::string> SoleTraderPeriods;
   std::vector<std::string> PensionerOwnerPeriods;
+  // The general work calendar of 2024 (periods.h): zeros until the periods
+  // module's start-up builds it, unchanged afterwards.
+  Payroll::TWorkCalendarRec WorkCalendar;
 };
 
 // Start-up: reads the data version of the current folder, sets the product
