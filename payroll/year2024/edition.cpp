@@ -2,6 +2,7 @@
 
 #include "core/station.h"
 #include "payroll/year2024/calendar.h"
+#include "payroll/year2024/periods.h"
 #include "payroll/year2024/small_rules.h"
 #include "payroll/year2024/temp_folder.h"
 #include "browse/notice.h"
@@ -23,6 +24,7 @@ std::unique_ptr<TEdition> InitYear2024Rules() {
   ed->SoleTraderPeriods.clear();
   ed->PensionerOwnerPeriods.clear();
   ed->PayItemListMode = 0;
+  BuildWorkCalendar(*ed);  // the period module's start-up
   return ed;
 }
 

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "browse/rectable.h"
+#include "payroll/shared/daymaps.h"
 #include "payroll/shared/monthcalc.h"
 #include "payroll/year2024/data_files.h"
 #include "core/inifile.h"
@@ -67,6 +69,13 @@ struct TEdition {
   std::int16_t YearWorkingDays = 0;
   std::vector<std::string> SoleTraderPeriods;
   std::vector<std::string> PensionerOwnerPeriods;
+  // The general work calendar of 2024 (periods.h): zeros until the periods
+  // module's start-up builds it, unchanged afterwards.
+  Payroll::TWorkCalendarRec WorkCalendar;
+  // The working span list of the sub-relationships (subrel.h): filled by the
+  // span builders, read by the pick list and the queries, freed by
+  // ReleaseSubRelationshipTable.
+  TRecordTable RelationshipSpanTable;
 };
 
 // Start-up: reads the data version of the current folder, sets the product

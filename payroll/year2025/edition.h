@@ -28,6 +28,8 @@
 
 #include "core/inifile.h"
 #include "payroll/shared/firmrec.h"
+#include "browse/rectable.h"
+#include "payroll/shared/daymaps.h"
 #include "payroll/year2025/employee_rec.h"
 #include "payroll/year2025/monthcalc.h"
 #include "payroll/year2025/payitems.h"
@@ -176,6 +178,18 @@ class TEdition {
   std::string PickMonthFilter;
   TDataFile* PickDataFile = nullptr;
   TIndexFile* PickIndex = nullptr;
+
+  // --- Periods (daymaps.h, subrel.h) -------------------------------------------
+  // The year's general work calendar: zeros until the start-up's
+  // BuildWorkCalendar, unchanged afterwards.
+  Payroll::TWorkCalendarRec WorkCalendar;
+  // The program folder at start-up (PayCardSumsInit); the previous-year
+  // access derives the previous installation from it.
+  std::string StartupProgramDir;
+  // The working span list of the sub-relationships (subrel.h): filled by the
+  // span builders, read by the pick list and the queries, freed by
+  // ReleaseSubRelationshipTable.
+  TRecordTable RelationshipSpanTable;
 };
 
 }  // namespace Year2025

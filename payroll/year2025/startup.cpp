@@ -1,6 +1,8 @@
 #include "payroll/year2025/startup.h"
 
 #include "core/station.h"
+#include "payroll/year2025/cardsums.h"
+#include "payroll/year2025/daymaps.h"
 #include "payroll/year2025/firmsheet.h"
 #include "payroll/year2025/tempfolder.h"
 #include "payroll/year2025/yearcalendar.h"
@@ -19,6 +21,10 @@ void InitYear2025Rules(TEdition& E) {
   CreateStringList(E.FlatRateListA, false);
   CreateStringList(E.FlatRateListB, false);
   E.PayItemListMode = 0;
+  // The contribution and period modules come last: the program folder for the
+  // previous-year access, then the year's work calendar.
+  PayCardSumsInit(E);
+  BuildWorkCalendar(E);
 }
 
 void DoneYear2025Rules(TEdition& E) {
