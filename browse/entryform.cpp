@@ -512,7 +512,7 @@ void RunEntryForm(std::uint8_t mode, TEntryField* first, void* context, unsigned
   int startPage = 0;
   std::int32_t size = 0;
   for (TEntryField* f = first; f; f = f->Next) {
-    if (f->ValueColumn > 0 && f->PageRow > 0) lastEditable = f;
+    if (f->ValueColumn > 0 && f->PageRow > 0 && f->Size > 0) lastEditable = f;
     if (startPage == 0 && f->EditMode != 1 && f->Size > 0) startPage = f->Page;
     run.pageCount = std::max<int>(run.pageCount, f->Page);
     size += f->Size;

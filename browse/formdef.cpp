@@ -169,8 +169,13 @@ void TParse::FieldLine(TLineReader& r) {
         std::size_t end = r.pos;
         while (end < r.line.size() && r.line[end] != ' ' && r.line[end] != '&') ++end;
         name = r.line.substr(r.pos, std::min<std::size_t>(end - r.pos, 40));
-        if (end < r.line.size() && r.line[end] == '&') hint = r.line.substr(end + 1, 80);
-        r.pos = r.line.size();
+        // A hint runs to the end of the line; after a name alone the line
+        // goes on with further markers.
+        if (end < r.line.size() && r.line[end] == '&') {
+          hint = r.line.substr(end + 1, 80);
+          end = r.line.size();
+        }
+        r.pos = end;
         break;
       }
       case '+': isSigned = true; break;
