@@ -358,7 +358,11 @@ void ComputeEntryPages(TEntryField* first) {
 
 void ShowEntryLabels(TEntryField* first, std::int16_t page) {
   if (page == 0) return;
-  ClearWindow();
+  // Cleared through the cell buffer only: a console-level clear would blank
+  // the terminal behind the buffer's back, and labels drawn again unchanged
+  // would then never reach it.
+  FillWindow(' ', GetTextAttribute());
+  MoveCursor(1, 1);
   ComputeEntryPages(first);
   const std::uint8_t attr = GetTextAttribute();
   for (TEntryField* f = first; f; f = f->Next)
