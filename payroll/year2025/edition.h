@@ -28,6 +28,7 @@
 
 #include "core/inifile.h"
 #include "payroll/shared/firmrec.h"
+#include "payroll/shared/daymaps.h"
 #include "payroll/year2025/employee_rec.h"
 #include "payroll/year2025/monthcalc.h"
 #include "payroll/year2025/payitems.h"
@@ -148,6 +149,14 @@ class TEdition {
   std::uint8_t PayItemPickMode = 0;
   // The external postings of kulfelad.dat by kind (LoadExternalPostings).
   TExternalPostingMonths ExternalPostingMonths;
+
+  // --- Periods (daymaps.h, subrel.h) -------------------------------------------
+  // The year's general work calendar: zeros until the start-up's
+  // BuildWorkCalendar, unchanged afterwards.
+  Payroll::TWorkCalendarRec WorkCalendar;
+  // The program folder at start-up (PayCardSumsInit); the previous-year
+  // access derives the previous installation from it.
+  std::string StartupProgramDir;
 };
 
 }  // namespace Year2025

@@ -1,0 +1,147 @@
+// Card sums and contribution sums of the 2025 edition on hand-made cards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "payroll/year2025/cardsums.h"
+#include "payroll/year2025/contributions.h"
+
+namespace {
+
+using namespace Year2025;
+
+struct Card {
+  TPayCardRec rec;
+  Card() {
+    rec.Fill(' ');
+    PutInt16(rec.data(), 530, 0);
+    for (int i = 1; i <= 40; ++i) std::memset(rec.data() + 505 + 27 * i, 0, 27), std::memcpy(rec.data() + 505 + 27 * i, "000", 3);
+    for (std::size_t ofs : {240, 272, 448, 497, 505, 513, 521, 1828}) PutDouble(rec.data(), ofs, 0);
+    rec.SetText(Payroll::kCardRelCode, "11");
+    rec.SetText(Payroll::kCardQuality, "20 ");
+    rec.SetText(Payroll::kCardPeriodB, "2503");
+    rec.SetText(TField{1675, 8}, "20250410");
+  }
+  Card& Item(int slot, std::string_view code, double amount, double second = 0) {
+    std::memcpy(rec.data() + 505 + 27 * slot, code.data(), 3);
+    PutDouble(rec.data(), 505 + 27 * slot + 11, second);
+    PutDouble(rec.data(), 505 + 27 * slot + 19, amount);
+    if (slot > GetInt16(rec.data(), 530)) PutInt16(rec.data(), 530, static_cast<std::int16_t>(slot));
+    return *this;
+  }
+  Card& Count(std::int16_t n) { PutInt16(rec.data(), 530, n); return *this; }
+  Card& Reversal() { rec.data()[1683] = 'I'; return *this; }
+  Card& Double(std::size_t ofs, double v) { PutDouble(rec.data(), ofs, v); return *this; }
+};
+
+// An earnings item of the given type, category and flags (bit n-1 = flag n).
+void AddItem(TEdition& E, int code, std::int16_t type, std::uint8_t category, std::uint16_t flags) {
+  Payroll::TPayItemRec item;
+  Payroll::ResetPayItemDraft(item);
+  PutInt16(item.data(), Payroll::kPayType.Ofs, type);
+  PutInt16(item.data(), Payroll::kPayCategory.Ofs, category);
+  Payroll::AddBuiltinPayItem(E.PayItemTable, item, code, 'I', flags, "proba");
+}
+
+// par_tbjsza 18.5, par_tbnyjsza 10, par_tpmuhanyad 3 in every month.
+void SetRates(TEdition& E) {
+  E.WageParams.Year = "2025";
+  E.WageParams.Monthly[kParTbjsza].fill(18.5);
+  E.WageParams.Monthly[kParTbnyjsza].fill(10);
+  E.WageParams.Monthly[kParTpmuhanyad].fill(3);
+}
+
+TEST(CardSums, ItemSums) {
+  Card c;
+  c.Item(1, "101", 0.4).Item(2, "101", 0.2).Item(3, "827", 3).Item(4, "860", -1);
+  EXPECT_EQ(SumCardItemsByCode("101", c.rec), 1);  // 0.6 rounded
+  EXPECT_EQ(SumCardItemsByCode("555", c.rec), 0);
+  c.Reversal();
+  EXPECT_EQ(SumCardItemsByCode("101", c.rec), 1);  // never signed
+  EXPECT_EQ(SumRoundingItems(c.rec), 2);           // stored signs kept
+  c.Item(5, "841", 100);
+  EXPECT_EQ(SumFixedHealthServiceItems(c.rec), -100);
+}
+
+TEST(CardSums, UsedSlotsAndTheItemCountFromTheFile) {
+  TEdition E;
+  AddItem(E, 150, 53, 1, 0);
+  Card c;
+  c.Item(1, "150", 70).Count(0);
+  EXPECT_EQ(SumLifeInsuranceItems(E, c.rec), 0);
+  c.Count(1);
+  EXPECT_EQ(SumLifeInsuranceItems(E, c.rec), 70);
+  // A damaged count reads no further than the 40 slots.
+  c.Count(30000);
+  EXPECT_EQ(SumLifeInsuranceItems(E, c.rec), 70);
+  c.Count(-3);
+  EXPECT_EQ(SumLifeInsuranceItems(E, c.rec), 0);
+}
+
+TEST(CardSums, BasesAreSigned) {
+  Card c;
+  c.Double(497, 1000).Double(505, 500).Double(513, 7).Double(521, 3).Double(1828, 11).Reversal();
+  EXPECT_EQ(CardPensionBases(c.rec), -1500);
+  EXPECT_EQ(CardExtraBaseFirst(c.rec), -7);
+  EXPECT_EQ(CardExtraBaseSecond(c.rec), -3);
+  EXPECT_EQ(CardExtraBaseTotal(c.rec), -10);
+  EXPECT_EQ(CardExtraAllowanceBase(c.rec), -11);
+}
+
+TEST(Contributions, BaseAndCorrections) {
+  TEdition E;
+  AddItem(E, 101, 1, 1, 0b10);  // flag 2, category 1
+  AddItem(E, 814, 0, 1, 0b10);
+  Card c;
+  c.Double(272, 1850).Item(1, "101", 10000).Item(2, "807", 50).Item(3, "907", 20).Item(4, "814", 500);
+  double base = 0;
+  EXPECT_EQ(SumContributionBase(E, c.rec, base), 1820);
+  EXPECT_EQ(base, 10000);  // neither 807/907 nor 814 enter the base
+  double supplement = 0;
+  SumBaseSupplement(E, c.rec, supplement);
+  EXPECT_EQ(supplement, 500);
+}
+
+TEST(Contributions, PensionSplit) {
+  TEdition E;
+  Card only;
+  only.Double(240, 1000).Double(497, 10000).Item(1, "801", 100).Item(2, "901", 40);
+  double first = 0, second = 0;
+  SplitPensionContribution(E, only.rec, first, second);
+  EXPECT_EQ(first, 940);
+  EXPECT_EQ(second, 0);
+  Card both;
+  both.Double(240, 1000).Double(497, 10000).Double(505, 2000);
+  SetRates(E);
+  SplitPensionContribution(E, both.rec, first, second);
+  EXPECT_EQ(second, 200);
+  EXPECT_EQ(first, 800);
+}
+
+TEST(Contributions, ACardAndItsReversalLeaveNoDifference) {
+  TEdition E;
+  SetRates(E);
+  AddItem(E, 101, 1, 1, 0b10);
+  Card c;
+  c.Double(272, 1900).Double(240, 0).Item(1, "101", 10000);
+  const double d = ContributionDifference(E, c.rec);
+  EXPECT_EQ(d, 50);  // 1900 withheld, 1850 due
+  Card r = c;
+  r.Reversal();
+  EXPECT_EQ(d + ContributionDifference(E, r.rec), 0);
+}
+
+TEST(Contributions, SickPayShare) {
+  TEdition E;
+  Card c;
+  c.Item(1, "851", 9000);
+  double sum = -1;
+  EXPECT_EQ(SickPayEmployerShare(E, c.rec, sum), 0);  // par_tpmuhanyad 0
+  EXPECT_EQ(sum, 0);
+  SetRates(E);
+  c.Reversal();
+  EXPECT_EQ(SickPayEmployerShare(E, c.rec, sum), -3000);
+  EXPECT_EQ(sum, -9000);
+}
+
+}  // namespace
