@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "print/printstate.h"
 #include "print/printsurface.h"
 
 namespace {
@@ -172,6 +173,8 @@ std::unique_ptr<TPrintSurface> MakePdfSurface(const std::string& path, bool land
     return nullptr;
   }
   cairo_pdf_surface_restrict_to_version(s, CAIRO_PDF_VERSION_1_4);
+  if (!PrintState().PdfTitle.empty())
+    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, PrintState().PdfTitle.c_str());
   auto surface = std::make_unique<PdfSurface>(s, landscape);
   if (!surface->Ok()) return nullptr;
   return surface;

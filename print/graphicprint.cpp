@@ -250,7 +250,7 @@ void PrintTextGraphic(const std::string& fileName, std::int16_t printer, std::in
 }
 
 std::string RenderTextToPdf(const std::string& fileName, const std::string& pdfName, std::int16_t columns,
-                            std::int16_t fontNo, const std::string& titles) {
+                            std::int16_t fontNo, const std::string& titles, const std::string& documentTitle) {
   TPrintModule& s = PrintState();
   s.PrintErrorText.clear();
   std::string pdfPath;
@@ -258,7 +258,9 @@ std::string RenderTextToPdf(const std::string& fileName, const std::string& pdfN
     ReportPrintError(7);
     return s.PrintErrorText;
   }
+  s.PdfTitle = Cp852ToUtf8(documentTitle);
   RunPageJob(fileName, -2, 1, columns, fontNo, titles, pdfPath);
+  s.PdfTitle.clear();
   return s.PrintErrorText;
 }
 

@@ -49,9 +49,10 @@ void PrintTextGraphic(const std::string& fileName, std::int16_t printer, std::in
                       const std::string& outputFile);
 
 // Draws a print file (852 name) into a PDF file (852 name) without any
-// printer, as PrintTextGraphic would draw it. The error text, "" on success.
+// printer, as PrintTextGraphic would draw it; a non-empty documentTitle (852)
+// becomes the PDF's document title. The error text, "" on success.
 std::string RenderTextToPdf(const std::string& fileName, const std::string& pdfName, std::int16_t columns,
-                            std::int16_t fontNo, const std::string& titles);
+                            std::int16_t fontNo, const std::string& titles, const std::string& documentTitle = "");
 
 // Sets PrintErrorText for an error code (table above); a page job under way
 // is withdrawn and released.

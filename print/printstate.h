@@ -59,6 +59,9 @@ struct TPrintModule {
   std::string TitleList;            // ';'-separated titles of the title boxes
   bool DuplexRequested = false;     // option "/2"
   bool WideLandscape = false;       // the last page job had more than 180 columns
+  // The document title a PDF file drawn now carries in its information
+  // (UTF-8; empty: none). Set by RenderTextToPdf for its one file.
+  std::string PdfTitle;
   TPrinterControls PrinterControls{};
   TPageRequest PageRequest;
   // The station's print file that the print-run preparation writes (852).

@@ -6,8 +6,7 @@
 // arrive as UTF-8 arguments. Exit code 0 once the PDF is written; 1 with a
 // message on standard error otherwise.
 //
-// The text after -k names the document; the renderer gives the PDF no
-// document title, so it is accepted and not used.
+// The text after -k names the document: it becomes the PDF's title.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,10 +16,14 @@
 
 int main(int argc, char** argv) {
   std::string files[2];
+  std::string title;
   int count = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    if (a.substr(0, 2) == "-k") continue;
+    if (a.substr(0, 2) == "-k") {
+      title = std::string(a.substr(2));
+      continue;
+    }
     if (count == 2) {
       std::fprintf(stderr, "texttopdf: too many arguments\n");
       return 1;
@@ -31,7 +34,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: texttopdf TEXTFILE PDFFILE [-kTITLE]\n");
     return 1;
   }
-  const std::string error = RenderTextToPdf(platform::NameFromUtf8(files[0]), platform::NameFromUtf8(files[1]), 0, 1, "");
+  const std::string error = RenderTextToPdf(platform::NameFromUtf8(files[0]), platform::NameFromUtf8(files[1]), 0, 1, "",
+                                          platform::NameFromUtf8(title));
   if (!error.empty()) {
     std::fprintf(stderr, "texttopdf: %s\n", platform::NameToUtf8(error).c_str());
     return 1;

@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +38,24 @@ class TextToPdfProgram : public ::testing::Test {
   std::string dir_;
 };
 
+// Runs a program with its standard output written to a file; its exit code.
+int RunToFile(const std::string& program, const std::vector<std::string>& args, const std::string& out) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(TextToPdfProgram, TwoPagesOf852Text) {
   const std::string text = dir_ + "/lista \"1\".txt", pdf = dir_ + "/lista $(x).pdf";
   std::ofstream(text, std::ios::binary) << "Első oldal: árvíztűrő tükörfúrógép\r\n"_852
@@ -51,6 +73,14 @@ TEST_F(TextToPdfProgram, TwoPagesOf852Text) {
   EXPECT_NE(got.find("Második oldal"), std::string::npos) << got;
   // pdftotext ends every page with a form feed.
   EXPECT_EQ(std::count(got.begin(), got.end(), '\f'), 3) << got;
+
+  // The -k text is the document's title.
+  EXPECT_EQ(RunToFile(platform::FindProgram("pdfinfo", platform::SystemPathFolders()), {"-enc", "UTF-8", pdf},
+                      dir_ + "/info.txt"),
+            0);
+  std::ifstream infoIn(dir_ + "/info.txt");
+  const std::string info((std::istreambuf_iterator<char>(infoIn)), {});
+  EXPECT_NE(info.find("Bérlista \"2025\""), std::string::npos) << info;
 }
 
 TEST_F(TextToPdfProgram, MissingTextOrArgumentsFail) {
