@@ -517,7 +517,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Eltart.Add(Dependant(hours, 1, "Ödön"_852, "20150612"));
   f.Eltart.AddDeleted(Dependant(hours, 2, "Ünige"_852, "20180101"));
   // Left in 2024: dropped, with its period and dependant.
-  TPerson left2024 = person("Győri"_852, "Gergő"_852, 1985, 1990);
+  TPerson left2024 = person("Győri"_852, "Tímea"_852, 1985, 1990);
   left2024.Leaving = "20240630";
   f.Dt.Add(EmployeeRecord(left2024));
   AddCards(f, left2024, rng, false);
@@ -534,7 +534,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Dt.Add(EmployeeRecord(leaves2025));
   AddCards(f, leaves2025, rng, false);
   // No entry date but pay cards: kept.
-  TPerson cardsOnly = person("Ürögi"_852, "Íris"_852, 1990, 1995);
+  TPerson cardsOnly = person("Ürögi"_852, "Júlia"_852, 1990, 1995);
   cardsOnly.Entry = "00000000";
   cardsOnly.Relation = "40";
   f.Dt.Add(EmployeeRecord(cardsOnly));
@@ -559,7 +559,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Dt.Add(EmployeeRecord(married));
   AddCards(f, married, rng, false);
   // Under 25 all of 2025, with a second period of another type and a closed one.
-  TPerson young = person("Ördög"_852, "Csenge"_852, 2003, 2004);
+  TPerson young = person("Ördög"_852, "Réka"_852, 2003, 2004);
   young.Entry = "20230901";
   young.Wage = 266800;
   young.YoungDays = 5;
@@ -571,7 +571,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Idok.AddDeleted(PeriodRecord(young, "01", "0004", "20240101", "00000000"));
   // A child-care chain: maternity, then the two child-care allowances, the
   // last one open-ended.
-  TPerson mother = person("Éles"_852, "Tünde"_852, 1990, 1993);
+  TPerson mother = person("Szűcs"_852, "Tünde"_852, 1990, 1993);
   mother.ChildDays = 2;
   f.Dt.Add(EmployeeRecord(mother));
   AddCards(f, mother, rng, false);
@@ -580,7 +580,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Kinap.Add(Absence(mother, "23", "20250101", "00000000"));
   f.Eltart.Add(Dependant(mother, 1, "Kinga"_852, "20230301"));
   // A deleted master record.
-  f.Dt.AddDeleted(EmployeeRecord(person("Szűcs"_852, "Lőrinc"_852, 1980, 1990)));
+  f.Dt.AddDeleted(EmployeeRecord(person("Éles"_852, "Lőrinc"_852, 1980, 1990)));
   // External postings: one ended in 2024 (dropped), one running on (kept).
   f.Kulfelad.Add(Posting("03", "2401", "2412", 15000));
   f.Kulfelad.Add(Posting("04", "2401", "2512", 20000));
