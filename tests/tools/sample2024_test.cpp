@@ -197,6 +197,37 @@ TEST_F(Sample2024Test, HoldsEveryRecordClassTheOpenerRulesNeed) {
   CloseDependantFiles(*ed);
 }
 
+// The side files of every firm open read-only with their indexes, each with a
+// hole, and the first firm's hold both sides of their converters' rules.
+TEST_F(Sample2024Test, SideFilesOfEveryFirm) {
+  for (const char* firm : {"CEG1", "CEG2", "CEG3"}) {
+    SCOPED_TRACE(firm);
+    EnterFirm(firm);
+    OpenBenefitFiles(*ed);
+    OpenT1041Files(*ed);
+    OpenT1042eFiles(*ed);
+    OpenYearEarningsFiles(*ed);
+    ASSERT_TRUE(OpOk);
+    auto& F = ed->Files;
+    for (TDataFile* f : {&F.BenefitFile, &F.Form1041File, &F.Form1042eFile, &F.YearEarningsFile})
+      EXPECT_TRUE(HasHole(*f)) << f->Path;
+    if (std::string_view(firm) == "CEG1") {
+      std::string closed, years;
+      for (const auto& b : LiveRecords<Year2025::TBenefitRec>(F.BenefitFile))
+        closed += b.Text(Year2025::BenefitLayout.Field("closed"));
+      for (const auto& t : LiveRecords<Year2025::TForm1042eRec>(F.Form1042eFile))
+        years += t.Text(Year2025::Form1042eLayout.Field("date81")).substr(0, 4);
+      EXPECT_EQ(closed, "NI");
+      EXPECT_EQ(years, "20242025");
+      EXPECT_EQ(LiveRecords<Year2025::TForm1041Rec>(F.Form1041File).size(), 1u);
+    }
+    CloseBenefitFiles(*ed);
+    CloseT1041Files(*ed);
+    CloseT1042eFiles(*ed);
+    CloseYearEarningsFiles(*ed);
+  }
+}
+
 TEST_F(Sample2024Test, InstallationMediumAndRegistry) {
   const std::string install = sample_ + "/MRV24";
   for (const char* f : {"marvok.exe", "marvok.bini", "mrv24.xml", "fofo00.men", "fofo01.men", "fofo03.men",

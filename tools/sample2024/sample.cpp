@@ -74,6 +74,18 @@ inline constexpr auto CardItemLayout =
 static_assert(CardItemLayout.Valid() && CardItemLayout.RecLen == Card::ItemLen);
 static_assert(CardItemLayout.Field("Quantity").Ofs == 11);
 
+// The voluntary-fund file (ptar.dat, 250 bytes): code, name, the rest carried.
+inline constexpr auto FundLayout =
+    LayoutFromWidths(250, {{"code", 4}, {"name", 30}, {"text34", 30}, {"-", 185}, {"lock", 1}});
+static_assert(FundLayout.Valid());
+struct TFundRec : TRecordBytes<FundLayout.RecLen> {};
+// The yearly earnings summary (ker2024.dat, 2500 bytes): its key fields; the
+// sums stay zero.
+inline constexpr auto YearEarningsLayout =
+    LayoutFromWidths(2500, {{"id", 11}, {"name", 30}, {"relNo", 4}, {"-", 2454}, {"lock", 1}});
+static_assert(YearEarningsLayout.Valid() && YearEarningsLayout.RecLen == YearEarningsRecLen);
+struct TYearEarningsRec : TRecordBytes<YearEarningsLayout.RecLen> {};
+
 // Identifiers the period records and the pay cards name.
 inline constexpr TField EmpTaj = EmployeeLayout.Field("text292");
 inline constexpr TField EmpEntry = Emp::EntryDate;
@@ -462,9 +474,88 @@ struct TFirmFiles {
       : Dt(d + "/dt.dat", EmployeeRecLen), Idok(d + "/idok.dat", EmployeeRecLen),
         Kinap(d + "/kinap.dat", AbsenceRecLen), Karton(d + "/karton.dat", PayCardRecLen),
         Eltart(d + "/eltart.dat", DependantRecLen), Leto(d + "/leto.dat", GarnishmentRecLen),
-        Kulfelad(d + "/kulfelad.dat", Payroll::kExternalPostingLen) {}
-  TFileWriter Dt, Idok, Kinap, Karton, Eltart, Leto, Kulfelad;
+        Kulfelad(d + "/kulfelad.dat", Payroll::kExternalPostingLen), Ker(d + "/ker2024.dat", YearEarningsRecLen),
+        Tapind(d + "/tapind.dat", BenefitRecLen), T1041(d + "/t1041.dat", Form1041RecLen),
+        T1042e(d + "/t1042e.dat", Form1042eRecLen) {}
+  TFileWriter Dt, Idok, Kinap, Karton, Eltart, Leto, Kulfelad, Ker, Tapind, T1041, T1042e;
 };
+
+TYearEarningsRec YearEarnings(const TPerson& p) {
+  TYearEarningsRec r;
+  r.Fill(0);
+  r.SetText(YearEarningsLayout.Field("id"), p.Id);
+  r.SetText(YearEarningsLayout.Field("name"), p.Family + " " + p.Given);
+  r.SetText(YearEarningsLayout.Field("relNo"), p.RelNo);
+  return r;
+}
+
+Year2025::TBenefitRec Benefit(const TPerson& p, std::string_view code, bool closed) {
+  using Year2025::BenefitLayout;
+  Year2025::TBenefitRec r;
+  r.Fill(' ');
+  r.SetText(BenefitLayout.Field("name"), p.Family + " " + p.Given);
+  r.SetText(BenefitLayout.Field("id"), p.Id);
+  r.SetText(BenefitLayout.Field("code"), code);
+  r.SetText(BenefitLayout.Field("date43"), "20240101");
+  r.SetText(BenefitLayout.Field("relNo"), p.RelNo);
+  r.SetText(BenefitLayout.Field("date59"), "20240101");
+  r.SetText(BenefitLayout.Field("closed"), closed ? "I" : "N");
+  FillField(r.data(), BenefitLayout.Field("block228"), 0);
+  PutChar(r.data(), BenefitLayout.Field("lock").Ofs, 0);
+  return r;
+}
+
+Year2025::TForm1041Rec Form1041(const TPerson& p, std::string_view date) {
+  using Year2025::Form1041Layout;
+  Year2025::TForm1041Rec r;
+  r.Fill(' ');
+  r.SetText(Form1041Layout.Field("name"), p.Family + " " + p.Given);
+  r.SetText(Form1041Layout.Field("id"), p.Id);
+  r.SetText(Form1041Layout.Field("relNo"), p.RelNo);
+  r.SetText(Form1041Layout.Field("code"), "1101");
+  r.SetText(Form1041Layout.Field("char49"), "B");
+  r.SetText(Form1041Layout.Field("date50"), date);
+  r.SetText(Form1041Layout.Field("date58"), "00000000");
+  r.SetText(Form1041Layout.Field("date78"), date);
+  PutChar(r.data(), Form1041Layout.Field("lock").Ofs, 0);
+  return r;
+}
+
+Year2025::TForm1042eRec Form1042e(const TPerson& p, std::string_view date) {
+  using Year2025::Form1042eLayout;
+  Year2025::TForm1042eRec r;
+  r.Fill(' ');
+  r.SetText(Form1042eLayout.Field("name"), p.Family + " " + p.Given);
+  r.SetText(Form1042eLayout.Field("date50"), p.Birth);
+  r.SetText(Form1042eLayout.Field("text58"), p.Id);
+  r.SetText(Form1042eLayout.Field("text68"), p.Taj);
+  r.SetText(Form1042eLayout.Field("char78"), "B");
+  r.SetText(Form1042eLayout.Field("code"), "01");
+  r.SetText(Form1042eLayout.Field("date81"), date);
+  r.SetText(Form1042eLayout.Field("date89"), date);
+  r.SetText(Form1042eLayout.Field("date97"), date);
+  PutChar(r.data(), Form1042eLayout.Field("lock").Ofs, 0);
+  return r;
+}
+
+TFundRec Fund(std::string_view code, std::string_view name) {
+  TFundRec r;
+  r.Fill(' ');
+  r.SetText(FundLayout.Field("code"), code);
+  r.SetText(FundLayout.Field("name"), name);
+  PutChar(r.data(), FundLayout.Field("lock").Ofs, 0);
+  return r;
+}
+
+void WriteFunds(const std::string& folder) {
+  {
+    TFileWriter f(folder + "/ptar.dat", FundLayout.RecLen);
+    f.Add(Fund("0001", "Országos Nyugdíjpénztár"_852));
+    f.AddDeleted(Fund("0002", "Megszűnt Pénztár"_852));
+    f.Add(Fund("0003", "Egészségpénztár"_852));
+  }
+  Rebuild(folder + "/ptar " + folder + "/ptar 250 0 1 4");
+}
 
 void AddCards(TFirmFiles& f, const TPerson& p, TRng& rng, bool withReversal) {
   for (int m = 1; m <= 12; ++m) {
@@ -503,6 +594,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   hours.CarriedHours = 16.0;
   hours.AgeDays = 5;
   f.Dt.Add(EmployeeRecord(hours));
+  f.Ker.Add(YearEarnings(hours));
   AddCards(f, hours, rng, true);
   f.Kinap.Add(Absence(hours, "01", "20240805", "20240809"));
   f.Kinap.Add(Absence(hours, "04", "20240101", "20240131"));  // code 04: dropped
@@ -515,6 +607,14 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Leto.Add(Garnishment(hours, "003", false, 85000));  // amount left: kept
   f.Leto.AddDeleted(Garnishment(hours, "004", true, 0));
   f.Eltart.Add(Dependant(hours, 1, "Ödön"_852, "20150612"));
+  f.Tapind.Add(Benefit(hours, "11", false));  // open: kept
+  f.Tapind.Add(Benefit(hours, "12", true));   // closed: dropped
+  f.Tapind.AddDeleted(Benefit(hours, "13", false));
+  f.T1041.Add(Form1041(hours, "20240102"));
+  f.T1041.AddDeleted(Form1041(hours, "20240103"));
+  f.T1042e.Add(Form1042e(hours, "20240301"));  // 2024: dropped
+  f.T1042e.Add(Form1042e(hours, "20250102"));  // 2025: kept
+  f.T1042e.AddDeleted(Form1042e(hours, "20250103"));
   f.Eltart.AddDeleted(Dependant(hours, 2, "Ünige"_852, "20180101"));
   // Left in 2024: dropped, with its period and dependant.
   TPerson left2024 = person("Győri"_852, "Tímea"_852, 1985, 1990);
@@ -650,6 +750,7 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
       p.CarriedDays = static_cast<std::int16_t>(rng.Range(0, 6));
       p.UsedDays = static_cast<std::int16_t>(rng.Range(5, 20));
       f.Dt.Add(EmployeeRecord(p));
+      f.Ker.Add(YearEarnings(p));
       AddCards(f, p, rng, i % 5 == 0);
       if (i % 4 == 1) f.Kinap.Add(Absence(p, "11", "20240212", "20240216"));
       if (i % 6 == 2) f.Eltart.Add(Dependant(p, 1, "Ágnes"_852, "20160909"));
@@ -663,7 +764,12 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
     f.Eltart.AddDeleted(Dependant(gone, 1, "Éva"_852, "20100101"));
     f.Leto.AddDeleted(Garnishment(gone, "001", true, 0));
     f.Kulfelad.AddDeleted(Posting("03", "2401", "2412", 1));
+    f.Ker.AddDeleted(YearEarnings(gone));
+    f.Tapind.AddDeleted(Benefit(gone, "11", false));
+    f.T1041.AddDeleted(Form1041(gone, "20240101"));
+    f.T1042e.AddDeleted(Form1042e(gone, "20240101"));
   }
+  WriteFunds(d);
   WriteWorkSchedules(d);
   {
     TFileWriter kod(d + "/kod.dat", CodeRecLen);
@@ -686,7 +792,11 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
        {"dt dt 2100 1 1 11", "dt dtn 2100 1 12 30", "idok idok 2100 1 881 2 1 11 883 4 258 8",
         "idok idokn 2100 1 12 30 258 8", "kinap kinap 100 1 1 11 44 8", "karton karton 2100 1 1 11 51 4 42 4 63 2",
         "eltart eltart 350 0 1 11 42 2", "leto leto 300 0 1 11 42 3", "kulfelad kulfelad 50 1 1 2",
-        "mrend24 mrend24 300 0 1 1", "kod kod 80 0 1 9"})
+        "mrend24 mrend24 300 0 1 1", "kod kod 80 0 1 9", "ker2024 ker2024 2500 0 1 11 42 4",
+        // The keys the writers of these files use (the converters name them).
+        "tapind tapind 1200 1 1 30 44 8", "tapind tapindk 1200 0 31 11 42 2 44 8",
+        "t1041 t1041 100 0 31 11 42 4 50 1 51 8", "t1041 t1041b 100 0 79 8 31 11 42 4 50 1 51 8",
+        "t1042e t1042e 120 0 59 10 82 8 80 2 79 1", "t1042e t1042eb 120 0 98 8 59 10 82 8 80 2 79 1"})
     Rebuild(d + "/" + spec.substr(0, spec.find(' ')) + n + d + "/" + spec.substr(spec.find(' ') + 1));
 }
 
@@ -721,6 +831,7 @@ void WriteInstallation(const std::string& install, const TOptions& o) {
   }
   Rebuild(install + "/kozkod " + install + "/kozkod 80 0 1 9");
   WritePayItems(install);
+  WriteFunds(install);
 }
 
 // Runs zip (found along $PATH) with an argument vector in folder.
