@@ -505,46 +505,32 @@ Year2025::TBenefitRec Benefit(const TPerson& p, std::string_view code, bool clos
   return r;
 }
 
-Year2025::TForm1041Rec Form1041(const TPerson& p, std::string_view date) {
-  using Year2025::Form1041Layout;
-  Year2025::TForm1041Rec r;
+// A record of blanks with the text fields given and a clear lock byte.
+template <typename Rec, typename Layout>
+Rec TextRecord(const Layout& layout, std::initializer_list<std::pair<std::string_view, std::string_view>> texts) {
+  Rec r;
   r.Fill(' ');
-  r.SetText(Form1041Layout.Field("name"), p.Family + " " + p.Given);
-  r.SetText(Form1041Layout.Field("id"), p.Id);
-  r.SetText(Form1041Layout.Field("relNo"), p.RelNo);
-  r.SetText(Form1041Layout.Field("code"), "1101");
-  r.SetText(Form1041Layout.Field("char49"), "B");
-  r.SetText(Form1041Layout.Field("date50"), date);
-  r.SetText(Form1041Layout.Field("date58"), "00000000");
-  r.SetText(Form1041Layout.Field("date78"), date);
-  PutChar(r.data(), Form1041Layout.Field("lock").Ofs, 0);
+  for (const auto& [name, value] : texts) r.SetText(layout.Field(name), value);
+  PutChar(r.data(), layout.Field("lock").Ofs, 0);
   return r;
+}
+
+Year2025::TForm1041Rec Form1041(const TPerson& p, std::string_view date) {
+  return TextRecord<Year2025::TForm1041Rec>(
+      Year2025::Form1041Layout, {{"name", p.Family + " " + p.Given}, {"id", p.Id}, {"relNo", p.RelNo},
+                                 {"code", "1101"}, {"char49", "B"}, {"date50", date}, {"date58", "00000000"},
+                                 {"date78", date}});
 }
 
 Year2025::TForm1042eRec Form1042e(const TPerson& p, std::string_view date) {
-  using Year2025::Form1042eLayout;
-  Year2025::TForm1042eRec r;
-  r.Fill(' ');
-  r.SetText(Form1042eLayout.Field("name"), p.Family + " " + p.Given);
-  r.SetText(Form1042eLayout.Field("date50"), p.Birth);
-  r.SetText(Form1042eLayout.Field("text58"), p.Id);
-  r.SetText(Form1042eLayout.Field("text68"), p.Taj);
-  r.SetText(Form1042eLayout.Field("char78"), "B");
-  r.SetText(Form1042eLayout.Field("code"), "01");
-  r.SetText(Form1042eLayout.Field("date81"), date);
-  r.SetText(Form1042eLayout.Field("date89"), date);
-  r.SetText(Form1042eLayout.Field("date97"), date);
-  PutChar(r.data(), Form1042eLayout.Field("lock").Ofs, 0);
-  return r;
+  return TextRecord<Year2025::TForm1042eRec>(
+      Year2025::Form1042eLayout, {{"name", p.Family + " " + p.Given}, {"date50", p.Birth}, {"text58", p.Id},
+                                  {"text68", p.Taj}, {"char78", "B"}, {"code", "01"}, {"date81", date},
+                                  {"date89", date}, {"date97", date}});
 }
 
 TFundRec Fund(std::string_view code, std::string_view name) {
-  TFundRec r;
-  r.Fill(' ');
-  r.SetText(FundLayout.Field("code"), code);
-  r.SetText(FundLayout.Field("name"), name);
-  PutChar(r.data(), FundLayout.Field("lock").Ofs, 0);
-  return r;
+  return TextRecord<TFundRec>(FundLayout, {{"code", code}, {"name", name}});
 }
 
 void WriteFunds(const std::string& folder) {
