@@ -149,7 +149,12 @@ bool CopyFileOver(std::string_view source, std::string_view target) {
 }
 
 bool DeleteByMasks(std::string_view nameMask, std::string_view extMask, std::vector<std::string>* failed) {
-  platform::DeleteReport report = platform::DeleteFilesInFolder(".", [&](std::string_view utf8) {
+  return DeleteByMasksIn(".", nameMask, extMask, failed);
+}
+
+bool DeleteByMasksIn(const std::string& folder, std::string_view nameMask, std::string_view extMask,
+                     std::vector<std::string>* failed) {
+  platform::DeleteReport report = platform::DeleteFilesInFolder(folder, [&](std::string_view utf8) {
     std::string name = platform::NameFromUtf8(utf8);
     if (name.empty() || name.front() == '.') return false;
     if (!MaskMatch(name, nameMask)) return false;

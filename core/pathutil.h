@@ -65,6 +65,9 @@ bool CopyFileOver(std::string_view source, std::string_view target);
 // `failed` (when given). True when every matching file was deleted.
 bool DeleteByMasks(std::string_view nameMask, std::string_view extMask,
                    std::vector<std::string>* failed = nullptr);
+// The same in `folder` (a Linux path), the current folder left as it is.
+bool DeleteByMasksIn(const std::string& folder, std::string_view nameMask, std::string_view extMask,
+                     std::vector<std::string>* failed = nullptr);
 
 // Deletes every file and removes every sub-folder of the removable medium in
 // drive A or B (either case): the drive must be mapped as removable. Symbolic

@@ -1,4 +1,5 @@
 #include "platform/file_names.h"
+#include "platform/private_temp.h"
 
 #include "platform/utf8.h"
 
@@ -193,11 +194,11 @@ std::vector<KnownFolder> KnownFolderMappings() {
   std::string maker;
   for (char c : kMakerFolderName) maker += AsciiUpper(c);
   return {
-      {maker + "\\TEMP", TempDir()},
+      {maker + "\\TEMP", "", true},
       {maker, ConfigDir()},
-      {"C:\\WINDOWS\\TEMP", TempDir()},
-      {"C:\\TEMP", TempDir()},
-      {"C:\\TMP", TempDir()},
+      {"C:\\WINDOWS\\TEMP", "", true},
+      {"C:\\TEMP", "", true},
+      {"C:\\TMP", "", true},
   };
 }
 
@@ -246,7 +247,9 @@ int ToLinuxPath(std::string_view name852, std::string& out) {
     for (const KnownFolder& k : KnownFolderMappings()) {
       const std::string& p = k.windowsPrefix;
       if (upper.compare(0, p.size(), p) == 0 && (upper.size() == p.size() || upper[p.size()] == '\\')) {
-        out = joinRest(k.linuxFolder, std::string_view(norm).substr(p.size()));
+        const std::string folder = k.privateTemp ? PrivateTempDir() : k.linuxFolder;
+        if (folder.empty()) return kIoPathNotFound;
+        out = joinRest(folder, std::string_view(norm).substr(p.size()));
         return kIoOk;
       }
     }

@@ -16,7 +16,8 @@
 //    drive map holds (see KnownFolderMappings): the maker's folder
 //    "C:\Kelvarion Bt" (settings) to ConfigDir(), its temporary folder
 //    "C:\Kelvarion Bt\temp" and the temporary folders "C:\TEMP", "C:\TMP"
-//    and "C:\WINDOWS\TEMP" to TempDir().
+//    and "C:\WINDOWS\TEMP" to the process's private temporary folder
+//    (private_temp.h, made when such a name is first resolved).
 //  - Names are looked up without regard to letter case (ResolveName): the
 //    file "dt.dat" is found under the name "Dt.dat". Every open, creation,
 //    listing and deletion of the file layer goes through ResolveName.
@@ -67,13 +68,15 @@ std::optional<DriveEntry> DriveOfPath(const std::string& linuxPath);
 std::string ConfigDir();
 // $XDG_CACHE_HOME/mrv (default ~/.cache/mrv).
 std::string CacheDir();
-// The temporary folder: $XDG_RUNTIME_DIR/mrv/temp when XDG_RUNTIME_DIR is set,
-// else CacheDir() + "/temp".
+// The per-user temporary folder: $XDG_RUNTIME_DIR/mrv/temp when
+// XDG_RUNTIME_DIR is set, else CacheDir() + "/temp". Each process keeps its
+// files in a private folder below it (private_temp.h).
 std::string TempDir();
 
 struct KnownFolder {
   std::string windowsPrefix;  // 852, upper case, '\' separators, no trailing '\'
-  std::string linuxFolder;
+  std::string linuxFolder;  // "" for the private temporary folder
+  bool privateTemp = false;   // stands for PrivateTempDir()
 };
 // The machine-wide folders in force now, longest prefix first (read from the
 // environment at each call, so a test may point XDG_CONFIG_HOME elsewhere).

@@ -35,6 +35,7 @@
 #include "payroll/year2025/wageparams.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
+#include "screen/stringlist.h"
 
 namespace Year2025 {
 
@@ -148,6 +149,33 @@ class TEdition {
   std::uint8_t PayItemPickMode = 0;
   // The external postings of kulfelad.dat by kind (LoadExternalPostings).
   TExternalPostingMonths ExternalPostingMonths;
+
+  // --- Start-up state, pick lists and key lists (startup.h, picklists.h,
+  //     tempfolder.h) ------------------------------------------------------------
+  // The product's name, "Marvok"; the mail subject uses it.
+  std::string ProductTitle;
+  // The list output text file, "berlst" + StationTag + ".txt".
+  std::string ListFileName;
+  // The working days of the year (252 for 2025).
+  std::int16_t WorkingDaysCount = 0;
+  // The pay-item pick list's lines (code=title) and the PayItemPickMode they
+  // were filled for; the two lists of the flat-rate data routines. Made by
+  // InitYear2025Rules, freed by DoneYear2025Rules.
+  TStringListPtr PayItemList;
+  std::uint8_t PayItemListMode = 0;
+  TStringListPtr FlatRateListA;
+  TStringListPtr FlatRateListB;
+  // The key lines naming attached files, from NewKeyFileList until
+  // SaveKeyFileList.
+  TStringListPtr KeyFileList;
+  // The running record pick list: its start key or typed prefix, the
+  // employee id and month "YYYYMM" a relationship list is limited to, and the
+  // file pair of the running employee list.
+  std::string PickKey;
+  std::string PickIdFilter;
+  std::string PickMonthFilter;
+  TDataFile* PickDataFile = nullptr;
+  TIndexFile* PickIndex = nullptr;
 };
 
 }  // namespace Year2025

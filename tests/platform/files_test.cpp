@@ -24,6 +24,7 @@
 #include "platform/file_names.h"
 #include "platform/filelock.h"
 #include "platform/io_result.h"
+#include "platform/private_temp.h"
 #include "platform/replace_file.h"
 
 namespace fs = std::filesystem;
@@ -131,11 +132,11 @@ TEST_F(FilesTest, SystemNamesBecomeLinuxPaths) {
   EXPECT_EQ(ToLinuxPath("c:\\KELVARION BT\\Params\\prog.res", out), 0);
   EXPECT_EQ(out, P("cfg/mrv/Params/prog.res"));
   EXPECT_EQ(ToLinuxPath("c:\\Kelvarion Bt\\temp\\", out), 0);
-  EXPECT_EQ(out, P("run/mrv/temp"));
+  EXPECT_EQ(out, PrivateTempDir());
   EXPECT_EQ(ToLinuxPath("c:\\Kelvarion Btx\\a", out), 0);  // only whole folder names
   EXPECT_EQ(out, dir_ + "/Kelvarion Btx/a");
   EXPECT_EQ(ToLinuxPath("C:\\Windows\\Temp\\a.txt", out), 0);
-  EXPECT_EQ(out, P("run/mrv/temp/a.txt"));
+  EXPECT_EQ(out, PrivateTempDir() + "/a.txt");
   EXPECT_EQ(ToLinuxPath("C:\\TEMPORARY\\a.txt", out), 0);  // not the temporary folder: drive C
   EXPECT_EQ(out, dir_ + "/TEMPORARY/a.txt");
   unsetenv("XDG_RUNTIME_DIR");
