@@ -1,5 +1,7 @@
 #include "payroll/year2024/code_rules.h"
 
+#include "core/recfield.h"
+#include "payroll/shared/workhours.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2025/firmcodes.h"
 
@@ -9,6 +11,20 @@ namespace {
 constexpr std::string_view kQuality46 = "46 ";
 // Periods compare as texts; everything of 2007 and later is at or above it.
 bool From2007(std::string_view period) { return period >= "2007"; }
+
+// The hours of the work schedule of a digit (mrend<YY>.dat: daily hours at
+// 19, flag at 27, month m's hours at 30 + 10 x (m - 1), hours.minutes).
+std::optional<Payroll::TScheduleHours> ScheduleOf(const TEdition& ed, char digit) {
+  TWorkScheduleRec rec;
+  if (!GetWorkSchedule(ed, std::string(1, digit), rec)) return std::nullopt;
+  constexpr std::size_t kMonths = WorkScheduleLayout.Field("Months").Ofs;
+  static_assert(WorkScheduleLayout.Field("DailyHours").Ofs == 19 && WorkScheduleLayout.Field("NoHolidays").Ofs == 27);
+  Payroll::TScheduleHours s;
+  s.DailyHours = HoursMinutesToDecimal(GetDouble(rec.data(), WorkScheduleLayout.Field("DailyHours").Ofs));
+  s.NoHolidays = GetChar(rec.data(), WorkScheduleLayout.Field("NoHolidays").Ofs) == 'I';
+  for (std::size_t m = 0; m < 12; ++m) s.MonthHours[m] = HoursMinutesToDecimal(GetDouble(rec.data(), kMonths + 10 * m + 2));
+  return s;
+}
 
 }  // namespace
 
@@ -69,6 +85,17 @@ bool IsNonKataCoopMemberRelation(const TEdition& ed, std::string_view rel, std::
 
 bool IsInsuredNonPensionerRelation(const TEdition& ed, std::string_view rel) {
   return Year2025::IsNonPensionerNonGroupCRelation(ed.FirmData, rel);
+}
+
+double DailyWorkHours(const TEdition& ed, double weeklyHours, char scheduleDigit) {
+  return Payroll::DailyWorkHours(weeklyHours, ScheduleOf(ed, scheduleDigit));
+}
+double MonthWorkHours(const TEdition& ed, double weeklyHours, char scheduleDigit, std::string_view period) {
+  return Payroll::MonthWorkHours(weeklyHours, ScheduleOf(ed, scheduleDigit), period);
+}
+void QuantityToHoursAndDays(const TEdition& ed, double amount, double weeklyHours, std::int16_t unit,
+                            char scheduleDigit, double& hours, double& days) {
+  Payroll::QuantityToHoursAndDays(amount, weeklyHours, unit, ScheduleOf(ed, scheduleDigit), true, hours, days);
 }
 
 }  // namespace Year2024

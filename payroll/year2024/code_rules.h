@@ -144,6 +144,15 @@ inline std::int16_t RetirementAgeVariant1(std::string_view birth, std::int16_t& 
   return Year2025::RetirementAgeTable1(birth, extraDays);
 }
 
+// By the weekly hours (hours.minutes) and the work schedule of the digit
+// (GetWorkSchedule): the shared rules of payroll/shared/workhours.h.
+double DailyWorkHours(const TEdition& ed, double weeklyHours, char scheduleDigit);
+double MonthWorkHours(const TEdition& ed, double weeklyHours, char scheduleDigit, std::string_view period);
+// Unit 1 hours, 2 days (and their hours), 3 days; the daily hours of weekly
+// hours are their decimal value / 5.
+void QuantityToHoursAndDays(const TEdition& ed, double amount, double weeklyHours, std::int16_t unit,
+                            char scheduleDigit, double& hours, double& days);
+
 // --- Identifier checks (payroll/shared/idcheck.h) -------------------------------
 using Payroll::IsValidBankAccount;
 using Payroll::IsValidPersonalNumber;

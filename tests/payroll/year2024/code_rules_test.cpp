@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/recfield.h"
+
 #include "fixture.h"
 #include "payroll/year2025/codematch.h"
 #include "payroll/year2025/firmcodes.h"
@@ -123,6 +125,32 @@ TEST_F(FirmRules2024Test, RegimeTestsReadTheFirmSheet) {
   EXPECT_TRUE(IsInsuredNonPensionerRelation(*ed, "11"));
   EXPECT_FALSE(IsInsuredNonPensionerRelation(*ed, "84"));
   EXPECT_FALSE(IsInsuredNonPensionerRelation(*ed, "13"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FirmRules2024Test, HoursByWorkSchedule) {
+  auto& s = ed->WorkSchedules[1];
+  s.data()[0] = '1';
+  PutDouble(s.data(), 19, 8.0);
+  s.data()[27] = 'I';
+  PutDouble(s.data(), 28 + 10 * 2 + 2, 168.0);  // March
+  EXPECT_DOUBLE_EQ(MonthWorkHours(*ed, 0, '1', "2403"), 168);
+  EXPECT_DOUBLE_EQ(MonthWorkHours(*ed, 0, '1', "2400"), 174);
+  EXPECT_DOUBLE_EQ(MonthWorkHours(*ed, 20.0, '1', "2403"), 84);
+  EXPECT_DOUBLE_EQ(MonthWorkHours(*ed, 0, '2', "2403"), 21 * 8);  // no schedule: weekdays of March
+  EXPECT_DOUBLE_EQ(DailyWorkHours(*ed, 0, '9'), 8);
+  double hours = 0, days = 0;
+  // Weekly hours 20.30 (twenty and a half): 4.1 hours a day in 2024.
+  QuantityToHoursAndDays(*ed, 2, 20.30, 2, '1', hours, days);
+  EXPECT_DOUBLE_EQ(hours, 8.2);
+  EXPECT_DOUBLE_EQ(days, 2);
+  QuantityToHoursAndDays(*ed, 1.30, 0, 1, '1', hours, days);
+  EXPECT_DOUBLE_EQ(hours, 1.5);
+  QuantityToHoursAndDays(*ed, 3, 0, 7, '1', hours, days);
+  EXPECT_EQ(hours + days, 0);
 }
 
 }  // namespace
