@@ -13,13 +13,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "payroll/shared/annualleave.h"
 #include "payroll/year2025/edition.h"
 
 namespace Year2025 {
 
-// TLeaveEntitlementRec (employee_rec.h), words 1-6: base days, age extra,
-// children extra, youth extra, further days (prorated with 1-4), days added
-// whole.
+// TLeaveEntitlementRec (payroll/shared/annualleave.h), words 1-6: base days,
+// age extra, children extra, youth extra, further days (prorated with 1-4),
+// days added whole. The rules are the shared ones over the year below.
+inline constexpr Payroll::TLeaveYear LeaveYear = {2025, "20250101", "20251231", 365, false};
+using Payroll::AddMonthsToDate;
 
 // The extra days of the age reached in 2025 (25 -> 1 ... 45 -> 10, below 25 0).
 std::int16_t LeaveAgeExtra(std::int16_t age);

@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "payroll/shared/annualleave.h"
 #include "core/recbytes.h"
 #include "core/reclayout.h"
 
@@ -241,9 +242,7 @@ struct TStandingItemRec : TRecordBytes<StandingItemLayout.RecLen> {};
 // The six-word leave entitlement (base, age extra, children extra, youth
 // extra, further days, sixth word). In the master record words 1 to 5 stand
 // at 426..434 and the sixth at 1963 (additionalLeaveDays).
-struct TLeaveEntitlementRec {
-  std::array<std::int16_t, 6> Words{};
-};
+using Payroll::TLeaveEntitlementRec;  // payroll/shared/annualleave.h
 
 // The field of element i (0-based) of an array block of the record.
 constexpr TField ElementField(TField block, std::size_t elementLen, std::size_t i, TField inElement) {

@@ -24,6 +24,13 @@ std::string TaxRegimeOfMonth(const TFirmRec& firm, std::string_view period);
 // adoforma "KATA" and adoformtol <= the month, or eadoforma "KATA" and
 // adoformtol > the month (text comparisons).
 bool IsKataPeriod(const TEdition& E, std::string_view period);
+// The rules above that read nothing but the firm sheet, over a sheet of
+// either edition (the 2024 edition uses these).
+bool IsKataPeriod(const TFirmRec& firm, std::string_view period);
+bool IsKataOwner(const TFirmRec& firm, std::string_view rel);
+bool IsKataOwnerOrRelGroupC(const TFirmRec& firm, std::string_view rel);
+bool IsNonKataOwnerMainRelation(const TFirmRec& firm, std::string_view rel);
+bool IsNonPensionerNonGroupCRelation(const TFirmRec& firm, std::string_view rel);
 // adoforma "KATA" and a member or sole-trader code.
 bool IsKataOwner(const TEdition& E, std::string_view rel);
 bool IsKataOwnerOrRelGroupC(const TEdition& E, std::string_view rel);

@@ -7,6 +7,7 @@
 #include "core/datetext.h"
 #include "core/numtext.h"
 #include "core/recfield.h"
+#include "payroll/shared/workhours.h"
 #include "payroll/year2025/codematch.h"
 #include "payroll/year2025/firmcodes.h"
 #include "payroll/year2025/yearfiles.h"
@@ -14,22 +15,18 @@
 namespace Year2025 {
 namespace {
 
-// The work schedule of a digit, when there is one.
-std::optional<TWorkScheduleRec> ScheduleOf(const TEdition& E, char digit) {
+// The hours of the work schedule of a digit, when there is one.
+std::optional<Payroll::TScheduleHours> ScheduleOf(const TEdition& E, char digit) {
   TWorkScheduleRec rec;
   if (!GetWorkSchedule(E, std::string(1, digit), rec)) return std::nullopt;
-  return rec;
-}
-
-double ScheduleDailyHours(const TWorkScheduleRec& s) {
-  return HoursMinutesToDecimal(GetDouble(s.data(), WorkScheduleLayout.Field("dailyHours").Ofs));
-}
-
-double ScheduleMonthHours(const TWorkScheduleRec& s, int month) {
-  const std::size_t ofs = WorkScheduleLayout.Field("months").Ofs +
-                          static_cast<std::size_t>(month - 1) * ScheduleMonthLayout.RecLen +
-                          ScheduleMonthLayout.Field("hours").Ofs;
-  return HoursMinutesToDecimal(GetDouble(s.data(), ofs));
+  Payroll::TScheduleHours s;
+  s.DailyHours = HoursMinutesToDecimal(GetDouble(rec.data(), WorkScheduleLayout.Field("dailyHours").Ofs));
+  s.NoHolidays = GetChar(rec.data(), WorkScheduleLayout.Field("noHolidays").Ofs) == 'I';
+  for (std::size_t m = 0; m < 12; ++m)
+    s.MonthHours[m] = HoursMinutesToDecimal(GetDouble(
+        rec.data(), WorkScheduleLayout.Field("months").Ofs + m * ScheduleMonthLayout.RecLen +
+                        ScheduleMonthLayout.Field("hours").Ofs));
+  return s;
 }
 
 struct TAgeRow {
@@ -149,22 +146,11 @@ double DecimalToHoursMinutesRounded(double x) {
 }
 
 double DailyHours(const TEdition& E, double weeklyHours, char scheduleDigit) {
-  if (weeklyHours > 0) return HoursMinutesToDecimal(weeklyHours) / 5;
-  if (const auto s = ScheduleOf(E, scheduleDigit)) return ScheduleDailyHours(*s);
-  return 8;
+  return Payroll::DailyWorkHours(weeklyHours, ScheduleOf(E, scheduleDigit));
 }
 
 double MonthlyHoursNorm(const TEdition& E, double weeklyHours, char scheduleDigit, std::string_view period) {
-  const double d = DailyHours(E, weeklyHours, scheduleDigit);
-  const int m = TextToInt16(period.substr(std::min<std::size_t>(2, period.size()), 2));
-  if (const auto s = ScheduleOf(E, scheduleDigit)) {
-    const double norm = GetChar(s->data(), WorkScheduleLayout.Field("noHolidays").Ofs) == 'I' ? 174 : 176;
-    const double daily = ScheduleDailyHours(*s);
-    const double divisor = daily > 0 ? daily : 8;
-    const double hours = m >= 1 && m <= 12 ? ScheduleMonthHours(*s, m) : norm;
-    return hours * d / divisor;
-  }
-  return m > 0 ? WeekdaysInMonth(period) * d : 176 * d / 8;
+  return Payroll::MonthWorkHours(weeklyHours, ScheduleOf(E, scheduleDigit), period);
 }
 
 double WholeWeeklyHours(double weeklyHours, double fallback) {
@@ -183,25 +169,8 @@ double WorkTimeRatio(double weeklyHours, double fullHours) {
 
 void AbsenceHoursAndDays(const TEdition& E, double quantity, double weeklyHours, std::int16_t kind,
                          char scheduleDigit, double& hours, double& days) {
-  hours = 0;
-  days = 0;
-  double daily = 8;
-  if (const auto s = ScheduleOf(E, scheduleDigit)) daily = ScheduleDailyHours(*s);
-  if (weeklyHours > 0) daily = weeklyHours / 5;
-  switch (kind) {
-    case 1:
-      hours = HoursMinutesToDecimal(quantity);
-      break;
-    case 2:
-      hours = daily * quantity;
-      days = quantity;
-      break;
-    case 3:
-      days = quantity;
-      break;
-    default:
-      break;
-  }
+  // This year's rule takes the weekly hours as stored.
+  Payroll::QuantityToHoursAndDays(quantity, weeklyHours, kind, ScheduleOf(E, scheduleDigit), false, hours, days);
 }
 
 double MaxDouble(double a, double b) { return b >= a ? b : a; }

@@ -4,30 +4,15 @@
 
 #include "core/datetext.h"
 #include "core/numtext.h"
+#include "payroll/shared/minimumwage.h"
 
 namespace Year2025 {
 namespace {
 
-// Built-in minimum wages of earlier years, by the period's two-digit year.
-struct THistoricWage {
-  std::string_view Year;
-  double Amount;
-};
-constexpr THistoricWage kHistoricMinimumWages[] = {{"20", 161000}, {"21", 167400}, {"22", 200000}, {"23", 232000}};
-
-// The month of a period against the edition's year: -1 before 2025, 12 after
-// it, else the period's month (0 when unreadable).
-std::int16_t MonthInYear(std::string_view period) {
-  const std::string year = CenturyPrefix(period) + std::string(period.substr(0, 2));
-  if (year < kYearText) return -1;
-  if (year > kYearText) return 12;
-  return TextToInt16(period.substr(std::min<std::size_t>(2, period.size()), 2));
-}
-
-double ByMonth(const TEdition& E, std::int32_t before, std::int32_t monthly, std::int16_t month) {
-  if (month < 1) return GetWageParamOfMonth(E, before, 0);
-  return GetWageParamOfMonth(E, monthly, month > 12 ? 12 : month);
-}
+// The minimum-wage rules both editions share, over this edition's numbers.
+constexpr Payroll::TMinimumWageParams kMinimumWage = {kYearText, kParPrevMinimumWage, kParMinimumWage,
+                                                      kParPrevPublicWorksMin, kParPublicWorksMin,
+                                                      kParChildCareMultiplier};
 
 }  // namespace
 
@@ -86,31 +71,29 @@ bool PayItemPickFilter(const TEdition& E, std::int32_t code) {
 }
 
 double MinimumWageOfMonth(const TEdition& E, std::int16_t month) {
-  return ByMonth(E, kParPrevMinimumWage, kParMinimumWage, month);
+  return Payroll::MinimumWageOfMonth(E, kMinimumWage, month);
 }
 double GetMinimumWage(const TEdition& E, std::int16_t month) { return MinimumWageOfMonth(E, month); }
 double JanuaryMinimumWage(const TEdition& E, bool) { return GetMinimumWage(E, 1); }
 double MinimumWageOfPeriod(const TEdition& E, std::string_view period) {
-  return MinimumWageOfMonth(E, MonthInYear(period));
+  return Payroll::MinimumWageOfPeriod(E, kMinimumWage, period);
 }
 double PublicWorksMinimumWageOfMonth(const TEdition& E, std::int16_t month) {
-  return ByMonth(E, kParPrevPublicWorksMin, kParPublicWorksMin, month);
+  return Payroll::PublicWorksMinimumWageOfMonth(E, kMinimumWage, month);
 }
 double PublicWorksMinimumWageOfPeriod(const TEdition& E, std::string_view period) {
-  return PublicWorksMinimumWageOfMonth(E, MonthInYear(period));
+  return Payroll::PublicWorksMinimumWageOfPeriod(E, kMinimumWage, period);
 }
 double GetPublicWorksMinimumWage(const TEdition& E, std::int16_t month) {
   return PublicWorksMinimumWageOfMonth(E, month);
 }
 
 double HistoricMinimumWageOfPeriod(const TEdition& E, std::string_view period) {
-  for (const THistoricWage& h : kHistoricMinimumWages)
-    if (period.substr(0, 2) == h.Year) return h.Amount;
-  return MinimumWageOfPeriod(E, period);
+  return Payroll::MinimumWageOfYear(E, kMinimumWage, period);
 }
 
 double ChildCareFeeCeiling(const TEdition& E, std::string_view period) {
-  return RoundDecimals(HistoricMinimumWageOfPeriod(E, period) * GetWageParam(E, kParChildCareMultiplier, period), 0);
+  return Payroll::ChildCareFeeCeiling(E, kMinimumWage, period);
 }
 
 double SzochoRate(const TEdition& E, std::string_view, std::string_view period) {
