@@ -1,11 +1,13 @@
 #include "payroll/year2025/fixedcodes.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
 #include "browse/notice.h"
 #include "screen/screen.h"
 #include "screen/choice.h"
+#include "screen/options.h"
 
 namespace Year2025 {
 namespace {
@@ -24,6 +26,21 @@ std::string TextOfRow(std::span<const std::string_view> table, std::int16_t row,
                       std::size_t textLen) {
   if (row == 0) return std::string(textLen, ' ');
   return std::string(table[static_cast<std::size_t>(row - 1)].substr(textAt));
+}
+
+// The table as an option list of item width `width`, shown in a pop-up at
+// (x, y) starting on item `initial`.
+std::int16_t PickTableRow(std::span<const std::string_view> table, int width, std::string_view title, int x, int y,
+                          int initial) {
+  std::vector<char> list;
+  list.reserve(table.size() * static_cast<std::size_t>(width + 1));
+  for (std::string_view row : table) {
+    const std::size_t len = std::min(row.size(), static_cast<std::size_t>(width));
+    list.push_back(static_cast<char>(len));
+    list.insert(list.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(len));
+    list.insert(list.end(), static_cast<std::size_t>(width) - len, ' ');
+  }
+  return PickOption(title, x, y, width, list.data(), static_cast<int>(list.size()), width + 1, initial);
 }
 
 }  // namespace
@@ -73,10 +90,21 @@ std::string AbsenceCodeText(std::string_view code) {
   return TextOfRow(AbsenceCodeTable, AbsenceCodeIndex(code), 3, 10);
 }
 
+std::int16_t PickAbsenceCode(std::string_view code, int x, int y) {
+  return PickTableRow(AbsenceCodeTable, 13, "Távollét kódok"_852, x, y, AbsenceCodeIndex(code));
+}
+
 std::int16_t SzochoAllowanceIndex(std::string_view prefix) {
   for (std::size_t i = 0; i < SzochoAllowanceTable.size(); ++i)
     if (SzochoAllowanceTable[i].starts_with(prefix)) return static_cast<std::int16_t>(i + 1);
   return 0;
+}
+
+std::int16_t PickSzochoAllowance(std::string& row, std::string_view start, int x, int y) {
+  const std::int16_t chosen =
+      PickTableRow(SzochoAllowanceTable, 26, "Szocho kedvezmények"_852, x, y, SzochoAllowanceIndex(start));
+  row = chosen > 0 ? std::string(SzochoAllowanceTable[static_cast<std::size_t>(chosen - 1)]) : std::string();
+  return chosen;
 }
 
 }  // namespace Year2025

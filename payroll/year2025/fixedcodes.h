@@ -70,8 +70,15 @@ std::int16_t PickRelQuality(std::string_view key, int x, int y);
 std::int16_t AbsenceCodeIndex(std::string_view code);
 // Characters 4.. of the code's row; 10 blanks when the code is not listed.
 std::string AbsenceCodeText(std::string_view code);
+// The pop-up "Távollét kódok" at (x, y) over the 32 rows, starting on the
+// row of code; the chosen row's number, 0 for Esc.
+std::int16_t PickAbsenceCode(std::string_view code, int x, int y);
 
 // The 1-based first row that starts with prefix; 0 when none.
 std::int16_t SzochoAllowanceIndex(std::string_view prefix);
+// The pop-up "Szocho kedvezmények" at (x, y) over the 14 rows, starting on
+// the first row that starts with start; row gets the chosen row's whole text
+// ('' for Esc). The chosen row's number, 0 for Esc.
+std::int16_t PickSzochoAllowance(std::string& row, std::string_view start, int x, int y);
 
 }  // namespace Year2025

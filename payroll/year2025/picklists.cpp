@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/console.h"
 #include "core/numtext.h"
 #include "core/strutil.h"
 #include "payroll/year2025/codetables.h"
@@ -15,6 +16,7 @@
 #include "recfile/indexfile.h"
 #include "recfile/locking.h"
 #include "screen/choice.h"
+#include "screen/fieldedit.h"
 #include "screen/keys.h"
 #include "screen/picklist.h"
 #include "screen/screen.h"
@@ -301,6 +303,38 @@ bool PickOtherRelationship(TEdition& E, std::string_view Start, int Column, int 
                           std::string(period.Raw(EmployeeLayout.Field("relNo")));
   std::int16_t kind = 0;
   return FindRelationshipRecord(E, true, key, RecNo, Rec, kind);
+}
+
+bool PickEmployeeByName(TEdition& E, TEmployeeRec& Rec, std::int32_t& RecNo) {
+  const std::string rule = "-" + std::string(45, '=');
+  const std::string_view prompt = "N  É  V  (név eleje) ?"_852;
+  ConsoleWriteLine(rule);
+  ConsoleWriteLine(prompt);
+  ConsoleWriteLine("");
+  ConsoleWriteLine(rule);
+  // The rows scroll together, so the prompt stays three rows above.
+  const int row = CursorRow() - 3;
+  const int column = static_cast<int>(prompt.size()) + 2;
+  constexpr int kWidth = 30;
+  const TKeySet exitKeys = MakeKeySet("\r\x1b");
+  std::string text;
+  char key = 0;
+  for (;;) {
+    EditField(text, 'C', kWidth, 0, false, "", column, row, exitKeys, key);
+    if (key == '\x1b') break;
+    if (PickEmployee(E, TrimRight(text), 3, std::min(row + 6, 10), 1, RecNo, Rec)) {
+      text = Cut(Rec.Get("name"), kWidth);
+      text.resize(kWidth, ' ');
+      MoveCursor(column, row);
+      ConsoleWriteText(text);
+      key = '\r';
+      break;
+    }
+    text.clear();
+  }
+  if (key != '\r') return false;
+  ReadRecord(E.EmployeeFile, RecNo, Rec.data());
+  return RecordLive;
 }
 
 bool PickCodeRec(TEdition& E, std::string_view KindAndStart, int Column, int Row, std::string_view Title,

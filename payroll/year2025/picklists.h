@@ -39,6 +39,12 @@ bool PickOtherRelationship(TEdition& E, std::string_view Start, int Column, int 
                            std::int32_t& RecNo, TEmployeeRec& Rec);
 // The entries of the kind (KindAndStart's first letter) from the prefix
 // after it; kind 'C' opens at columns 5 .. 75.
+// Asks for the beginning of a name on the console (a 30-character field
+// under a ruled heading) and offers the employees of Dt.dat from it; a
+// choice puts the name into the field and ends the dialog, no choice asks
+// again. True when a live record was chosen (read again from Dt.dat); false
+// for Esc.
+bool PickEmployeeByName(TEdition& E, TEmployeeRec& Rec, std::int32_t& RecNo);
 bool PickCodeRec(TEdition& E, std::string_view KindAndStart, int Column, int Row, std::string_view Title,
                  TCodeRec& Rec);
 

@@ -60,4 +60,66 @@ TEST_F(PickRelQualityTest, AKindWithoutQualitiesIsRefused) {
   EXPECT_EQ(notice, "Erre a jogviszonyra\nnincs kód!"_852);
 }
 
+// The absence codes and the szocho allowances in an option pop-up.
+using TablePickTest = WindowTest;
+
+TEST_F(TablePickTest, AbsenceCodesStartOnTheGivenCode) {
+  std::string shown;
+  onSnap = [&] {
+    for (int r = 1; r <= 25; ++r) shown += Chars(1, 80, r) + "\n";
+  };
+  Pattern();
+  const auto before = Cells();
+  io.Type(keys::Snap + keys::Enter);
+  EXPECT_EQ(PickAbsenceCode("84", 10, 5), 32);
+  EXPECT_NE(shown.find("ollét kód"_852), std::string::npos) << shown;  // the title, cut to the width
+  EXPECT_NE(shown.find("84 Ker.képt-n"_852), std::string::npos) << shown;
+  EXPECT_EQ(Cells(), before);  // the pop-up is gone
+
+  struct Case {
+    const char* code;
+    std::string keys;
+    int result;
+  } cases[] = {
+      {"22", keys::Down + keys::Enter, 15},  // starts on 22, one down is 23
+      {"10", keys::Enter, 1},                // not a code: the first row
+      {"", keys::End + keys::Enter, 32},
+      {"41", keys::Down + keys::Esc, 0},
+  };
+  for (const Case& c : cases) {
+    io.Type(c.keys);
+    EXPECT_EQ(PickAbsenceCode(c.code, 10, 5), c.result) << c.code;
+  }
+}
+
+TEST_F(TablePickTest, SzochoAllowanceHandsBackTheWholeRow) {
+  struct Case {
+    const char* start;
+    std::string keys;
+    int result;
+    std::string_view row;
+  } cases[] = {
+      {"80", keys::Enter, 11, "801 SZOC Szocszöv.tag 1.év"_852},  // the first row starting with 80
+      {"212", keys::Down + keys::Enter, 8, "220 RHB  Megv.mkép,rehab  "_852},
+      {"", keys::Enter, 1, "170 VKK  60+ volt közszolg"_852},
+      {"9", keys::Enter, 1, "170 VKK  60+ volt közszolg"_852},  // no such row: the first
+      {"804", keys::Esc, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string row = "left over";
+    io.Type(c.keys);
+    EXPECT_EQ(PickSzochoAllowance(row, c.start, 40, 3), c.result) << c.start;
+    EXPECT_EQ(row, c.row) << c.start;
+  }
+  std::string shown;
+  onSnap = [&] {
+    for (int r = 1; r <= 25; ++r) shown += Chars(1, 80, r) + "\n";
+  };
+  std::string row;
+  io.Type(keys::Snap + keys::Esc);
+  PickSzochoAllowance(row, "", 40, 3);
+  EXPECT_NE(shown.find("Szocho kedvezmények"_852), std::string::npos) << shown;
+  EXPECT_NE(shown.find("804 SZOC Szocszöv.tag 4.év"_852), std::string::npos) << shown;  // all 14 fit
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../../screen/screen_fixture.h"
+#include "../../screen/window_fixture.h"
+#include "payroll/year2025/yearfiles.h"
+#include "payroll_fixture.h"
 #include "platform/cp852.h"
 
 using namespace Year2025;
@@ -76,6 +78,101 @@ TEST(PickEmployeeTest, UnknownKindGivesFalseAtOnce) {
   TEmployeeRec rec;
   EXPECT_FALSE(PickEmployee(E, "", 1, 1, 3, recNo, rec));
   EXPECT_EQ(recNo, 7);
+}
+
+
+// Asking for a name on the console and choosing from the employees of a
+// small firm folder.
+class EmployeeByNameTest : public WindowTest {
+ protected:
+  // The firm folder fixture, run by hand beside the screen.
+  struct Folder : FirmFolderTest {
+    void TestBody() override {}
+    void Start() { SetUp(); }
+    void Stop() { TearDown(); }
+    using FirmFolderTest::E;
+    using FirmFolderTest::Store;
+  };
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder.Start();
+    OpenEmployeeFiles(folder.E);
+    const std::string_view names[] = {"KISS ANNA", "KOVÁCS BÉLA"_852, "NAGY PÉTER"_852};
+    for (int i = 0; i < 3; ++i) {
+      TEmployeeRec r;
+      r.Fill(' ');
+      r.Set("id", "0000000000" + std::to_string(i + 1));
+      r.Set("relNo", "0001");
+      r.Set("name", names[i]);
+      folder.Store(folder.E.EmployeeFile, r,
+                   {{&folder.E.EmployeeIndex, {EmployeeLayout.Field("id")}},
+                    {&folder.E.EmployeeNameIndex, {EmployeeLayout.Field("name")}}});
+    }
+  }
+  void TearDown() override {
+    CloseEmployeeFiles(folder.E);
+    folder.Stop();
+    WindowTest::TearDown();
+  }
+  // Each piece arrives on its own, well after the terminal's wait for what
+  // follows an Esc, so that an Esc is read as a key of its own.
+  bool Ask(std::initializer_list<std::string> pieces, TEmployeeRec& rec, std::int32_t& recNo) {
+    std::int64_t t = io.NowMs();
+    for (const auto& p : pieces) io.TypeAt(t += 200, p);
+    return PickEmployeeByName(folder.E, rec, recNo);
+  }
+  Folder folder;
+};
+
+TEST_F(EmployeeByNameTest, TypedStartOpensTheListAndAChoiceEndsTheDialog) {
+  std::string list;
+  onSnap = [&] {
+    for (int r = 8; r <= 19; ++r) list += Chars(1, 80, r) + "\n";
+  };
+  TEmployeeRec rec;
+  std::int32_t recNo = 0;
+  ASSERT_TRUE(Ask({"ko", keys::Enter, keys::Snap, keys::Enter}, rec, recNo));
+  EXPECT_EQ(recNo, 2);
+  EXPECT_EQ(rec.Get("name"), "KOVÁCS BÉLA"_852);
+  // The list opens at column 3, six rows under the prompt, on the typed start.
+  EXPECT_NE(list.find(" D o l g o z ó k "_852), std::string::npos) << list;
+  EXPECT_NE(list.substr(0, 80).find(" D o l g o z ó k "_852), std::string::npos) << list;
+  EXPECT_EQ(list.substr(0, 3).find_first_not_of(' '), 2u) << list;
+  const std::string rule = "-" + std::string(45, '=');
+  EXPECT_EQ(ShownRow(1).substr(0, 46), rule);
+  EXPECT_EQ(ShownRow(2).substr(0, 54),
+            std::string("N  É  V  (név eleje) ? "_852) + std::string("KOVÁCS BÉLA"_852) + std::string(20, ' '));
+  EXPECT_EQ(ShownRow(4).substr(0, 46), rule);
+}
+
+TEST_F(EmployeeByNameTest, AskedLowOnTheScreenTheListStaysAtRowTen) {
+  std::string list;
+  onSnap = [&] { list = Chars(1, 80, 10); };
+  MoveCursor(1, 23);  // the four lines scroll the screen: the prompt lands on row 22
+  TEmployeeRec rec;
+  std::int32_t recNo = 0;
+  ASSERT_TRUE(Ask({"nagy", keys::Enter, keys::Snap, keys::Enter}, rec, recNo));
+  EXPECT_EQ(recNo, 3);
+  EXPECT_NE(list.find(" D o l g o z ó k "_852), std::string::npos) << list;
+  EXPECT_EQ(ShownRow(22).substr(0, 33), std::string("N  É  V  (név eleje) ? NAGY PÉTER"_852));
+}
+
+TEST_F(EmployeeByNameTest, NoChoiceClearsTheFieldAndAsksAgain) {
+  TEmployeeRec rec;
+  std::int32_t recNo = 0;
+  // Esc in the list: the field is empty again, so Enter lists from the first name.
+  ASSERT_TRUE(Ask({"NA", keys::Enter, keys::Esc, keys::Enter, keys::Enter}, rec, recNo));
+  EXPECT_EQ(rec.Get("name"), "KISS ANNA");
+  EXPECT_EQ(recNo, 1);
+}
+
+TEST_F(EmployeeByNameTest, EscInTheFieldGivesFalse) {
+  TEmployeeRec rec;
+  std::int32_t recNo = 9;
+  EXPECT_FALSE(Ask({"KI", keys::Esc}, rec, recNo));
+  EXPECT_EQ(recNo, 9);
+  EXPECT_FALSE(Ask({"KI", keys::Enter, keys::Esc, keys::Esc}, rec, recNo));
+  EXPECT_EQ(recNo, 9);
 }
 
 }  // namespace
