@@ -23,6 +23,9 @@
 #include "recfile/indexfile.h"
 #include "recfile/locking.h"
 #include "recfile/rebuild.h"
+#include <stdlib.h>
+#include <span>
+#include "recfile/engine_status.h"
 
 struct EngineStopped {
   int code;
@@ -103,3 +106,59 @@ class FirmFolderTest : public ::testing::Test {
   std::vector<std::string> notices;
   Year2025::TEdition E;
 };
+
+// A temporary firm folder with collected messages and helpers that write
+// record files and text files into it (the rule and calculation tests).
+class PayrollFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/payroll_test_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    StartRecordEngine();
+    EngineUi = TEngineUi{};
+    EngineUi.ShowMessage = [this](const std::vector<std::string>& lines) {
+      std::string text;
+      for (const auto& l : lines) text += l + "\n";
+      notices.push_back(text);
+    };
+    NoticeHook = [this](std::string_view t) { notices.emplace_back(t); };
+  }
+  void TearDown() override {
+    NoticeHook = nullptr;
+    EngineUi = TEngineUi{};
+    StopRecordEngine();
+    std::filesystem::current_path(oldCwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  std::string Path(const std::string& rel) const { return dir_ + "/" + rel; }
+  void WriteFile(const std::string& rel, const std::string& bytes) const {
+    std::ofstream(Path(rel), std::ios::binary) << bytes;
+  }
+  // A record file of the given records (each recLen bytes); the first record
+  // of `deleted` numbers (1-based) are stored and then deleted.
+  void WriteRecordFile(const std::string& name, std::size_t recLen, const std::vector<std::vector<unsigned char>>& recs,
+                       const std::vector<int>& deleted = {}) const {
+    TDataFile f;
+    CreateDataFile(f, name, static_cast<std::int16_t>(recLen));
+    ASSERT_TRUE(OpOk) << name;
+    for (auto rec : recs) {
+      rec.resize(recLen, ' ');
+      std::int32_t n = 0;
+      StoreNewRecord(f, n, rec.data());
+    }
+    for (int n : deleted) DeleteRecord(f, n);
+    CloseDataFile(f);
+  }
+
+  std::string dir_;
+  std::filesystem::path oldCwd_;
+  std::vector<std::string> notices;
+};
+
+// The repository's sample wage-parameter file.
+inline std::string SampleDataDir() { return std::string(MRV_TEST_DATA) + "/../../data"; }
