@@ -1,0 +1,163 @@
+#include "newyear/firmdriver.h"
+
+#include "browse/shellcopy.h"
+#include "core/pathutil.h"
+#include "newyear/codeconvert.h"
+#include "newyear/convertframe.h"
+#include "newyear/ioerror.h"
+#include "newyear/paramfile.h"
+#include "newyear/recconvert.h"
+#include "newyear/yearcrossing.h"
+#include "payroll/year2025/firmsheet.h"
+#include "payroll/year2025/wagerules.h"
+#include "payroll/year2025/yearfiles.h"
+#include "platform/cp852.h"
+#include "platform/delete_files.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "recfile/engine_status.h"
+#include "screen/clipboard.h"
+
+namespace NewYear {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string l(s);
+  for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
+}
+
+}  // namespace
+
+void WriteInitialDataVersion() {
+  CheckIo(platform::ReplaceWholeFile("program.ver", std::string(kInitialDataVersion) + "\r\n"), "program.ver");
+}
+
+bool IsFirmDataFile(std::string_view name) {
+  const std::string l = Lower(name);
+  if (l.starts_with("jelszo.")) return true;
+  for (std::string_view ext : {".dat", ".idx", ".par", ".lpar", ".ver"}) {
+    if (l.size() > ext.size() && l.ends_with(ext)) return true;
+  }
+  return false;
+}
+
+bool DeleteFirmData(std::string& error) {
+  std::vector<platform::FolderEntry> entries;
+  if (int io = platform::ListFolder(".", entries); io != 0) {
+    error = std::string("A mappa nem olvasható ("_852) + std::to_string(io) + ")";
+    return false;
+  }
+  for (const auto& e : entries) {
+    if (e.kind == platform::EntryKind::kFile && IsFirmDataFile(e.name) && FileInUse(platform::NameFromUtf8(e.name))) {
+      error = std::string("Az állományt használják: "_852) + platform::NameFromUtf8(e.name);
+      return false;
+    }
+  }
+  const platform::DeleteReport rep = platform::DeleteFilesInFolder(
+      platform::CurrentFolderPath(), [](std::string_view n) { return !n.starts_with(".") && IsFirmDataFile(n); });
+  if (!rep.Ok()) {
+    error = std::string("Nem törölhető: "_852) + (rep.failures.empty() ? std::string(".") : rep.failures.front().name);
+    return false;
+  }
+  return true;
+}
+
+bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_view newDir, std::string& error) {
+  std::vector<platform::FolderEntry> entries;
+  int io = platform::ListFolder(oldDir, entries);
+  if (io != 0) {
+    error = std::string("A mappa nem olvasható: "_852) + std::string(oldDir);
+    return false;
+  }
+  for (const auto& e : entries) {
+    if (e.kind != platform::EntryKind::kFile || !CopyMaskMatch(e.name, mask)) continue;
+    const std::string name = platform::NameFromUtf8(e.name);
+    if (int c = platform::CopyFile(InFolder(oldDir, name), InFolder(newDir, name)); c != 0) {
+      error = std::string("Nem másolható: "_852) + name + " (" + std::to_string(c) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, std::string_view templateDir,
+                           bool xMode) {
+  TFirmResult res;
+  const std::string O(oldFirmDir);
+  const std::string N = platform::NameFromUtf8(platform::CurrentFolderPath());
+  auto fail = [&res](std::string error) {
+    res.Ok = false;
+    res.Error = std::move(error);
+    SayLine(res.Error);
+    return res;
+  };
+  std::string error;
+  if (!xMode && !DeleteFirmData(error)) return fail(error);
+
+  for (std::string_view mask : {"*.par", "*.lpar", "fox*.*", "jarkod.*", "levkod.*", "ptar.*", "kod.*", "etorzs*.*",
+                                "mber.par", "jelszo.*", "ker2024.*"}) {
+    if (!CopyMatching(O, mask, N, error)) return fail(error);
+  }
+  for (std::string_view name : {"szakfelad.par", "bekiceg.par", "cst.par"}) platform::DeleteOneFile(name);
+  std::vector<std::string> failed;
+  if (!DeleteByMasks("bszamf*", ".par", &failed)) return fail(std::string("Nem törölhető: "_852) + failed.front());
+  EndLine();
+
+  if (!Year2025::ReadFirmDataSheet(E, E.FirmData)) return fail(std::string("Hiányzik: mber.par"_852));
+  E.FirmData.SetText(Year2025::FirmRecLayout.Field("berido"), "2501");
+  E.FirmData.SetText(Year2025::FirmRecLayout.Field("tbido"), "2501");
+  E.FirmData.SetText(Year2025::FirmRecLayout.Field("adoformtol"), "00");
+  E.FirmData.SetText(Year2025::FirmRecLayout.Field("eadoforma"), "");
+  E.FirmData.SetText(Year2025::FirmRecLayout.Field("veszes"), "N");
+  if (!Year2025::WriteFirmDataSheet(E, E.FirmData)) return fail(std::string("Az adatlap nem írható: mber.par"_852));
+
+  const std::string installDir = ParentDir(N);
+  if (!Year2025::LoadWageParams(E, installDir + "/mrv", "2501")) {
+    return fail(std::string("A bérparaméterek nem tölthetők be: "_852) + installDir + "/mrv25.xml");
+  }
+
+  auto step = [&res](TFileResult r) {
+    res.Files.push_back(r);
+    if (r.Failed) {
+      res.Ok = false;
+      res.Error = r.File + ": " + r.Error;
+    }
+    return !r.Failed;
+  };
+  if (!step(ConvertPayItemFile(O, N)) || !step(ConvertDeductionFile(O, N)) || !step(ConvertCodeFile(O, N)) ||
+      !step(ConvertFoxFile(E, O, N)) || !step(ConvertEmployeeFile(E, O, N))) {
+    SayLine(res.Error);
+    return res;
+  }
+
+  if (platform::CopyFile(InFolder(O, "adlap.lpar"), InFolder(N, "adlap.lpar")) == 0) {
+    SayLine(std::string("Adatlap konvertálás..."_852));
+    if (MergeParameterFile("adlap.lpar", std::string(templateDir) + "/adlap.lpar") == TMergeResult::kBadHeader) {
+      return fail(std::string("Szabálytalan fejléc: "_852) + std::string(templateDir) + "/adlap.lpar");
+    }
+  }
+
+  Year2025::OpenEmployeeFiles(E);
+  if (!OpOk) {
+    Year2025::CloseEmployeeFiles(E);
+    return fail(std::string("Az új év dolgozói állományai nem nyithatók meg"_852));
+  }
+  const bool ok = step(ConvertPeriodFile(E, O, N)) && step(ConvertWorkScheduleFile(O, N)) &&
+                  step(ConvertAbsenceFile(E, O, N)) && step(ConvertGarnishmentFile(E, O, N)) &&
+                  step(ConvertDependantFile(E, O, N)) && step(ConvertNoteFile(E, O, N)) &&
+                  step(ConvertExternalPostingFile(O, N)) && step(CarryOverRemainingLeave(E, O, N)) &&
+                  step(ConvertFundFile(O, N, "ptar")) && step(ConvertBenefitFile(E, O, N)) &&
+                  step(ConvertForm1041File(E, O, N)) && step(ConvertForm1042eFile(O, N));
+  Year2025::CloseEmployeeFiles(E);
+  if (!ok) {
+    SayLine(res.Error);
+    return res;
+  }
+  WriteInitialDataVersion();
+  if (!step(UpgradeCompanyDataQuietly(E))) SayLine(res.Error);
+  return res;
+}
+
+}  // namespace NewYear

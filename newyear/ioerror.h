@@ -1,0 +1,25 @@
+// The unhandled input/output error: a step of the opener that must not fail
+// (writing program.ver, a menu or a parameter file, changing into a folder
+// the run expects) throws it; the main program shows the report and ends the
+// run with exit code 217.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace NewYear {
+
+inline constexpr int kUnhandledIoExitCode = 217;
+
+class TUnhandledIoError : public std::runtime_error {
+ public:
+  TUnhandledIoError(const std::string& what, int io) : std::runtime_error(what), Io(io) {}
+  int Io;  // the I/O result of the failed step
+};
+
+// Throws TUnhandledIoError(what, io) when io is not 0.
+inline void CheckIo(int io, const std::string& what) {
+  if (io != 0) throw TUnhandledIoError(what, io);
+}
+
+}  // namespace NewYear
