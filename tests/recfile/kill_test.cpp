@@ -33,6 +33,7 @@ constexpr int kKeys = 150;
 struct TShared {
   std::int32_t Committed[kKeys];
   volatile int InFlight;
+  volatile int Done;  // changes finished by the child of this round
 };
 
 std::string KeyOf(int k) {
@@ -58,6 +59,7 @@ class KillTest : public EngineTest {
     shared_ = static_cast<TShared*>(m);
     for (auto& c : shared_->Committed) c = 0;
     shared_->InFlight = -1;
+    shared_->Done = 0;
     spec_ = Path("k") + " " + Path("k") + " 40 0 6 8";
     TDataFile d;
     TIndexFile x;
@@ -106,6 +108,7 @@ class KillTest : public EngineTest {
         shared_->Committed[k] = 0;
       }
       shared_->InFlight = -1;
+      shared_->Done = shared_->Done + 1;
     }
   }
 
@@ -114,12 +117,21 @@ class KillTest : public EngineTest {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return -1;
     const unsigned seed = static_cast<unsigned>(rng());
+    shared_->Done = 0;
     const pid_t pid = fork();
     if (pid == 0) Child(rebuilds, seed, ready[1]);
     close(ready[1]);
     char c = 0;
     const bool started = read(ready[0], &c, 1) == 1;  // the child is at work
     close(ready[0]);
+    // On a loaded machine the child may not run at once: the random moment is
+    // counted from its first finished change (waited for at most 5 s), so the
+    // kills fall among its changes rather than before them.
+    if (started && !rebuilds)
+      for (int i = 0; i < 50000 && shared_->Done == 0; ++i) {
+        struct timespec tick {0, 100000};
+        nanosleep(&tick, nullptr);
+      }
     const long pauseUs = started ? static_cast<long>(rng() % 3000) : 0;
     struct timespec ts {0, pauseUs * 1000};
     nanosleep(&ts, nullptr);
