@@ -31,8 +31,6 @@ std::size_t ItemOfs(int slot) { return Card::Items.Ofs + Card::ItemLen * static_
 
 }  // namespace
 
-double ApplyReversalSign(bool reversal, double amount) { return reversal && amount != 0 ? -amount : amount; }
-
 std::int16_t ApplyReversalSignWord(bool reversal, std::int16_t n) {
   return reversal && n != 0 ? static_cast<std::int16_t>(-n) : n;
 }

@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "payroll/shared/cardsums.h"
 #include "payroll/year2024/layouts.h"
 
 namespace Year2024 {
 
 struct TEdition;
 
-// -amount when reversal is set and the amount is not 0 (0 stays +0).
-double ApplyReversalSign(bool reversal, double amount);
+// -amount when reversal is set and the amount is not 0 (0 stays +0): the one
+// rule both editions share.
+using Payroll::ApplyReversalSign;
 std::int16_t ApplyReversalSignWord(bool reversal, std::int16_t n);
 void AddOrSubtract(bool subtract, double amount, double& total);
 
