@@ -210,6 +210,25 @@ TEST_F(EarningsTest, SundayDaysOfACardWithoutItsReversal) {
   EXPECT_DOUBLE_EQ(MonthDouble(r, 2, "sunday"), -20000);
 }
 
+// Sunday hours without day-counted items give days by the card's hours per
+// day; a reversal card takes those days back too.
+TEST_F(EarningsTest, SundayDaysFromHoursCancelWithTheReversal) {
+  AddItem(E, 144, 43, 8, 1, false);  // Sunday supplement by the hour: lists 3 13
+  BuildEarningsCodeLists(E, lists);
+  Card apr("2504");
+  apr.Hours(160, 20).Item("101", 20, 160, 400000).Item("144", 0, 12, 9000);
+  AddCard(apr);
+  RebuildYearEarnings(E, emp, "2504", lists);
+  TYearEarningsRec r;
+  ASSERT_TRUE(Stored(r));
+  EXPECT_EQ(MonthCount(r, 4, "sundayDays"), 2);  // 12 hours at 8 hours a day, rounded up
+  EXPECT_DOUBLE_EQ(MonthDouble(r, 4, "sundayHours"), 12);  // stays decimal
+  AddCard(apr.Reversal());
+  RebuildYearEarnings(E, emp, "2504", lists);
+  ASSERT_TRUE(Stored(r));
+  EXPECT_EQ(MonthCount(r, 4, "sundayDays"), 0);
+}
+
 TEST_F(EarningsTest, NoUsableCardDeletesTheRecord) {
   RebuildYearEarnings(E, emp, "2503", lists);
   TYearEarningsRec r;
