@@ -254,6 +254,57 @@ TEST_F(EarningsTest, NoUsableCardDeletesTheRecord) {
   EXPECT_DOUBLE_EQ(MonthDouble(cur, 3, "earnings"), 77777);
 }
 
+TEST_F(EarningsTest, MonthSumOfTheRelationshipsCards) {
+  TPayCardRec total;
+  total.Fill('x');
+  EXPECT_TRUE(SumPayCardsOfMonth(E, emp, 2, "2503", total));
+  EXPECT_EQ(CardItemCodeList(total), "101/110/150/");
+  EXPECT_DOUBLE_EQ(GetDouble(total.data(), CardItemOfs(1) + 19), 380001);  // with the damaged card's item
+  EXPECT_DOUBLE_EQ(GetDouble(total.data(), kCardHoursAt), 150.25);
+  EXPECT_TRUE(SumPayCardsOfMonth(E, emp, 2, "2502", total));  // a card and its reversal
+  EXPECT_EQ(GetDouble(total.data(), CardItemOfs(2) + 19), 0);
+  EXPECT_EQ(total.data()[kCardReversalAt], 'N');
+  const TPayCardRec before = total;
+  EXPECT_FALSE(SumPayCardsOfMonth(E, emp, 1, "2503", total));  // the second month field is blank
+  EXPECT_FALSE(SumPayCardsOfMonth(E, emp, 5, "2503", total));
+  EXPECT_EQ(total, before);
+}
+
+TEST_F(EarningsTest, LongAbsenceCoveringADate) {
+  AddAbsence("11", "20250401", "20250430");
+  AddAbsence("11", "20250501", "20250610");
+  AddAbsence("21", "20250701", "20250930");
+  std::string from = "-", to = "-";
+  EXPECT_EQ(LongAbsenceAtDate(E, emp, "20250212", from, to), 11);
+  EXPECT_EQ(from + to, "2025021020250214");
+  EXPECT_EQ(LongAbsenceAtDate(E, emp, "20250420", from, to), 11);
+  EXPECT_EQ(from + to, "2025040120250430");
+  from = to = "-";
+  EXPECT_EQ(LongAbsenceAtDate(E, emp, "20250515", from, to), 0);  // merged: past its first month
+  EXPECT_EQ(from + to, "--");
+  EXPECT_EQ(LongAbsenceAtDate(E, emp, "20250303", from, to), 0);  // code 01 never counts
+  EXPECT_EQ(LongAbsenceAtDate(E, emp, "20250815", from, to), 21);
+  EXPECT_EQ(from + to, "2025070120250930");
+}
+
+TEST_F(EarningsTest, SupplementAveragesOfTheEmployeeUseTheFirmsPeriod) {
+  RebuildYearEarnings(E, emp, "2503", lists);
+  E.FirmData.Set("berido", "2504");
+  TSupplementAverages a;
+  double perf = -1;
+  EmployeeSupplementAverages(E, emp, a, perf);
+  // Months 10 .. 15 hold 2025 only (no 2024 record): 318.75 hours, 5 000 lump sums.
+  EXPECT_EQ(a.LumpSums, 16);
+  EXPECT_EQ(perf, 0);
+  TLumpSumFlags flags;
+  LumpSumFlagsOfCodes(E, "150101999", flags);
+  EXPECT_TRUE(flags[0]);
+  EXPECT_FALSE(flags[6]);
+  LumpSumFlagsOfCodes(E, "10114", flags);
+  EXPECT_TRUE(flags[6]);
+  EXPECT_FALSE(flags[0]);
+}
+
 TEST_F(EarningsTest, AveragesOverTheRebuiltYear) {
   RebuildYearEarnings(E, emp, "2503", lists);
   TYearEarningsRec previous, current;
