@@ -345,9 +345,13 @@ void GroupChange() {
     } else {
       MoveToNextKey(*index, r, k);
     }
+    bool found = OpOk;
     // Records already corrected and moved ahead are passed over.
-    while (OpOk && scratch.Has(k, r)) MoveToNextKey(*index, r, k);
-    if (!OpOk) {
+    while (found && scratch.Has(k, r)) {
+      MoveToNextKey(*index, r, k);
+      found = OpOk;
+    }
+    if (!found) {
       MoveToPrevKey(*index, r, k);
       AskButtons("Nincs következö !"_852, "");
       break;
