@@ -253,7 +253,8 @@ void BrowseRecords() {
       } else {
         def.FilterOn = 0;
         def.ListRow = 0;
-        def.CurIndex = def.ListIndex;
+        // Back to the key of the last search (none yet: the current key).
+        if (def.ListIndex >= 1) def.CurIndex = def.ListIndex;
         AskAnswerKey("Nincs megfelelö tétel!..."_852, "");
       }
       continue;

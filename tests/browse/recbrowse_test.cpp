@@ -503,6 +503,89 @@ TEST_F(RecBrowseTest, IndexRebuildFromTheDefinition) {
   EXPECT_FALSE(fs::exists(dir_ + "/nincs.idx"));
 }
 
+TEST_F(RecBrowseTest, StepThroughStopsAtBothEndsAndTheEntryMenu) {
+  const std::int32_t alma = Add("ALMA");
+  Add("BAB");
+  Add("CEKLA");
+  ActivateFormDefinition(def);
+  // The search step finds BAB; 2 (Down) reaches CEKLA, Down again is past the
+  // end; 7 (Home) goes to ALMA, Up is before the start; V leaves.
+  Type({"N", "BAB", kF10, "2", keys::Down, keys::Snap, keys::Enter, "7", keys::Up, keys::Snap, keys::Enter, "V"});
+  StepThroughRecords();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("Nincs következö !"_852), std::string::npos);
+  EXPECT_NE(shots[0].find("CEKLA"), std::string::npos);
+  EXPECT_NE(shots[1].find("Nincs elözö"_852), std::string::npos);
+  EXPECT_EQ(def.CurRecNo, alma);
+
+  // The entry menu: R enters records until Esc; K steps through them.
+  Type({"R", "DIO", kF10, keys::Esc, "K", "N", "DIO", kF10, "1", "V", "V"});
+  EntryMenu();
+  EXPECT_EQ(NameOf(def.CurRecNo), "DIO");
+  EXPECT_EQ(AllKeys(), ExpectedKeys());
+  EXPECT_EQ(AllKeys().size(), 8u);
+}
+
+TEST_F(RecBrowseTest, EntryMenuOffersNoStepThroughWithoutRecords) {
+  ActivateFormDefinition(def);
+  Type({"K", "V"});
+  EntryMenu();
+  Type({keys::Snap, keys::Enter});
+  StepThroughRecords();
+  EXPECT_TRUE(ShotHas("Nincs tárolt rekord"_852));
+}
+
+TEST_F(RecBrowseTest, DetailLayoutListsUnderItsHeadingsAndCorrectsInARowWindow) {
+  std::ofstream(dir_ + "/tetel.pr4", std::ios::binary)
+      << Utf8ToCp852(" C11 Y10 X1 P1 K *VEVO\n C20 Y10 X2 P12 *ARU\nF1 31 60 1\nBW 5 8 75 20\nB1 Vevő        Áru\n"
+                     "B2 ----------- ----\nBF ########### ####################\nBM VEVO ARU\n"
+                     "L 5 0 75 0 F1(1,2) H(Tételek) S VEVO ARU\nVevő:@1\nÁru:@2\n");
+  TFormDefinition detail;
+  ASSERT_TRUE(ParseFormDefinition(detail, "tetel tetel", nullptr, nullptr));
+  ASSERT_TRUE(IsDetailLayout(detail));
+  CurrentForm = &detail;
+  for (const char* aru : {"ALMA", "BAB"}) {
+    std::vector<unsigned char> b(static_cast<std::size_t>(detail.TotalSize));
+    ClearEntryRecord(detail.First, b.data());
+    StoreEditText(*detail.First, "KOVACS", b.data());
+    StoreEditText(*detail.First->Next, aru, b.data());
+    ASSERT_TRUE(StoreFormAsNewRecord(b.data(), true));
+  }
+  detail.CurRecNo = 0;
+  detail.LastKey.clear();
+  ActivateFormDefinition(detail);
+  ASSERT_NE(TopWindow, nullptr);
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(detail.TotalSize));
+  io.Type(keys::Esc);
+  RunFormList(detail, buffer.data(), "", MakeKeySet({27}), nullptr, nullptr);
+  // Interior rows 9.., columns 6..: two heading rows, then the records.
+  EXPECT_EQ(TrimRight(Chars(6, 74, 9)), TrimRight(detail.Texts[1]));
+  EXPECT_EQ(TrimRight(Chars(6, 74, 10)), TrimRight(detail.Texts[2]));
+  EXPECT_EQ(Chars(7, 12, 11), "KOVACS");
+  EXPECT_EQ(Chars(19, 22, 11), "ALMA");
+  EXPECT_EQ(Chars(19, 21, 12), "BAB");
+  EXPECT_EQ(Chars(6, 6, 11), "V");  // the first screen text's letter under the row's blank
+
+  // Enter on BAB: the one-row form over its list row; the new values go to
+  // the record and the index.
+  Type({keys::Down, keys::Enter, "KISS", keys::Enter, "DIO", kF10, keys::Esc});
+  BrowseRecords();
+  std::vector<std::string> keysFound;
+  RewindIndex(detail.Indexes[0]);
+  for (;;) {
+    std::int32_t rec = 0;
+    std::string key;
+    MoveToNextKey(detail.Indexes[0], rec, key);
+    if (!OpOk) break;
+    keysFound.push_back(TrimRight(key.substr(0, 11)) + "/" + TrimRight(key.substr(11)));
+  }
+  EXPECT_EQ(keysFound, (std::vector<std::string>{"KISS/DIO", "KOVACS/ALMA"}));
+  DeactivateFormDefinition();
+  EXPECT_EQ(TopWindow, nullptr);
+  FreeFormDefinition(detail);
+  CurrentForm = &def;
+}
+
 // --- The sequential text search ------------------------------------------------
 
 class TextSearchTest : public RecBrowseTest {
