@@ -518,12 +518,20 @@ TEST_F(RecBrowseTest, StepThroughStopsAtBothEndsAndTheEntryMenu) {
   EXPECT_NE(shots[1].find("Nincs elözö"_852), std::string::npos);
   EXPECT_EQ(def.CurRecNo, alma);
 
+  // T deletes after the question (Igen) and shows the next record; J
+  // corrects that one.
+  Type({"N", "BAB", kF10, "T", "I", "J", "EPER", kF10, "V"});
+  StepThroughRecords();
+  EXPECT_EQ(NameOf(def.CurRecNo), "EPER");
+  EXPECT_EQ(AllKeys(), ExpectedKeys());
+  EXPECT_EQ(AllKeys().size(), 4u);
+
   // The entry menu: R enters records until Esc; K steps through them.
   Type({"R", "DIO", kF10, keys::Esc, "K", "N", "DIO", kF10, "1", "V", "V"});
   EntryMenu();
-  EXPECT_EQ(NameOf(def.CurRecNo), "DIO");
+  EXPECT_EQ(NameOf(def.CurRecNo), "EPER");  // End: the last record
   EXPECT_EQ(AllKeys(), ExpectedKeys());
-  EXPECT_EQ(AllKeys().size(), 8u);
+  EXPECT_EQ(AllKeys().size(), 6u);
 }
 
 TEST_F(RecBrowseTest, EntryMenuOffersNoStepThroughWithoutRecords) {
