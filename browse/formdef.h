@@ -84,6 +84,9 @@ struct TFormDefinition {
   TEntryHandler Handler;
   TAfterReadProc AfterRead;
   TFormRowFormatter FormatRow;
+  // The row formatter of the record list (the list browser's form); empty:
+  // the browser's default.
+  std::function<std::string(int screenRow, int& column, void* formBuffer, std::int32_t recNo)> ListRowFormat;
   TFormDefinition* Parent = nullptr;
   // Files created by the parse (the data file was missing).
   bool FilesNew = false;
