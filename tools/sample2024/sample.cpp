@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -767,8 +768,12 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
   {
     TFirmFiles f(d);
     if (plan.AllCases) AddFixedCases(f, rng);
+    // The master index is unique by id: a drawn id already in the firm is
+    // drawn again (only large samples meet one).
+    std::set<std::string> ids;
     for (int i = 0; i < plan.Ordinary; ++i) {
       TPerson p = NewPerson(rng, 1960, 2003);
+      while (!ids.insert(p.Id).second) p = NewPerson(rng, 1960, 2003);
       if (i % 7 == 3) {
         p.LeaveInHours = true;
         p.Schedule = '2';
