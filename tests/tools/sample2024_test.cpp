@@ -13,6 +13,7 @@
 #include "core/progpath.h"
 #include "payroll/year2024/annual_leave.h"
 #include "payroll/year2024/pay_items.h"
+#include "payroll/year2024/periods.h"
 #include "payroll/year2024/settings_files.h"
 #include "payroll/year2024/sub_relationships.h"
 #include "payroll/year2025/side_recs.h"
@@ -220,6 +221,7 @@ TEST_F(Sample2024Test, LeaveBalanceOverChangesOfWeeklyHours) {
       if (c.Text(Card::EmployeeId) != r.Text(Emp::Id)) continue;
       const bool rev = c.Text(Card::ReversalFlag) == "I";
       reversal = reversal || rev;
+      EXPECT_GT(std::abs(SumCardItemsByCode("001", c)), 0);  // the wage is the items' amount
       for (int i = 0; i < Card::ItemSlots; ++i) {
         const unsigned char* slot = c.data() + Card::Items.Ofs + Card::ItemLen * static_cast<std::size_t>(i);
         if (RawText(slot, TField{0, 3}) == "010") sum += (rev ? -1 : 1) * GetDouble(slot, 11);

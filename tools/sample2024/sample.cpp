@@ -69,11 +69,14 @@ TField LeaveField(std::string_view name) {
   return {LeaveWords.Ofs + f.Ofs, f.Len};
 }
 
-// A pay item on a card: code, amount, quantity (hours for leave), third.
+// A pay item on a card: code, then the hours as first and second value and the
+// money amount as the third.
 inline constexpr auto CardItemLayout =
-    LayoutFromWidths(27, {{"Code", 3}, {"Amount", 8}, {"Quantity", 8}, {"Third", 8}});
+    LayoutFromWidths(27, {{"Code", 3}, {"First", 8}, {"Quantity", 8}, {"Amount", 8}});
 static_assert(CardItemLayout.Valid() && CardItemLayout.RecLen == Card::ItemLen);
-static_assert(CardItemLayout.Field("Quantity").Ofs == 11);
+// The card sums read the hours as the second value and the money as the
+// third.
+static_assert(CardItemLayout.Field("Quantity").Ofs == 11 && CardItemLayout.Field("Amount").Ofs == 19);
 
 // The voluntary-fund file (ptar.dat, 250 bytes): code, name, the rest carried.
 inline constexpr auto FundLayout =
@@ -320,8 +323,9 @@ TPayCardRec PayCard(const TPerson& p, int month, double leaveHours, bool reversa
     const std::size_t ofs = Card::Items.Ofs + Card::ItemLen * static_cast<std::size_t>(items++);
     unsigned char* slot = c.data() + ofs;
     PutText(slot, CardItemLayout.Field("Code"), code);
-    PutField<double>(slot, CardItemLayout.Field("Amount"), amount);
+    PutField<double>(slot, CardItemLayout.Field("First"), quantity);
     PutField<double>(slot, CardItemLayout.Field("Quantity"), quantity);
+    PutField<double>(slot, CardItemLayout.Field("Amount"), amount);
   };
   const double hourly = p.Wage / 174.0;
   addItem("001", sign * (p.Wage - hourly * leaveHours), sign * (174.0 - leaveHours));
