@@ -65,7 +65,7 @@ class TMailForm {
     TMenuBar* savedBar = nullptr;
     PushMenuBar(savedBar);
     std::unique_ptr<TMenuBar> bar;
-    BuildHotKeyBar(bar, "F10-tovább Esc-kilép", WindowBottom0() + 3, WindowLeft0() + 1, WindowRight0() + 1);
+    BuildHotKeyBar(bar, "F10-tovább Esc-kilép"_852, WindowBottom0() + 3, WindowLeft0() + 1, WindowRight0() + 1);
     const bool saved = Edit();
     if (bar) bar->Done();
     bar.reset();
@@ -175,7 +175,7 @@ class TMailForm {
         continue;
       }
       if (f == kRepeat && v_[kRepeat] != v_[kPassword]) {
-        Message("Nem egyezik a jelszóval");
+        Message("Nem egyezik a jelszóval"_852);
         f = kPassword;
         continue;
       }

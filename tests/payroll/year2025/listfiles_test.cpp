@@ -5,6 +5,7 @@
 #include "core/station.h"
 #include "payroll/year2025/funds.h"
 #include "payroll_fixture.h"
+#include "platform/cp852.h"
 #include "screen/uistart.h"
 
 namespace {
@@ -104,12 +105,12 @@ TEST_F(FundTest, MissingPairIsCreatedAndFundsAreFoundByCode) {
   TFundRec rec;
   rec.Fill(' ');
   rec.SetText(FundLayout.Field("code"), "OTP");
-  rec.SetText(FundLayout.Field("text1"), "OTP Nyugdíjpénztár");
+  rec.SetText(FundLayout.Field("text1"), std::string("OTP Nyugdíjpénztár"_852));
   Store(E.FundFile, rec, {{&E.FundIndex, {FundLayout.Field("code")}}});
   TFundRec found;
   found.Fill(0);
   EXPECT_TRUE(FindFundRec(E, "OTP ", found));
-  EXPECT_EQ(found.Text(FundLayout.Field("text1")), "OTP Nyugdíjpénztár");
+  EXPECT_EQ(found.Text(FundLayout.Field("text1")), std::string("OTP Nyugdíjpénztár"_852));
   EXPECT_TRUE(FindFundRec(E, "OTP XYZ", found));  // cut to 4 characters
   TFundRec untouched;
   untouched.Fill('u');

@@ -66,7 +66,7 @@ TEST_F(MailSettingsTest, ASaveStoresThePasswordSealedAndTheTypedPasswordNeverSho
   for (const auto& rows : screen.snaps) EXPECT_FALSE(TMailScreen::Shows(rows, "tit"));
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[1], std::string("E-mail jelszó....: ....."_852)));
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[1], std::string("SMTP port........: 587"_852)));
-  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[1], "F10-tov"));
+  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[1], std::string("F10-tovább Esc-kilép"_852)));
   const std::string stored = Station("jelszó"_852);
   EXPECT_EQ(stored.rfind("*DP1*", 0), 0u);
   EXPECT_EQ(Password(), "titok");
@@ -164,7 +164,7 @@ TEST_F(MailSettingsTest, FieldChecksWhenLeavingAField) {
   EXPECT_FALSE(Run());
   ASSERT_EQ(screen.snaps.size(), 2u);
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], std::string("Nem szabályos e-mail cím!"_852)));
-  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[1], "Nem egyezik a jelszóval"));
+  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[1], std::string("Nem egyezik a jelszóval"_852)));
 }
 
 TEST(MailAddressTest, AddressCheck) {
