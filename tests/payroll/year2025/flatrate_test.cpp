@@ -167,9 +167,15 @@ TEST_F(FlatRateTest, QuarterStartAndDateRange) {
 TEST_F(FlatRateTest, ContinuousRelationships) {
   const TEmployeeRec master = Rec("11111111111", "31", "20240101", "20250331", "00");
   Master(master);
-  Period(Rec("11111111111", "31", "20250401", "00000000", "01", "0002"));
+  const TEmployeeRec period = Rec("11111111111", "31", "20250401", "00000000", "01", "0002");
+  Period(period);
   std::string from, to;
   EXPECT_TRUE(ContinuousPeriodOf(E, master, "2506", from, to));
+  EXPECT_EQ(from, "20240101");
+  EXPECT_EQ(to, "00000000");
+  // From a period record the master is found by the employee id.
+  from.clear();
+  EXPECT_TRUE(ContinuousPeriodOf(E, period, "2506", from, to));
   EXPECT_EQ(from, "20240101");
   EXPECT_EQ(to, "00000000");
 
