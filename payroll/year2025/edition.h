@@ -31,6 +31,8 @@
 #include "browse/rectable.h"
 #include "payroll/shared/daymaps.h"
 #include "payroll/year2025/employee_rec.h"
+#include "payroll/year2025/service_recs.h"
+#include "payroll/year2025/listfile_out.h"
 #include "payroll/year2025/monthcalc.h"
 #include "payroll/year2025/payitems.h"
 #include "payroll/year2025/side_recs.h"
@@ -190,6 +192,18 @@ class TEdition {
   // span builders, read by the pick list and the queries, freed by
   // ReleaseSubRelationshipTable.
   TRecordTable RelationshipSpanTable;
+
+  // --- List output, funds and flat-rate data (listfiles.h, funds.h,
+  //     flatrate.h) -----------------------------------------------------------------
+  // The list text file and its CSV twin, open between their open and close.
+  TListOutFile ListFile;
+  TListOutFile CsvFile;
+  TDataFile FundFile;               // ptar.dat
+  TIndexFile FundIndex;             // ptar.idx
+  // The settings record of ptarmod.par (LoadFundSettings, SaveFundSettings).
+  TFundSettingsRec FundSettings;
+  TDataFile FlatRateFile;           // atal2025.dat
+  TIndexFile FlatRateIndex;         // atal2025.idx
 };
 
 }  // namespace Year2025

@@ -49,7 +49,10 @@ void LoadDeductionItems(TEdition& E, std::string_view digits, bool full) {
   Payroll::LoadDeductionFile(E.PayItemTable, digits);
 }
 
-void FreePayItemTable(TEdition& E) { E.PayItemTable.Clear(); }
+void FreePayItemTable(TEdition& E) {
+  E.PayItemTable.Clear();
+  if (E.PayItemList) E.PayItemList->Clear();  // the pick list names items no longer there
+}
 
 bool GetPayItem(const TEdition& E, std::string_view code, std::span<unsigned char> item) {
   return Payroll::GetPayItem(E.PayItemTable, code, item);
