@@ -455,10 +455,14 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
     const std::int64_t end = (static_cast<std::int64_t>(recNo) + 1) * f.RecLen;
     LastIoResult = static_cast<std::int16_t>(ftruncate(f.Handle, static_cast<off_t>(end)) == 0 ? 0 : 101);
     IoCheckAbort(f, recNo);
-    Work()[RecordRules::kLiveMarkOfs] = 0;
-    LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(
-        f.Handle, Work(), static_cast<std::size_t>(f.RecLen), static_cast<std::int64_t>(recNo) * f.RecLen));
-    IoCheckAbort(f, recNo);
+    // (A file nobody else reads through its header lock, modes 2 and 3, has
+    // the zeros of the extension as its slot until the caller writes it.)
+    if (!HeaderInMemory(f)) {
+      Work()[RecordRules::kLiveMarkOfs] = 0;
+      LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(
+          f.Handle, Work(), static_cast<std::size_t>(f.RecLen), static_cast<std::int64_t>(recNo) * f.RecLen));
+      IoCheckAbort(f, recNo);
+    }
   }
   f.StoredSlots = f.RecordSlots;
   WriteFileHeader(f, KeepHeaderLock);

@@ -13,6 +13,18 @@
 
 namespace {
 
+// A file nobody else writes keeps its changed pages in memory until a flush
+// or close (pagecache.h): the update mark on disk covers them meanwhile.
+bool KeepsDirtyPages(const TIndexFile& f) {
+  return f.DataFile.OpenMode == OpenModeExclusive || f.DataFile.OpenMode == OpenModeStationFile;
+}
+
+void WriteBackPages(TIndexFile& f) {
+  if (!f.DataFile.IsOpen()) return;
+  f.PageCache.WriteBack([&](std::int32_t pageNo, const std::uint8_t* bytes) { WriteRecord(f.DataFile, pageNo, bytes); });
+}
+
+
 // Copies the status of the call into the handle when it ends.
 class TIndexMirror {
  public:
@@ -92,6 +104,7 @@ bool Searching(TIndexFile& f, F&& body) {
   }
   if (damaged) {
     DiscardIndexPages(f);
+    WriteBackPages(f);
     f.PageCache.Clear();
   } else {
     ReleaseIndexPages(f);
@@ -127,6 +140,7 @@ TIndexFile::~TIndexFile() { DiscardIndexPages(*this); }
 namespace {
 void ForgetPages(TIndexFile& f) {
   DiscardIndexPages(f);
+  WriteBackPages(f);
   f.PageCache.Clear();
 }
 }  // namespace
@@ -155,8 +169,14 @@ void BeginPageChange(TIndexFile& f) {
 
 void TIndexFile::WritePageRecord(std::int32_t pageNo, const std::uint8_t* bytes) {
   BeginPageChange(*this);
+  const auto len = static_cast<std::size_t>(DataFile.RecLen);
+  if (KeepsDirtyPages(*this)) {
+    PageCache.Put(pageNo, bytes, len, true);
+    if (PageCache.DirtyBytes() > kIndexPageCacheBudget / 2) WriteBackPages(*this);
+    return;
+  }
   WriteRecord(DataFile, pageNo, bytes);
-  PageCache.Put(pageNo, bytes, static_cast<std::size_t>(DataFile.RecLen));
+  PageCache.Put(pageNo, bytes, len);
 }
 
 void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
@@ -173,6 +193,8 @@ std::int32_t TIndexFile::AllocatePageRecord() {
 
 void TIndexFile::FreePageRecord(std::int32_t pageNo) {
   BeginPageChange(*this);
+  // A freed page keeps its last bytes (but the free link and the live mark).
+  if (PageCache.IsDirty(pageNo)) WriteRecord(DataFile, pageNo, PageCache.Find(pageNo));
   PageCache.Erase(pageNo);
   ReleaseRecordSlot(DataFile, pageNo, true);
 }
@@ -261,6 +283,7 @@ void CloseIndexFile(TIndexFile& IndexFile) {
   ReleaseIndexPages(IndexFile);
   IndexFile.DataFile.IndexRoot = IndexFile.RootPage;
   IndexFile.KeyPathDepth = 0;
+  WriteBackPages(IndexFile);
   IndexFile.PageCache.Clear();
   CloseDataFile(IndexFile.DataFile);
 }
@@ -287,6 +310,7 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
 
 void FlushIndexFile(TIndexFile& IndexFile) {
   ReleaseIndexPages(IndexFile);
+  WriteBackPages(IndexFile);
   FlushDataFile(IndexFile.DataFile);
 }
 
@@ -331,6 +355,7 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   f.DataFile.IndexRoot = f.RootPage;
   if (damaged) {
     DiscardIndexPages(f);
+    WriteBackPages(f);
     f.PageCache.Clear();
   } else {
     ReleaseIndexPages(f);

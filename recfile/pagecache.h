@@ -14,10 +14,18 @@
 // Any other counter empties the cache (Sync). In the exclusive and station
 // modes nobody else writes, so the cache only ever follows this handle.
 //
-// Memory: at most kIndexPageCacheBudget bytes of pages a handle; when a page
-// would pass it the cache is emptied and refilled from there.
+// Pages of a file nobody else writes (exclusive and station modes) may be
+// kept dirty: written to the file only when the handle is flushed or closed,
+// or when they fill half the budget. Such a file carries the update mark on
+// disk from its first change until its close, so an index whose program
+// stopped before its pages were written is reported damaged, never used.
+//
+// Memory: at most kIndexPageCacheBudget bytes of clean pages a handle; when a
+// page would pass it the clean pages are dropped and refilled from there.
+// Dirty pages are never dropped, only written back.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -37,16 +45,46 @@ class TIndexPageCache {
   void Follow(std::uint32_t from, std::uint32_t to);
   // The kept bytes of page `pageNo`, or nullptr.
   const std::uint8_t* Find(std::int32_t pageNo) const;
-  // Keeps (or replaces) the bytes of page `pageNo`: len bytes.
-  void Put(std::int32_t pageNo, const std::uint8_t* bytes, std::size_t len);
-  // Drops page `pageNo` (freed, or about to be reused).
+  // Keeps (or replaces) the bytes of page `pageNo`: len bytes, dirty when
+  // they are still to be written to the file.
+  void Put(std::int32_t pageNo, const std::uint8_t* bytes, std::size_t len, bool dirty = false);
+  // Drops page `pageNo` (freed, or about to be reused); a dirty page is
+  // dropped unwritten.
   void Erase(std::int32_t pageNo);
+  // Whether page `pageNo` is kept dirty.
+  bool IsDirty(std::int32_t pageNo) const;
+  // Bytes of dirty pages.
+  std::size_t DirtyBytes() const { return dirtyBytes_; }
+  // Calls write(pageNo, bytes) for every dirty page in ascending page order
+  // and keeps them as clean pages.
+  template <class F>
+  void WriteBack(F&& write) {
+    std::vector<std::int32_t> order;
+    order.reserve(pages_.size());
+    for (const auto& [no, page] : pages_)
+      if (page.Dirty) order.push_back(no);
+    std::sort(order.begin(), order.end());
+    for (std::int32_t no : order) {
+      TPage& page = pages_.at(no);
+      write(no, page.Bytes.data());
+      page.Dirty = false;
+      dirtyBytes_ -= page.Bytes.size();
+    }
+  }
 
   std::size_t PageCount() const { return pages_.size(); }
 
  private:
+  struct TPage {
+    std::vector<std::uint8_t> Bytes;
+    bool Dirty = false;
+  };
+  // Drops every clean page.
+  void DropClean();
+
   bool valid_ = false;
   std::uint32_t stamp_ = 0;
-  std::size_t bytes_ = 0;
-  std::unordered_map<std::int32_t, std::vector<std::uint8_t>> pages_;
+  std::size_t bytes_ = 0;       // all pages
+  std::size_t dirtyBytes_ = 0;  // dirty pages
+  std::unordered_map<std::int32_t, TPage> pages_;
 };

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
+#include "btree_check.h"
 #include "engine_fixture.h"
 #include "recfile/indexfile.h"
 
@@ -140,6 +143,53 @@ TEST_F(IndexPageCacheTest, ManyChangesByTwoProcessesInTurnLeaveOneSoundOrder) {
     for (MoveToNextKey(x, r, k); OpOk; MoveToNextKey(x, r, k)) seen.push_back(k);
     ASSERT_EQ(seen, expected) << "round " << round;
   }
+}
+
+// An exclusive handle writes its changed pages only at its close (or flush);
+// until then the file carries the update mark, so nobody takes it for whole,
+// and what the close leaves is a sound tree with every freed page listed.
+TEST_F(IndexPageCacheTest, AnExclusiveHandleWritesItsPagesAtCloseIntoASoundTree) {
+  const std::string path = Path("x.idx");
+  std::vector<std::pair<std::string, std::int32_t>> want;
+  {
+    TIndexFile x;
+    SetNextOpenMode(OpenModeExclusive, 0);
+    CreateIndexFile(x, path, 5, 1);
+    RestoreNextOpenMode();
+    ASSERT_TRUE(OpOk);
+    for (int i = 0; i < 3000; ++i) {
+      char k[8];
+      std::snprintf(k, sizeof k, "%05d", (i * 7919) % 100000);
+      Insert(x, i + 1, k);
+      want.emplace_back(k, i + 1);
+    }
+    // Every third key out again: pages merge and go to the free list.
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<std::string, std::int32_t>> kept;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (i % 3 == 1) {
+        kept.push_back(want[i]);
+        continue;
+      }
+      std::int32_t r = want[i].second;
+      std::string k = want[i].first;
+      RemoveKey(x, r, k);
+      ASSERT_TRUE(OpOk) << k;
+    }
+    want.swap(kept);
+    const std::string open = ReadBytes(path);
+    ASSERT_GE(open.size(), 23u);
+    EXPECT_EQ(open.substr(19, 4), std::string("\xA5UPZ", 4)) << "the mark is on disk while pages are held";
+    CloseIndexFile(x);
+  }
+  const std::string bytes = ReadBytes(path);
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(5));
+  ASSERT_EQ(bytes.size() % pageLen, 0u);
+  EXPECT_EQ(bytes.substr(19, 4), std::string(4, '\0'));
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  btree_test::CheckTree([&](std::int32_t n) { return raw + static_cast<std::size_t>(n) * pageLen; },
+                        static_cast<std::int32_t>(bytes.size() / pageLen), btree_test::I32(raw + 8),
+                        btree_test::I32(raw + 0), 5, true, want.begin(), want.end());
 }
 
 }  // namespace
