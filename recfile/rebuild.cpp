@@ -226,12 +226,23 @@ struct TRebuild {
     std::int64_t items = 0;
     UiWrite(PadDots(BaseFileName(Spec.IndexName) + " beolvasott", 25) + ": ");
     UiMark();
+    // Records are read a block at a time; a deleted one is written back in
+    // place from its copy in the block.
+    const std::int64_t perBlock = std::max<std::int64_t>(1, (256 * 1024) / Spec.RecLen);
+    std::vector<std::uint8_t> block;
+    std::int64_t blockFirst = 1, blockCount = 0;
     for (std::int64_t r = 1; r < Records; ++r) {
       const std::int64_t at = r * Spec.RecLen;
-      if (int rc = ReadRecordBytes(DataFd, rec.data(), rec.size(), at); rc != 0) {
-        IoFault = rc;
-        return;
+      if (r >= blockFirst + blockCount) {
+        blockFirst = r;
+        blockCount = std::min(perBlock, Records - r);
+        block.resize(static_cast<std::size_t>(blockCount * Spec.RecLen));
+        if (int rc = ReadRecordBytes(DataFd, block.data(), block.size(), at); rc != 0) {
+          IoFault = rc;
+          return;
+        }
       }
+      std::memcpy(rec.data(), block.data() + (r - blockFirst) * Spec.RecLen, rec.size());
       if (rec[RecordRules::kLiveMarkOfs] == 0) {  // deleted: link it into the rebuilt free list
         PutI32(rec.data() + RecordRules::kFreeLinkOfs, freeHead);
         platform::CriticalSection section;
