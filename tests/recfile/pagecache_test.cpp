@@ -103,7 +103,7 @@ TEST_F(IndexPageCacheTest, ManyChangesByTwoProcessesInTurnLeaveOneSoundOrder) {
   // Enough keys for a tree of several levels; the parent and a child add and
   // remove keys in turn, each walking the index between turns.
   auto keyOf = [](int i) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%06d", (i * 7919) % 100000);
     return std::string(b);
   };
@@ -158,7 +158,7 @@ TEST_F(IndexPageCacheTest, AnExclusiveHandleWritesItsPagesAtCloseIntoASoundTree)
     RestoreNextOpenMode();
     ASSERT_TRUE(OpOk);
     for (int i = 0; i < 3000; ++i) {
-      char k[8];
+      char k[16];
       std::snprintf(k, sizeof k, "%05d", (i * 7919) % 100000);
       Insert(x, i + 1, k);
       want.emplace_back(k, i + 1);

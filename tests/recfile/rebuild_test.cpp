@@ -264,7 +264,7 @@ TEST_F(RebuildTest, LargeRebuildsBuildSoundTreesThatTakeLaterChanges) {
     SCOPED_TRACE(testing::Message() << c.n << " keys, dups " << c.dups << ", budget " << c.budget);
     std::vector<std::string> keys;
     for (int i = 0; i < c.n; ++i) {
-      char k[8];
+      char k[16];
       std::snprintf(k, sizeof k, "%06d", static_cast<int>((i * 7919LL) % std::min(c.distinct, 1000000)));
       keys.push_back(k);
     }
@@ -305,7 +305,7 @@ TEST_F(RebuildTest, LargeRebuildsBuildSoundTreesThatTakeLaterChanges) {
       ASSERT_TRUE(OpOk) << k;
     }
     for (int i = 0; i < c.n / 3; ++i) {
-      char k[8];
+      char k[16];
       std::snprintf(k, sizeof k, "x%05d", i);
       std::int32_t r = 100000 + i;
       std::string key = k;
