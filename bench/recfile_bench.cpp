@@ -9,6 +9,10 @@
 //       mode, locking on, StoreNewRecord and two InsertKey) against SQLite
 //       with one row per transaction ("_row") and with one transaction for
 //       the whole load ("_bulk")
+//   load_exclusive  the random-order load with the three files open
+//       exclusively (how a conversion writes its new files: no locks, the
+//       header and the changed index pages kept until the close), against
+//       SQLite's one-transaction load
 //   lookup   N lookups by the unique key, 10% of them misses
 //   scan     every record in key order
 //   redo10   delete 10% of the records and store them again (per record)
@@ -101,8 +105,9 @@ struct Engine {
   TDataFile data;
   TIndexFile byId, byName;
 
-  void Open(const std::string& base, int recLen, bool create) {
+  void Open(const std::string& base, int recLen, bool create, std::int32_t mode = OpenModeShared) {
     const std::string b = dir + "/" + base;
+    TNextOpenModeScope scope(mode, 0);
     if (create) {
       CreateDataFile(data, b + ".dat", static_cast<std::int16_t>(recLen));
       CreateIndexFile(byId, b + ".idx", 11, 1);
@@ -128,12 +133,15 @@ struct Engine {
     InsertKey(byName, r2, name);
     FlushDataFile(data);  // what callers do after each record
   }
-  double Load(const Data& d, const std::vector<int>& order, const std::string& base) {
-    Open(base, d.recLen, true);
-    const auto t = Clock::now();
+  double Load(const Data& d, const std::vector<int>& order, const std::string& base,
+              std::int32_t mode = OpenModeShared) {
+    const auto t0 = Clock::now();
+    Open(base, d.recLen, true, mode);
+    const auto t = mode == OpenModeShared ? Clock::now() : t0;
     for (int i : order) Store(d, i);
+    if (mode != OpenModeShared) Close();  // the close writes what was kept: part of the load
     const double s = Seconds(t);
-    Close();
+    if (mode == OpenModeShared) Close();
     return s;
   }
   double Lookup(const Data& d) {
@@ -318,6 +326,7 @@ void BM_EngineVsSqlite(benchmark::State& state) {
     Engine eng;
     eng.dir = dir;
     e["load_ascending"] = eng.Load(d, d.ascendingOrder, "asc");
+    e["load_exclusive"] = eng.Load(d, d.randomOrder, "ex", OpenModeExclusive);
     e["load_random"] = eng.Load(d, d.randomOrder, "dt");
     eng.Open("dt", d.recLen, false);
     e["lookup"] = eng.Lookup(d);
@@ -345,6 +354,7 @@ void BM_EngineVsSqlite(benchmark::State& state) {
       {"load_random vs bulk", {"load_random", "load_random_bulk"}},
       {"load_ascending vs row", {"load_ascending", "load_ascending_row"}},
       {"load_ascending vs bulk", {"load_ascending", "load_ascending_bulk"}},
+      {"load_exclusive vs bulk", {"load_exclusive", "load_random_bulk"}},
       {"lookup", {"lookup", "lookup"}},
       {"scan", {"scan", "scan"}},
       {"redo10", {"redo10", "redo10"}},

@@ -53,7 +53,7 @@ void PutImage(const TDataFile& f, unsigned char* p) {
 }
 
 bool MarkFits(const TDataFile& f) {
-  return f.UpdateMarks && static_cast<std::size_t>(f.RecLen) > kUpdateMarkOfs + kUpdateMarkLen;
+  return f.UpdateMarks && static_cast<std::size_t>(f.RecLen) > kChangeCounterOfs + kChangeCounterLen;
 }
 
 // The image and, in an index file, the update mark as this handle stands.
@@ -64,6 +64,7 @@ void PutHeaderBytes(const TDataFile& f, unsigned char* p) {
     std::memcpy(p + kUpdateMarkOfs, kUpdateMark, kUpdateMarkLen);
   else
     std::memset(p + kUpdateMarkOfs, 0, kUpdateMarkLen);
+  PutInt32(p, kChangeCounterOfs, static_cast<std::int32_t>(f.ChangeCounter));
 }
 
 bool CarriesMark(const TDataFile& f, const unsigned char* p) {
@@ -81,6 +82,7 @@ std::int32_t WholeRecords(const TDataFile& f) {
 // always, the other four (and RecordSlots) when any of them changed.
 void TakeHeader(TDataFile& f, const unsigned char* p) {
   f.MarkSeen = CarriesMark(f, p);
+  if (MarkFits(f)) f.ChangeCounter = static_cast<std::uint32_t>(GetInt32(p, kChangeCounterOfs));
   f.TransactionOpen = p[kTransactionOpenOfs];
   f.SharedLockCount = GetI16(p + kSharedLockCountOfs);
   std::int32_t head = GetI32(p + kFreeListHeadOfs);
@@ -285,12 +287,16 @@ void MarkUpdateInProgress(TDataFile& DataFile) {
   TDataFile& f = DataFile;
   if (!MarkFits(f) || f.UpdateMarked || f.ReadOnly || !f.IsOpen()) return;
   f.UpdateMarked = true;
-  // The header bytes and the mark only: the rest of record 0, its lock byte
-  // included, stays as it is. In modes 2 and 3 the header otherwise lives in
-  // memory, but the mark goes to disk all the same.
-  unsigned char bytes[kUpdateMarkOfs + kUpdateMarkLen];
+  // A change of the pages begins: the counter moves with the mark, so a
+  // process holding pages read before sees them outdated from now on.
+  ++f.ChangeCounter;
+  // The header bytes, the mark and the counter only: the rest of record 0,
+  // its lock byte included, stays as it is. In modes 2 and 3 the header
+  // otherwise lives in memory, but the mark goes to disk all the same.
+  unsigned char bytes[kChangeCounterOfs + kChangeCounterLen];
   PutImage(f, bytes);
   std::memcpy(bytes + kUpdateMarkOfs, kUpdateMark, kUpdateMarkLen);
+  PutInt32(bytes, kChangeCounterOfs, static_cast<std::int32_t>(f.ChangeCounter));
   LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(f.Handle, bytes, sizeof bytes, 0));
   IoCheckAbort(f, 0);
 }
@@ -449,10 +455,14 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
     const std::int64_t end = (static_cast<std::int64_t>(recNo) + 1) * f.RecLen;
     LastIoResult = static_cast<std::int16_t>(ftruncate(f.Handle, static_cast<off_t>(end)) == 0 ? 0 : 101);
     IoCheckAbort(f, recNo);
-    Work()[RecordRules::kLiveMarkOfs] = 0;
-    LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(
-        f.Handle, Work(), static_cast<std::size_t>(f.RecLen), static_cast<std::int64_t>(recNo) * f.RecLen));
-    IoCheckAbort(f, recNo);
+    // (A file nobody else reads through its header lock, modes 2 and 3, has
+    // the zeros of the extension as its slot until the caller writes it.)
+    if (!HeaderInMemory(f)) {
+      Work()[RecordRules::kLiveMarkOfs] = 0;
+      LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(
+          f.Handle, Work(), static_cast<std::size_t>(f.RecLen), static_cast<std::int64_t>(recNo) * f.RecLen));
+      IoCheckAbort(f, recNo);
+    }
   }
   f.StoredSlots = f.RecordSlots;
   WriteFileHeader(f, KeepHeaderLock);
@@ -580,6 +590,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.FileLockDepth = 0;
   f.UpdateMarked = false;
   f.KeepMark = false;
+  f.ChangeCounter = 0;
 
   // The header: read whole under the header lock, else (another workstation
   // is changing it) without its lock byte.
@@ -749,7 +760,9 @@ void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   const auto len = static_cast<std::size_t>(f.RecLen);
   if (RecNo < 0) {
     LastIoResult = 100;
-  } else if (HoldsRecordLock(f, RecNo)) {
+  } else if (HoldsRecordLock(f, RecNo) || HeaderInMemory(f)) {
+    // A lock of our own, or a file nobody else writes (exclusive and station
+    // modes): nothing can change the record under the read.
     LastIoResult = static_cast<std::int16_t>(ReadRecordBytes(f.Handle, Buffer, len, pos));
   } else {
     // A read lock for the duration of the read; a record another

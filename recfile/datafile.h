@@ -106,6 +106,14 @@ static_assert(kLayout.Field("FreeCount").Len == kFreeCountLen && kLayout.Field("
 // is damaged. Data files never carry it.
 inline constexpr std::size_t kUpdateMarkOfs = kHeaderLen, kUpdateMarkLen = 4;
 inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x5A};
+
+// The change counter of index files, right after the mark: an unsigned
+// 32-bit number advanced by every change of the index's pages (with the mark
+// that opens the change, under the header lock). A process that keeps pages
+// it read may use them while the counter stands where it stood when they
+// were read; a new file starts at 0. Data files never carry it.
+inline constexpr std::size_t kChangeCounterOfs = kUpdateMarkOfs + kUpdateMarkLen, kChangeCounterLen = 4;
+static_assert(kChangeCounterOfs == 23);
 }  // namespace FileHeaderLayout
 
 // The engine's rules inside every data record.
@@ -152,6 +160,7 @@ struct TDataFile {
   bool UpdateMarked = false;  // this handle has marked a change in progress
   bool MarkSeen = false;      // the header last read carried the mark
   bool KeepMark = false;      // the index is damaged: the mark stays until a rebuild
+  std::uint32_t ChangeCounter = 0;  // index files: the change counter as last read or advanced
 
   // This handle's own status: the engine's status globals as the last call
   // on this handle left them (the globals mirror the last call on any file).

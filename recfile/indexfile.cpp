@@ -1,5 +1,6 @@
 #include "recfile/indexfile.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,18 @@
 #include "recfile/rebuild.h"
 
 namespace {
+
+// A file nobody else writes keeps its changed pages in memory until a flush
+// or close (pagecache.h): the update mark on disk covers them meanwhile.
+bool KeepsDirtyPages(const TIndexFile& f) {
+  return f.DataFile.OpenMode == OpenModeExclusive || f.DataFile.OpenMode == OpenModeStationFile;
+}
+
+void WriteBackPages(TIndexFile& f) {
+  if (!f.DataFile.IsOpen()) return;
+  f.PageCache.WriteBack([&](std::int32_t pageNo, const std::uint8_t* bytes) { WriteRecord(f.DataFile, pageNo, bytes); });
+}
+
 
 // Copies the status of the call into the handle when it ends.
 class TIndexMirror {
@@ -89,7 +102,13 @@ bool Searching(TIndexFile& f, F&& body) {
   } catch (const TIndexDamaged&) {
     damaged = true;
   }
-  if (damaged) DiscardIndexPages(f); else ReleaseIndexPages(f);
+  if (damaged) {
+    DiscardIndexPages(f);
+    WriteBackPages(f);
+    f.PageCache.Clear();
+  } else {
+    ReleaseIndexPages(f);
+  }
   ReleaseSearchLock(f.DataFile, locked);
   ResumeRecordLocking();
   if (damaged) ReportDamaged(f);
@@ -118,13 +137,46 @@ bool ReadIndexedRecord(TIndexFile& f, TDataFile& df, std::int32_t recNo, void* b
 
 TIndexFile::~TIndexFile() { DiscardIndexPages(*this); }
 
+namespace {
+void ForgetPages(TIndexFile& f) {
+  DiscardIndexPages(f);
+  WriteBackPages(f);
+  f.PageCache.Clear();
+}
+}  // namespace
+
+// Every operation has read the header (and with it the change counter)
+// before its first page, so the counter the cache is synced with is the
+// file's as of this operation.
 void TIndexFile::ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) {
+  PageCache.Sync(DataFile.ChangeCounter);
+  if (const std::uint8_t* kept = PageCache.Find(pageNo)) {
+    std::memcpy(bytes, kept, static_cast<std::size_t>(DataFile.RecLen));
+    return;
+  }
   ReadRecordLocked(DataFile, pageNo, bytes);
+  PageCache.Put(pageNo, bytes, static_cast<std::size_t>(DataFile.RecLen));
 }
 
+namespace {
+// Opens this handle's change (the mark and the counter) keeping its cache.
+void BeginPageChange(TIndexFile& f) {
+  const std::uint32_t before = f.DataFile.ChangeCounter;
+  MarkUpdateInProgress(f.DataFile);
+  f.PageCache.Follow(before, f.DataFile.ChangeCounter);
+}
+}  // namespace
+
 void TIndexFile::WritePageRecord(std::int32_t pageNo, const std::uint8_t* bytes) {
-  MarkUpdateInProgress(DataFile);
+  BeginPageChange(*this);
+  const auto len = static_cast<std::size_t>(DataFile.RecLen);
+  if (KeepsDirtyPages(*this)) {
+    PageCache.Put(pageNo, bytes, len, true);
+    if (PageCache.DirtyBytes() > kIndexPageCacheBudget / 2) WriteBackPages(*this);
+    return;
+  }
   WriteRecord(DataFile, pageNo, bytes);
+  PageCache.Put(pageNo, bytes, len);
 }
 
 void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
@@ -132,14 +184,18 @@ void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
 }
 
 std::int32_t TIndexFile::AllocatePageRecord() {
-  MarkUpdateInProgress(DataFile);
+  BeginPageChange(*this);
   const std::int32_t n = AllocateRecordSlot(DataFile, true);
   if (n < 1) throw TIndexDamaged("no page could be allocated");
+  PageCache.Erase(n);
   return n;
 }
 
 void TIndexFile::FreePageRecord(std::int32_t pageNo) {
-  MarkUpdateInProgress(DataFile);
+  BeginPageChange(*this);
+  // A freed page keeps its last bytes (but the free link and the live mark).
+  if (PageCache.IsDirty(pageNo)) WriteRecord(DataFile, pageNo, PageCache.Find(pageNo));
+  PageCache.Erase(pageNo);
   ReleaseRecordSlot(DataFile, pageNo, true);
 }
 
@@ -161,7 +217,7 @@ void CreateIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_
     OpOk = false;
     return;
   }
-  DiscardIndexPages(IndexFile);
+  ForgetPages(IndexFile);
   SetUp(IndexFile, KeyLength, Duplicates);
   IndexFile.RootPage = 0;
   IndexFile.DataFile.UpdateMarks = NextOpenMode != OpenModeStationFile;
@@ -175,7 +231,7 @@ void OpenIndexFile(TIndexFile& IndexFile, const std::string& Name, std::int16_t 
     OpOk = false;
     return;
   }
-  DiscardIndexPages(IndexFile);
+  ForgetPages(IndexFile);
   SetUp(IndexFile, KeyLength, Duplicates);
   IndexFile.DataFile.UpdateMarks = NextOpenMode != OpenModeStationFile;
   OpenDataFile(IndexFile.DataFile, Name, static_cast<std::int16_t>(IndexPageLen(KeyLength)));
@@ -227,6 +283,8 @@ void CloseIndexFile(TIndexFile& IndexFile) {
   ReleaseIndexPages(IndexFile);
   IndexFile.DataFile.IndexRoot = IndexFile.RootPage;
   IndexFile.KeyPathDepth = 0;
+  WriteBackPages(IndexFile);
+  IndexFile.PageCache.Clear();
   CloseDataFile(IndexFile.DataFile);
 }
 
@@ -252,6 +310,7 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
 
 void FlushIndexFile(TIndexFile& IndexFile) {
   ReleaseIndexPages(IndexFile);
+  WriteBackPages(IndexFile);
   FlushDataFile(IndexFile.DataFile);
 }
 
@@ -294,7 +353,13 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
     full = true;
   }
   f.DataFile.IndexRoot = f.RootPage;
-  if (damaged) DiscardIndexPages(f); else ReleaseIndexPages(f);
+  if (damaged) {
+    DiscardIndexPages(f);
+    WriteBackPages(f);
+    f.PageCache.Clear();
+  } else {
+    ReleaseIndexPages(f);
+  }
   // Damage keeps the mark (one found, or one this change leaves behind).
   if (damaged && (f.DataFile.UpdateMarked || f.DataFile.MarkSeen)) f.DataFile.KeepMark = true;
   if (f.DataFile.KeepMark) {

@@ -25,7 +25,10 @@
 // from their first header refresh to their last header write (even while
 // record locking is suspended); searches and steps run with record locking
 // suspended and hold a shared lock on the header lock byte, so they never
-// meet a change halfway. No page stays cached between two operations.
+// meet a change halfway. Pages read by one operation are kept for the next
+// while the header's change counter stands (pagecache.h); a change by any
+// process moves it, so a search never works on pages older than the header
+// it read under its lock.
 //
 // Crash safety: a change marks the header "update in progress" (bytes 19-22,
 // FileHeaderLayout::kUpdateMark) before its first page write and clears the
@@ -40,6 +43,7 @@
 
 #include "recfile/btree.h"
 #include "recfile/datafile.h"
+#include "recfile/pagecache.h"
 
 enum class TIndexFault : std::uint8_t {
   kNone,
@@ -59,6 +63,8 @@ struct TIndexFile final : TIndexTree {
   // Why this handle's last key operation failed (LastIndexFault mirrors the
   // last call on any index).
   TIndexFault LastFault = TIndexFault::kNone;
+  // Pages kept between operations (pagecache.h).
+  TIndexPageCache PageCache;
 
   TIndexFile() = default;
   TIndexFile(const TIndexFile&) = delete;

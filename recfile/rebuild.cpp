@@ -21,6 +21,7 @@
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
+#include "recfile/bulkbuild.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
 #include "recfile/indexfile.h"
@@ -225,12 +226,23 @@ struct TRebuild {
     std::int64_t items = 0;
     UiWrite(PadDots(BaseFileName(Spec.IndexName) + " beolvasott", 25) + ": ");
     UiMark();
+    // Records are read a block at a time; a deleted one is written back in
+    // place from its copy in the block.
+    const std::int64_t perBlock = std::max<std::int64_t>(1, (256 * 1024) / Spec.RecLen);
+    std::vector<std::uint8_t> block;
+    std::int64_t blockFirst = 1, blockCount = 0;
     for (std::int64_t r = 1; r < Records; ++r) {
       const std::int64_t at = r * Spec.RecLen;
-      if (int rc = ReadRecordBytes(DataFd, rec.data(), rec.size(), at); rc != 0) {
-        IoFault = rc;
-        return;
+      if (r >= blockFirst + blockCount) {
+        blockFirst = r;
+        blockCount = std::min(perBlock, Records - r);
+        block.resize(static_cast<std::size_t>(blockCount * Spec.RecLen));
+        if (int rc = ReadRecordBytes(DataFd, block.data(), block.size(), at); rc != 0) {
+          IoFault = rc;
+          return;
+        }
       }
+      std::memcpy(rec.data(), block.data() + (r - blockFirst) * Spec.RecLen, rec.size());
       if (rec[RecordRules::kLiveMarkOfs] == 0) {  // deleted: link it into the rebuilt free list
         PutI32(rec.data() + RecordRules::kFreeLinkOfs, freeHead);
         platform::CriticalSection section;
@@ -276,20 +288,47 @@ struct TRebuild {
     UiMark();
     std::array<std::uint8_t, kItemLen> item{};
     std::int64_t inserted = 0;
+    // The keys come in key order and are built into the index bottom-up.
+    // Equal keys come with the higher record number first: a unique index
+    // keeps that one and refuses the rest, as inserting them in this order
+    // would; with duplicates a run of equal keys enters in record-number
+    // order, the index's own.
+    TIndexBulkBuilder builder(Index);
+    std::string lastKey;
+    bool any = false;
+    std::vector<std::int32_t> run;
+    auto endRun = [&] {
+      std::sort(run.begin(), run.end());
+      for (std::int32_t r : run) builder.Add(r, lastKey);
+      run.clear();
+    };
     while (!SortEndOfItems()) {
       SortReturn(item.data());
       std::int32_t recNo = GetI32(item.data() + kRecNoOfs);
       std::string key(reinterpret_cast<const char*>(item.data() + kKeyOfs), item[kKeyLenOfs]);
-      InsertKey(Index, recNo, key);
-      if (OpOk) {
-        UiCount(++inserted);
-      } else if (LastIndexFault == TIndexFault::kPresent) {
+      if (key.size() > static_cast<std::size_t>(Index.KeyLength)) key.resize(static_cast<std::size_t>(Index.KeyLength));
+      const bool same = any && key == lastKey;
+      if (Index.DuplicatesAllowed) {
+        if (!same) {
+          endRun();
+          lastKey = key;
+        }
+        run.push_back(recNo);
+      } else if (same) {
         Refused.push_back(recNo);
         ErrorList += Digits10(recNo) + T("  kulcs:"_852) + key + "\r\n";
+        continue;
       } else {
-        IndexFault = true;  // damaged or full: already reported
-        return;
+        builder.Add(recNo, key);
+        lastKey = key;
       }
+      any = true;
+      UiCount(++inserted);
+    }
+    endRun();
+    if (!builder.Finish()) {
+      IndexFault = true;
+      EngineShowMessage({T("Az indexállomány betelt!"_852), BaseFileName(Index.DataFile.Name)});
     }
   }
 };
@@ -453,6 +492,8 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
     return;
   }
 
+  // The rebuild's sort may keep much more than the standard plan in memory.
+  TSortBudgetScope budget(RebuildSortBudget);
   const std::int16_t sortResult = RunSort(
       static_cast<std::int16_t>(RebuildItemLayout::kItemLen), [&] { job.Input(); }, ItemLess,
       [&] { job.Output(); });

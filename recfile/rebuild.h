@@ -23,10 +23,11 @@
 // workstation has either open, even only to read. It reads every record of
 // the data file directly (no record locks), cuts off a torn append, links the deleted ones (byte 4 = 0) into a
 // new free list (the highest-numbered deleted record first), rewrites the
-// header (record 0) from what it found, and builds the index anew by inserting
-// the keys in key order through the disk-paged sort; equal keys enter with the
-// higher record number first, so a unique index keeps the highest-numbered
-// record of a key. Keys the index refuses are listed in the error list
+// header (record 0) from what it found, and builds the index anew from the
+// keys in key order, sorted by the disk-paged sort (with RebuildSortBudget of
+// memory) and built bottom-up (bulkbuild.h); equal keys come with the higher
+// record number first, so a unique index keeps the highest-numbered record of
+// a key, as inserting them in that order would. Keys the index refuses are listed in the error list
 // Indexfile + "_hiba.txt" (code page 852, CRLF lines):
 //
 //     line 1        the Indexfile word
@@ -44,6 +45,7 @@
 // index as it was (or none), never a partial one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,6 +67,10 @@ struct TRebuildSpec {
 // Parses a specification; on a fault shows "Hibás indexleírás:" with the
 // reason and returns false.
 bool ParseRebuildSpec(const std::string& Spec, TRebuildSpec& Parsed);
+
+// Memory the rebuild's sort may keep its items in before it pages them to its
+// work file.
+inline std::size_t RebuildSortBudget = std::size_t{64} << 20;
 
 // The error list of the last rebuild.
 inline std::string ReindexErrorListName = "indexs.txt";

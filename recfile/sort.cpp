@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -47,6 +48,8 @@ bool CreateWorkFile() {
   if (fd < 0) return false;
   unlink(name.data());  // the file lives on through its descriptor only
   S.WorkFd = fd;
+  // From here pages go to and come from the file whole.
+  for (auto& page : S.Pages) page.resize(static_cast<std::size_t>(S.PageBytes));
   SortWorkFileUsed = true;
   return true;
 }
@@ -140,12 +143,15 @@ std::int16_t RunSort(std::int16_t itemSize, const SortInputProc& input, const So
   if (itemSize <= 1) return SortBadItemSize;
   S = TSortState{};
   SortWorkFileUsed = false;
-  // Memory plan: at most 64 KiB, less two item buffers and a reserve, in at
-  // least three pages of whole 128-byte units (multiples of 4 above 20).
-  const int avail = 65536;
-  const int w = avail - 2 * itemSize - 2000;
-  S.PageCount = w / 65534 + 1 < 3 ? 3 : w / 65534 + 1;
-  S.PageUnits = (w / 128) / S.PageCount;
+  // Memory plan: the budget (64 KiB as standard), less two item buffers and a
+  // reserve, in three pages of whole 128-byte units (multiples of 4 above 20).
+  // A larger budget keeps three pages, only larger ones: the quicksort works
+  // on at most three places of the array at once.
+  const std::int64_t budget = static_cast<std::int64_t>(
+      std::min<std::size_t>(std::max(SortMemoryBudget, SortStandardBudget), std::size_t{1} << 30));
+  const std::int64_t w = budget - 2 * itemSize - 2000;
+  S.PageCount = budget > static_cast<std::int64_t>(SortStandardBudget) ? 3 : static_cast<int>(w / 65534 + 1 < 3 ? 3 : w / 65534 + 1);
+  S.PageUnits = static_cast<int>((w / 128) / S.PageCount);
   if (S.PageUnits > 20) S.PageUnits -= S.PageUnits % 4;
   S.PageBytes = S.PageUnits * 128;
   S.ItemSize = itemSize;
@@ -154,8 +160,10 @@ std::int16_t RunSort(std::int16_t itemSize, const SortInputProc& input, const So
 
   S.Pivot.assign(static_cast<std::size_t>(itemSize), 0);
   S.Swap.assign(static_cast<std::size_t>(itemSize), 0);
+  // Pages grow as items come in (a large budget is not taken for a few items);
+  // a page is whole before the work file is ever needed.
   for (int j = 0; j < S.PageCount; ++j) {
-    S.Pages.emplace_back(static_cast<std::size_t>(S.PageBytes), 0);
+    S.Pages.emplace_back();
     S.Holds.push_back(j);
     S.Changed.push_back(0);
   }
@@ -195,6 +203,10 @@ void SortRelease(const void* item) {
     return;
   }
   const int slot = page < S.PageCount ? static_cast<int>(page) : last;
+  std::vector<std::uint8_t>& mem = S.Pages[static_cast<std::size_t>(slot)];
+  const std::size_t needed = static_cast<std::size_t>(S.PosInPage + 1) * static_cast<std::size_t>(S.ItemSize);
+  if (mem.size() < needed)
+    mem.resize(std::min(static_cast<std::size_t>(S.PageBytes), std::max(needed, 2 * mem.size())));
   std::memcpy(S.Pages[static_cast<std::size_t>(slot)].data() +
                   static_cast<std::size_t>(S.PosInPage) * static_cast<std::size_t>(S.ItemSize),
               item, static_cast<std::size_t>(S.ItemSize));

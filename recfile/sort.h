@@ -1,9 +1,12 @@
 // Disk-paged sort: items of a fixed size are handed in, sorted in place by an
 // iterative quicksort over a virtual array of pages, and handed out in order.
 //
-// The virtual array keeps three pages in memory (about 20 KiB each: never more
-// than 64 KiB in all) and the rest in a work file of 128-byte units; a page is
-// written back only when it was changed. The work file is made only when the
+// The virtual array keeps three pages in memory and the rest in a work file of
+// 128-byte units; a page is written back only when it was changed. The pages
+// share SortMemoryBudget: with the standard 64 KiB they are about 20 KiB each;
+// a caller that sorts much more (the index rebuild) raises the budget for its
+// sort, and then items that fit the three pages are sorted without any work
+// file. The work file is made only when the
 // items outgrow the memory pages; it is created in SortWorkFolder with a unique
 // name beginning "SOWRK" + the workstation tag and is unlinked at once, so it
 // never outlives the sort, whatever happens to the program.
@@ -12,6 +15,7 @@
 // return, and SortRelease / SortReturn are called only from inside it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +31,20 @@ inline constexpr std::int16_t SortCreateError = 12;    // the work file cannot b
 
 // The folder of the work file; empty means the current folder.
 inline std::string SortWorkFolder;
+// Memory for the sort's pages, in bytes: 65536 (the standard plan) or more.
+inline constexpr std::size_t SortStandardBudget = 65536;
+inline std::size_t SortMemoryBudget = SortStandardBudget;
+// Sets SortMemoryBudget for its lifetime and puts the old value back.
+class TSortBudgetScope {
+ public:
+  explicit TSortBudgetScope(std::size_t budget) : saved_(SortMemoryBudget) { SortMemoryBudget = budget; }
+  ~TSortBudgetScope() { SortMemoryBudget = saved_; }
+  TSortBudgetScope(const TSortBudgetScope&) = delete;
+  TSortBudgetScope& operator=(const TSortBudgetScope&) = delete;
+
+ private:
+  std::size_t saved_;
+};
 // Whether the last sort needed its work file.
 inline bool SortWorkFileUsed = false;
 

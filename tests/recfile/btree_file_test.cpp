@@ -31,9 +31,11 @@ std::string Page(std::int32_t left, const std::vector<std::string>& items, int k
   return p;
 }
 
+// The header of an index: the record header, no update mark, the change
+// counter (one step for every insertion or removal that changed pages).
 std::string Header(std::int32_t freeHead, std::int32_t freeCount, std::int32_t root, std::int32_t slots,
-                   int keyLength) {
-  std::string h = HeaderBytes(freeHead, freeCount, root, slots);
+                   int keyLength, std::int32_t changes = 0) {
+  std::string h = HeaderBytes(freeHead, freeCount, root, slots) + std::string(4, '\0') + Le32(changes);
   h.resize(static_cast<std::size_t>(IndexPageLen(keyLength)), '\0');
   return h;
 }
@@ -66,7 +68,7 @@ TEST_F(IndexFileTest, SmallIndexHasItsExactBytes) {
   Insert(x, 9, "A");
   Insert(x, 1, "CCCC");
   EXPECT_EQ(ReadBytes(Path("t.idx")),
-            Header(-1, 0, 1, 2, 4) +
+            Header(-1, 0, 1, 2, 4, 4) +
                 Page(0, {Item(9, 0, "A", 4), Item(7, 0, "B", 4), Item(1, 0, "CCCC", 4), Item(3, 0, "DD", 4)}, 4));
 
   // 33 keys: the 33rd splits the root leaf into pages 1 and 2 under a new
@@ -83,7 +85,7 @@ TEST_F(IndexFileTest, SmallIndexHasItsExactBytes) {
     const std::string old = Item(100 + i, 0, std::string{'k', static_cast<char>('A' + i)}, 2);
     page1.replace(IndexItemOfs(2, i + 1), old.size(), old);
   }
-  EXPECT_EQ(ReadBytes(Path("u.idx")), Header(-1, 0, 3, 4, 2) + page1 + Page(0, right, 2) +
+  EXPECT_EQ(ReadBytes(Path("u.idx")), Header(-1, 0, 3, 4, 2, 33) + page1 + Page(0, right, 2) +
                                           Page(1, {Item(116, 2, "kQ", 2)}, 2));
 
   // Removing everything leaves an empty root and every page in the free list;

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <map>
 
+#include "btree_check.h"
 #include "engine_fixture.h"
 #include "platform/cp852.h"
 #include "recfile/indexfile.h"
@@ -132,7 +134,7 @@ TEST_F(RebuildTest, UniqueIndexListsRefusedKeysAndDeletesTheirRecordsOnRequest) 
   EXPECT_FALSE(Exists("foxi_hiba.txt"));
 }
 
-TEST_F(RebuildTest, ManyKeysWithDuplicatesGoThroughTheWorkFile) {
+TEST_F(RebuildTest, ManyKeysWithDuplicatesEnterInKeyAndRecordOrder) {
   std::vector<std::string> keys;
   for (int i = 0; i < 1500; ++i) keys.push_back("K" + std::to_string((i * 7919) % 400));
   MakeData("big", 120, keys, {10, 20, 30});
@@ -231,3 +233,91 @@ TEST_F(RebuildTest, StaleMarksAreClearedOnlyInFilesNobodyHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Checks every tree invariant of an index file's bytes, and that
+// its entries are `want` in order.
+void CheckIndexFile(const std::string& bytes, int keyLength, bool duplicates, const std::vector<Entry>& want) {
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(keyLength));
+  ASSERT_EQ(bytes.size() % pageLen, 0u);
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  btree_test::CheckTree([&](std::int32_t n) { return raw + static_cast<std::size_t>(n) * pageLen; },
+                        static_cast<std::int32_t>(bytes.size() / pageLen), btree_test::I32(raw + 8),
+                        btree_test::I32(raw + 0), keyLength, duplicates, want.begin(), want.end());
+}
+
+}  // namespace
+
+// The rebuild sorts in memory with its own budget, or pages to its work file
+// when the keys do not fit; either way the index it builds at once holds every
+// tree invariant and takes later insertions and removals as any other.
+TEST_F(RebuildTest, LargeRebuildsBuildSoundTreesThatTakeLaterChanges) {
+  struct Case {
+    int n, distinct, dups;
+    std::size_t budget;
+    bool workFile;
+  };
+  for (const Case c : {Case{3000, 1 << 30, 0, RebuildSortBudget, false}, Case{3000, 1 << 30, 0, 65536, true},
+                       Case{2500, 37, 1, RebuildSortBudget, false}, Case{700, 1, 1, 65536, true},
+                       Case{33, 1 << 30, 0, RebuildSortBudget, false}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " keys, dups " << c.dups << ", budget " << c.budget);
+    std::vector<std::string> keys;
+    for (int i = 0; i < c.n; ++i) {
+      char k[16];
+      std::snprintf(k, sizeof k, "%06d", static_cast<int>((i * 7919LL) % std::min(c.distinct, 1000000)));
+      keys.push_back(k);
+    }
+    MakeData("lg", 40, keys, {5, 6});
+    const std::size_t saved = RebuildSortBudget;
+    RebuildSortBudget = c.budget;
+    RebuildIndexFromSpec(false, Path("lg") + " " + Path("lg") + " 40 " + std::to_string(c.dups) + " 1 6");
+    RebuildSortBudget = saved;
+    ASSERT_TRUE(OpOk);
+    EXPECT_EQ(SortWorkFileUsed, c.workFile);
+
+    // A unique index keeps the highest-numbered record of a key.
+    std::map<std::string, std::vector<std::int32_t>> byKey;
+    for (int i = 0; i < c.n; ++i)
+      if (i + 1 != 5 && i + 1 != 6) byKey[keys[static_cast<std::size_t>(i)]].push_back(i + 1);
+    std::vector<Entry> want;
+    for (auto& [k, recs] : byKey) {
+      if (c.dups)
+        for (std::int32_t r : recs) want.emplace_back(k, r);
+      else
+        want.emplace_back(k, recs.back());
+    }
+    CheckIndexFile(ReadBytes(Path("lg.idx")), 6, c.dups != 0, want);
+
+    // Every third entry out, as many new ones in.
+    TIndexFile x;
+    OpenIndexFile(x, Path("lg.idx"), 6, static_cast<std::int16_t>(c.dups));
+    ASSERT_TRUE(OpOk);
+    std::vector<Entry> after;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (i % 3 != 0) {
+        after.push_back(want[i]);
+        continue;
+      }
+      std::int32_t r = want[i].second;
+      std::string k = want[i].first;
+      RemoveKey(x, r, k);
+      ASSERT_TRUE(OpOk) << k;
+    }
+    for (int i = 0; i < c.n / 3; ++i) {
+      char k[16];
+      std::snprintf(k, sizeof k, "x%05d", i);
+      std::int32_t r = 100000 + i;
+      std::string key = k;
+      InsertKey(x, r, key);
+      ASSERT_TRUE(OpOk) << k;
+      after.emplace_back(k, r);
+    }
+    CloseIndexFile(x);
+    std::sort(after.begin(), after.end());
+    CheckIndexFile(ReadBytes(Path("lg.idx")), 6, c.dups != 0, after);
+    std::filesystem::remove(Path("lg.dat"));
+    std::filesystem::remove(Path("lg.idx"));
+    std::filesystem::remove(Path("lg_hiba.txt"));
+  }
+}

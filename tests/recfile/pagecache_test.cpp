@@ -1,0 +1,195 @@
+// Index pages kept between operations: a change made by another process is
+// seen by the very next search or step of this one, and this handle's own
+// changes keep what it holds in step with the file.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "btree_check.h"
+#include "engine_fixture.h"
+#include "recfile/indexfile.h"
+
+namespace {
+
+class IndexPageCacheTest : public EngineTest {
+ protected:
+  // Runs `body` in a child process with its own engine and handles; true
+  // when it ended with exit code 0.
+  static bool InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      StartRecordEngine();
+      QuietChildUi();
+      _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  static void Insert(TIndexFile& x, std::int32_t rec, std::string key) {
+    InsertKey(x, rec, key);
+    ASSERT_TRUE(OpOk) << key;
+  }
+};
+
+TEST_F(IndexPageCacheTest, AnotherProcessChangeIsSeenByTheNextSearchAndStep) {
+  const std::string path = Path("c.idx");
+  TIndexFile x;
+  CreateIndexFile(x, path, 4, 1);
+  ASSERT_TRUE(OpOk);
+  for (const char* k : {"A", "B", "C", "D"}) Insert(x, k[0] - 'A' + 1, k);
+
+  // Walk to "B": the root leaf is now kept in memory.
+  std::int32_t rec = 0;
+  std::string key = "A";
+  FindExactKey(x, rec, key);
+  ASSERT_TRUE(OpOk);
+  MoveToNextKey(x, rec, key);
+  ASSERT_EQ(key, "B");
+  ASSERT_GT(x.PageCache.PageCount(), 0u);
+
+  // Another process changes that same leaf (the root stays where it was).
+  ASSERT_TRUE(InChild([&] {
+    TIndexFile y;
+    OpenIndexFile(y, path, 4, 1);
+    if (!OpOk) return 2;
+    std::int32_t r = 9;
+    std::string k = "BB";
+    InsertKey(y, r, k);
+    if (!OpOk) return 3;
+    r = 3;
+    k = "C";
+    RemoveKey(y, r, k);
+    if (!OpOk) return 4;
+    CloseIndexFile(y);
+    return 0;
+  }));
+
+  MoveToNextKey(x, rec, key);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(key, "BB");
+  EXPECT_EQ(rec, 9);
+  MoveToNextKey(x, rec, key);
+  EXPECT_EQ(key, "D");
+  key = "C";
+  FindExactKey(x, rec, key);
+  EXPECT_FALSE(OpOk);
+
+  // And this handle's own change after it is read back by a fresh process.
+  Insert(x, 5, "E");
+  ASSERT_TRUE(InChild([&] {
+    TIndexFile y;
+    SetNextOpenMode(OpenModeReadOnly, 0);
+    OpenIndexFile(y, path, 4, 1);
+    if (!OpOk) return 2;
+    std::string all;
+    std::int32_t r = 0;
+    std::string k;
+    for (MoveToNextKey(y, r, k); OpOk; MoveToNextKey(y, r, k)) all += k + ",";
+    return all == "A,B,BB,D,E," ? 0 : 5;
+  }));
+}
+
+TEST_F(IndexPageCacheTest, ManyChangesByTwoProcessesInTurnLeaveOneSoundOrder) {
+  const std::string path = Path("t.idx");
+  TIndexFile x;
+  CreateIndexFile(x, path, 6, 0);
+  ASSERT_TRUE(OpOk);
+  // Enough keys for a tree of several levels; the parent and a child add and
+  // remove keys in turn, each walking the index between turns.
+  auto keyOf = [](int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%06d", (i * 7919) % 100000);
+    return std::string(b);
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (int i = round * 200; i < round * 200 + 100; ++i) Insert(x, i + 1, keyOf(i));
+    ASSERT_TRUE(InChild([&] {
+      TIndexFile y;
+      OpenIndexFile(y, path, 6, 0);
+      if (!OpOk) return 2;
+      for (int i = round * 200 + 100; i < round * 200 + 200; ++i) {
+        std::int32_t r = i + 1;
+        std::string k = keyOf(i);
+        InsertKey(y, r, k);
+        if (!OpOk) return 3;
+      }
+      // Every other key of the parent's last batch goes.
+      for (int i = round * 200; i < round * 200 + 100; i += 2) {
+        std::int32_t r = 0;
+        std::string k = keyOf(i);
+        RemoveKey(y, r, k);
+        if (!OpOk) return 4;
+      }
+      CloseIndexFile(y);
+      return 0;
+    }));
+    // The parent's walk sees exactly the keys both left, in order.
+    std::vector<std::string> expected;
+    for (int i = 0; i < round * 200 + 200; ++i) {
+      const bool removed = (i % 200) < 100 && (i % 2) == 0;
+      if (!removed) expected.push_back(keyOf(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> seen;
+    RewindIndex(x);
+    std::int32_t r = 0;
+    std::string k;
+    for (MoveToNextKey(x, r, k); OpOk; MoveToNextKey(x, r, k)) seen.push_back(k);
+    ASSERT_EQ(seen, expected) << "round " << round;
+  }
+}
+
+// An exclusive handle writes its changed pages only at its close (or flush);
+// until then the file carries the update mark, so nobody takes it for whole,
+// and what the close leaves is a sound tree with every freed page listed.
+TEST_F(IndexPageCacheTest, AnExclusiveHandleWritesItsPagesAtCloseIntoASoundTree) {
+  const std::string path = Path("x.idx");
+  std::vector<std::pair<std::string, std::int32_t>> want;
+  {
+    TIndexFile x;
+    SetNextOpenMode(OpenModeExclusive, 0);
+    CreateIndexFile(x, path, 5, 1);
+    RestoreNextOpenMode();
+    ASSERT_TRUE(OpOk);
+    for (int i = 0; i < 3000; ++i) {
+      char k[16];
+      std::snprintf(k, sizeof k, "%05d", (i * 7919) % 100000);
+      Insert(x, i + 1, k);
+      want.emplace_back(k, i + 1);
+    }
+    // Every third key out again: pages merge and go to the free list.
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<std::string, std::int32_t>> kept;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (i % 3 == 1) {
+        kept.push_back(want[i]);
+        continue;
+      }
+      std::int32_t r = want[i].second;
+      std::string k = want[i].first;
+      RemoveKey(x, r, k);
+      ASSERT_TRUE(OpOk) << k;
+    }
+    want.swap(kept);
+    const std::string open = ReadBytes(path);
+    ASSERT_GE(open.size(), 23u);
+    EXPECT_EQ(open.substr(19, 4), std::string("\xA5UPZ", 4)) << "the mark is on disk while pages are held";
+    CloseIndexFile(x);
+  }
+  const std::string bytes = ReadBytes(path);
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(5));
+  ASSERT_EQ(bytes.size() % pageLen, 0u);
+  EXPECT_EQ(bytes.substr(19, 4), std::string(4, '\0'));
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  btree_test::CheckTree([&](std::int32_t n) { return raw + static_cast<std::size_t>(n) * pageLen; },
+                        static_cast<std::int32_t>(bytes.size() / pageLen), btree_test::I32(raw + 8),
+                        btree_test::I32(raw + 0), 5, true, want.begin(), want.end());
+}
+
+}  // namespace
