@@ -1,5 +1,6 @@
 #include "payroll/year2025/subrel.h"
 
+#include "payroll/year2025/allowanceperiods.h"
 #include "payroll/year2025/codematch.h"
 #include "payroll/year2025/period_traits.h"
 
@@ -8,21 +9,6 @@ namespace Year2025 {
 bool FindMatchingSubRelationship(const TEdition& E, TSubRelationshipRec& entry) {
   return Payroll::FindMatchingSubRelationship(E.RelationshipSpanTable, entry,
                                               [](std::string_view rel) { return IsEmploymentRelation(rel); });
-}
-
-Payroll::TAllowanceEmployee AllowanceEmployeeOf(const TEmployeeRec& rec) {
-  Payroll::TAllowanceEmployee emp;
-  const TField slots = EmployeeLayout.Field("allowancePeriods");
-  for (std::size_t i = 0; i < emp.Slots.size(); ++i) {
-    const auto field = [&](std::string_view name) {
-      return rec.Raw(ElementField(slots, AllowancePeriodLayout.RecLen, i, AllowancePeriodLayout.Field(name)));
-    };
-    emp.Slots[i] = {std::string(field("code")), std::string(field("from")), std::string(field("to"))};
-  }
-  emp.RelationCode = rec.Raw(EmployeeLayout.Field("relCode"));
-  emp.EntryDate = rec.Raw(EmployeeLayout.Field("entryDate"));
-  emp.LeavingDate = rec.Raw(EmployeeLayout.Field("leavingDate"));
-  return emp;
 }
 
 std::string PensionKindCodeOf(const TEmployeeRec& rec) {
