@@ -15,45 +15,11 @@ namespace NewYear {
 
 namespace {
 
-// Live records of last year's file: -1 when missing, -2 when it cannot be
-// read.
-int LiveRecords(const std::string& name, std::int16_t recLen) {
-  TDataFile f;
-  OpenOldFile(f, name, recLen);
-  if (!OpOk) return LastIoResult == 2 ? -1 : -2;
-  const int n = CountUsedRecords(f);
-  CloseDataFile(f);
-  return n;
-}
-
-TFileResult EmptyOnly(std::string_view oldDir, std::string_view file, std::string_view step) {
-  TFileResult r;
-  r.File = std::string(file);
-  const int n = LiveRecords(InFolder(oldDir, file), 2100);
-  if (n == -1) {
-    r.Missing = true;
-  } else if (n == -2) {
-    r.Fail(std::string("A régi állomány nem nyitható meg: "_852) + InFolder(oldDir, file));
-  } else if (n > 0) {
-    r.Fail(std::string(step) + std::string(" ebben a változatban még nem készült el ("_852) + std::to_string(n) +
-           std::string(" rekord)"));
-  }
-  return r;
-}
-
 bool NewFirmHasEmployees(Year2025::TEdition& E) {
   return E.EmployeeFile.IsOpen() && CountUsedRecords(E.EmployeeFile) > 0;
 }
 
 }  // namespace
-
-TFileResult ConvertEmployeeFile(Year2025::TEdition&, std::string_view oldDir, std::string_view) {
-  return EmptyOnly(oldDir, "dt.dat", std::string("A dolgozói törzs átvitele"_852));
-}
-
-TFileResult ConvertPeriodFile(Year2025::TEdition&, std::string_view oldDir, std::string_view) {
-  return EmptyOnly(oldDir, "idok.dat", std::string("A jogviszony-időszakok átvitele"_852));
-}
 
 TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view, std::string_view) {
   TFileResult r;
