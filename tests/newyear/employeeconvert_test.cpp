@@ -18,24 +18,11 @@ namespace {
 
 using Rec = TRecordBytes<2100>;
 
-// Wage parameters of the tests: row 1 10000, row 5 50000 a month; family
-// allowance 1-3 children 10000 / 20000 / 30000, disabled 5000.
-const char* kWageXml =
-    "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<parameterek>\n<adatok ev=\"2025\"/>\n"
-    "<adosavok tol=\"\" ig=\"\" hatar1=\"0\" kulcs1=\"15\"/>\n"
-    "<adokedvek tol=\"\" ig=\"\" nev1=\"A\" kod1=\"1\" osszeg1=\"10000\" osszegb1=\"0\" jel1=\"\" "
-    "nev2=\"B\" kod2=\"2\" osszeg2=\"5000\" osszegb2=\"0\" jel2=\"\" nev3=\"C\" kod3=\"3\" osszeg3=\"0\" osszegb3=\"0\" "
-    "jel3=\"\" nev4=\"D\" kod4=\"4\" osszeg4=\"0\" osszegb4=\"0\" jel4=\"\" nev5=\"E\" kod5=\"5\" osszeg5=\"50000\" "
-    "osszegb5=\"0\" jel5=\"\" nev6=\"F\" kod6=\"6\" osszeg6=\"0\" osszegb6=\"0\" jel6=\"\"/>\n"
-    "<par_csalkedv1 tol=\"\" ig=\"\">10000</par_csalkedv1>\n<par_csalkedv2 tol=\"\" ig=\"\">20000</par_csalkedv2>\n"
-    "<par_csalkedv3 tol=\"\" ig=\"\">30000</par_csalkedv3>\n<par_csalkedvb tol=\"\" ig=\"\">5000</par_csalkedvb>\n"
-    "</parameterek>\n";
-
 class EmployeeConvertTest : public TwoYearsTest {
  protected:
   void SetUp() override {
     TwoYearsTest::SetUp();
-    Put(root_ + "/MRV25/mrv25.xml", kWageXml);
+    WriteWageParams();
     Year2025::LoadEarningsItems(E, "2512", true);
     ASSERT_EQ(E.WageParams.Rows[1].FirstAmount, 10000);
   }
