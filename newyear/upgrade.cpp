@@ -274,6 +274,13 @@ TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDi
   return r;
 }
 
+TFileResult UpgradeWorkScheduleFile(Year2025::TEdition& E) {
+  TFileResult r;
+  r.File = "mrend25.dat";
+  if (!VersionBefore(E.DataVersion, kScheduleGate)) return r;
+  return ConvertWorkScheduleFileFor(kSchedule2026, "mrend25.dat", "mrend26.dat", "mrend26 mrend26 300 0 1 1");
+}
+
 TFileResult UpgradeCompanyDataInWindow(Year2025::TEdition& E, std::string_view oldFirmDir) {
   return UpgradeCompanyData(E, oldFirmDir, true);
 }

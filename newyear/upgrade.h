@@ -73,9 +73,9 @@ bool ApplyFamilyAllowance(const Year2025::TEdition& E, const TFamilyCounts& coun
 // and applies them; false without a first slot month or dependants.
 bool RecalcFamilyAllowance(Year2025::TEdition& E, unsigned char* rec, int* skipped = nullptr);
 
-// The schedule file of the working year into the next year's, in the current
-// folder, when the data version is before its gate. 0, or the failure's
-// result.
+// The schedule file of the working year (mrend25.dat) into the next year's
+// (mrend26.dat, the 2026 calendar), in the current folder, when E.DataVersion
+// (ReadDataVersion) is before its gate; as the schedule converter does.
 TFileResult UpgradeWorkScheduleFile(Year2025::TEdition& E);
 
 }  // namespace NewYear

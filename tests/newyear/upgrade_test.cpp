@@ -255,3 +255,39 @@ TEST_F(TwoYearsTest, PreviousYearFilesOpenOnceAndReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TwoYearsTest, WorkScheduleUpgradeMakesNextYearsFile) {
+  TRecordBytes<300> s;
+  s.Fill(0);
+  s.Bytes[0] = '1';
+  s.SetText({1, 10}, "Alap");
+  PutDouble(s.data(), 19, 8.0);
+  s.Bytes[27] = 'N';
+  WriteFile(new_, "mrend25.dat", std::vector<TRecordBytes<300>>{s});
+
+  E.DataVersion = "V2025.01(2025.01.23)";
+  EXPECT_FALSE(NewYear::UpgradeWorkScheduleFile(E).Failed);
+  EXPECT_FALSE(std::filesystem::exists(new_ + "/mrend26.dat"));
+
+  E.DataVersion = "V2024.01(2024.09.30)";
+  const NewYear::TFileResult r = NewYear::UpgradeWorkScheduleFile(E);
+  ASSERT_FALSE(r.Failed) << r.Error;
+  TDataFile f;
+  OpenDataFile(f, "mrend26.dat", 300);
+  ASSERT_TRUE(OpOk);
+  TRecordBytes<300> n;
+  ReadRecord(f, 1, n.data());
+  CloseDataFile(f);
+  // January 2026 has 22 weekdays (2025: 23); December 23 with its working
+  // Saturday and less its rest day.
+  EXPECT_EQ(GetInt16(n.data(), 28), 22);
+  EXPECT_DOUBLE_EQ(GetDouble(n.data(), 30), 176.0);
+  EXPECT_EQ(GetInt16(n.data(), 28 + 110), 23);
+  EXPECT_EQ(n.Raw({244, 12}), "010104030406");
+  EXPECT_EQ(n.Raw({148, 4}), "0517");
+  EXPECT_TRUE(std::filesystem::exists(new_ + "/mrend26.idx"));
+}
+
+}  // namespace
