@@ -847,7 +847,9 @@ void WriteMedium(const std::string& medium, const TOptions& o) {
                                          " ELSZAM Elszámolás módja  *0"_852, " UJPAR  Új paraméter       *N"_852}));
   for (const char* f : {"marvok.exe", "fo.bat", "mrv25.xml", "adlap.lpar"}) FixTime(work + "/" + f);
   // -X: no owner or extra time fields; -D: no folder entries; -q quiet.
-  RunZip(work, {"-q", "-X", "-D", "exe.zip", "marvok.exe", "fo.bat"});
+  // The program archive carries the year's wage parameters into the new
+  // installation folder, where the conversion of every firm loads them.
+  RunZip(work, {"-q", "-X", "-D", "exe.zip", "marvok.exe", "fo.bat", "mrv25.xml"});
   FixTime(work + "/exe.zip");
   RunZip(work, {"-q", "-X", "-D", "ujlemez.zip", "exe.zip", "mrv25.xml", "adlap.lpar"});
   // Two parts joined by binary concatenation make ujlemez.zip again.
