@@ -1,0 +1,222 @@
+// End to end: evnyito under tmux over a generated 2024 installation, with a
+// private XDG_CONFIG_HOME (the sample's registry), HOME, USERPROFILE and PATH
+// (a shortcut maker that writes down its arguments). The opening from the
+// medium, a second opening over the first, the single-firm re-opening, and
+// the runs that must stop without changing anything: X mode in last year's
+// firm folder, a missing archive part. Last year's tree keeps every name,
+// size, modification time and byte through all of them.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TEntry {
+  std::uintmax_t size = 0;
+  std::int64_t mtime = 0;
+  std::string bytes;
+  bool operator==(const TEntry&) const = default;
+};
+using TTree = std::map<std::string, TEntry>;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TTree Snapshot(const fs::path& root) {
+  TTree t;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    struct stat st {};
+    if (lstat(e.path().c_str(), &st) != 0) continue;
+    TEntry en;
+    en.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (e.is_regular_file()) {
+      en.size = e.file_size();
+      en.bytes = Read(e.path());
+    }
+    t[fs::relative(e.path(), root).string()] = en;
+  }
+  return t;
+}
+
+// The record files of a folder, by name.
+std::map<std::string, std::string> RecordFiles(const fs::path& folder) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string n = e.path().filename().string();
+    if (n.ends_with(".dat")) m[n] = Read(e.path());
+  }
+  return m;
+}
+
+class Evnyito : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char t[] = "/tmp/evnyito_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(t), nullptr);
+    dir_ = t;
+    sample_ = dir_ / "sample";
+    const std::string cmd = std::string(SAMPLE2024) + " " + sample_.string() + " --employees " + kEmployees +
+                            " > " + (dir_ / "sample.out").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Read(dir_ / "sample.out");
+    fs::copy_file(EVNYITO, sample_ / "lemez" / "evnyito");
+    fs::create_directories(dir_ / "home" / "asztal");
+    fs::create_directories(dir_ / "bin");
+    std::ofstream(dir_ / "bin" / "xxmklink") << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \""
+                                             << (dir_ / "shortcut.args").string() << "\"\n";
+    fs::permissions(dir_ / "bin" / "xxmklink", fs::perms::owner_all);
+    old_ = Snapshot(sample_ / "MRV24");
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Starts evnyito from the medium in folder `cwd`, with args.
+  void Start(const fs::path& cwd, const std::vector<std::string>& args = {}) {
+    session_.reset();
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "-C",
+                                     cwd.string(),
+                                     "XDG_CONFIG_HOME=" + (sample_ / "config").string(),
+                                     "HOME=" + (dir_ / "home").string(),
+                                     "USERPROFILE=" + (dir_ / "home").string(),
+                                     "XDG_RUNTIME_DIR=" + dir_.string(),
+                                     "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
+                                     E2E_RUNNER,
+                                     (sample_ / "lemez" / "evnyito").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    session_ = std::make_unique<TmuxSession>(argv);
+    ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
+  }
+  TmuxSession& tmux() { return *session_; }
+  void WaitFor(const std::string& text) {
+    ASSERT_TRUE(tmux().WaitFor(text, std::chrono::seconds(60))) << text << "\n" << tmux().LastScreen();
+  }
+  // The pick list of last year's installations: its first entry.
+  void ChooseOldInstallation() {
+    WaitFor("Program mappák");
+    tmux().Keys({"Enter"});
+  }
+  void ExpectExit(int code) {
+    WaitFor("DEMO EXIT " + std::to_string(code));
+    WaitFor("TERMIOS SAME");
+  }
+  void ExpectOldTreeUnchanged() {
+    const TTree now = Snapshot(sample_ / "MRV24");
+    ASSERT_EQ(now.size(), old_.size());
+    for (const auto& [name, entry] : old_) {
+      auto it = now.find(name);
+      ASSERT_NE(it, now.end()) << name;
+      EXPECT_TRUE(it->second == entry) << name << " changed";
+    }
+  }
+  std::string Registry() { return Read(sample_ / "config" / "mrv" / "registry"); }
+
+  static constexpr const char* kEmployees = "0";
+  fs::path dir_, sample_;
+  TTree old_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+constexpr const char* kFinalVersion = "V2025.01(2025.01.23)\r\n";
+
+TEST_F(Evnyito, OpensTheInstallationAndReopensOneFirm) {
+  const fs::path mrv25 = sample_ / "MRV25";
+  Start(sample_);
+  ChooseOldInstallation();
+  // CEG1 holds employees of every rule; the firms without any are finished.
+  WaitFor("Nem sikerült átírni: CEG1");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  EXPECT_EQ(Registry().find("MRV25"), std::string::npos) << "registered without \"Kész!\"";
+  EXPECT_FALSE(fs::exists(dir_ / "shortcut.args"));
+
+  // The installation level: program files unpacked, menus rewritten,
+  // year-bound files gone, the log.
+  for (const char* f : {"marvok.exe", "fo.bat", "mrv25.xml", "fofo00.men", "jarkod.dat", "levkod.dat", "ptar.dat",
+                        "adlap.lpar", "ujev/ujlemez.zip", "ujev/exe.zip", "ujev/nyitas.log"}) {
+    EXPECT_TRUE(fs::exists(mrv25 / f)) << f;
+  }
+  EXPECT_FALSE(fs::exists(mrv25 / "mentes"));
+  EXPECT_NE(Read(mrv25 / "fofo00.men").find("2025"), std::string::npos);
+  const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("[CEG2]\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("HIBA"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "program.ver")) << "a failed firm got a data version";
+  for (const char* firm : {"CEG2", "CEG3"}) {
+    EXPECT_EQ(Read(mrv25 / firm / "program.ver"), kFinalVersion) << firm;
+    const std::string sheet = Read(mrv25 / firm / "mber.par");
+    EXPECT_NE(sheet.find("berido=2501"), std::string::npos) << firm << "\n" << sheet;
+  }
+
+  // The single-firm re-opening gives the same records.
+  const auto before = RecordFiles(mrv25 / "CEG2");
+  std::ofstream(mrv25 / "CEG2" / "jegyzet") << "kept: no extension";
+  std::ofstream(mrv25 / "CEG2" / "regi.dat") << "firm data of the folder: deleted";
+  Start(mrv25 / "CEG2", {"x"});
+  WaitFor("Tovább? (I/N):");
+  WaitFor("A cég 2025.évi összes elszámolását törli a program!");
+  tmux().Literal("qi");
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  EXPECT_EQ(RecordFiles(mrv25 / "CEG2"), before);
+  EXPECT_TRUE(fs::exists(mrv25 / "CEG2" / "jegyzet"));
+  EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
+  ExpectOldTreeUnchanged();
+
+  // 'N' at the prompt changes nothing.
+  Start(mrv25 / "CEG3", {"X"});
+  WaitFor("Tovább? (I/N):");
+  const TTree ceg3 = Snapshot(mrv25 / "CEG3");
+  tmux().Literal("n");
+  ExpectExit(0);
+  EXPECT_EQ(Snapshot(mrv25 / "CEG3"), ceg3);
+}
+
+TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {
+  Start(sample_ / "MRV24" / "CEG1", {"X"});
+  WaitFor("Ez nem az MRV25 mappa egy cége!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+}
+
+TEST_F(Evnyito, MissingArchivePartStopsBeforeAnythingIsMade) {
+  fs::remove(sample_ / "lemez" / "ujlemez22.zip");
+  const std::string registry = Registry();
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Hiányzik a telepítő része: ujlemez22.zip");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25"));
+  EXPECT_EQ(Registry(), registry);
+  ExpectOldTreeUnchanged();
+}
+
+TEST_F(Evnyito, EscInThePickListEndsTheRun) {
+  Start(sample_);
+  WaitFor("Program mappák");
+  tmux().Keys({"Escape"});
+  ExpectExit(0);
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25"));
+}
+
+}  // namespace
