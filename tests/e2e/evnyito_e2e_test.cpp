@@ -178,6 +178,7 @@ TEST_F(Evnyito, OpensTheInstallationAndReopensOneFirm) {
   ExpectExit(0);
   EXPECT_EQ(RecordFiles(mrv25 / "CEG2"), before);
   EXPECT_TRUE(fs::exists(mrv25 / "CEG2" / "jegyzet"));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG2" / "regi.dat"));
   EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
   ExpectOldTreeUnchanged();
 
