@@ -157,7 +157,7 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
     return res;
   }
   WriteInitialDataVersion();
-  if (!step(UpgradeCompanyDataQuietly(E))) SayLine(res.Error);
+  if (!step(UpgradeCompanyDataQuietly(E, O))) SayLine(res.Error);
   return res;
 }
 

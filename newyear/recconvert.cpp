@@ -1,6 +1,8 @@
 #include "newyear/recconvert.h"
 
+#include <chrono>
 #include <cstring>
+#include <span>
 
 #include "core/numtext.h"
 #include "core/recfield.h"
@@ -55,61 +57,76 @@ bool Present(TEdition& E, bool periods, const std::string& key, TEmployeeRec* fo
   return ok;
 }
 
-int DaysInMonth2025(int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDays[m - 1];
+// Days of month m (1..12) of a year, and the weekday of its first day, 0 =
+// Monday .. 6 = Sunday.
+int DaysInMonth(int year, int m) {
+  return static_cast<int>(static_cast<unsigned>(
+      std::chrono::year_month_day_last(std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(m)) /
+                                       std::chrono::last)
+          .day()));
+}
+int FirstWeekday(int year, int m) {
+  const std::chrono::weekday wd{std::chrono::sys_days(std::chrono::year(year) /
+                                                      std::chrono::month(static_cast<unsigned>(m)) / 1)};
+  return static_cast<int>((wd.c_encoding() + 6) % 7);
 }
 
-// 0 = Monday .. 6 = Sunday of the first day of month m of 2025 (1 January
-// 2025 was a Wednesday).
-int FirstWeekday2025(int m) {
-  int day = 2;
-  for (int i = 1; i < m; ++i) day = (day + DaysInMonth2025(i)) % 7;
-  return day;
-}
+constexpr std::string_view kWorkingSaturdays[] = {"0517", "1018", "1213"};
+constexpr std::string_view kRestDays[] = {"0502", "1024", "1224"};
+constexpr std::string_view kHolidays[] = {"0101", "0418", "0421", "0501", "0609", "0820", "1023", "1225", "1226"};
+constexpr std::string_view kHolidays2026[] = {"0101", "0403", "0406", "0501", "0525", "0820", "1023", "1225"};
 
-constexpr std::array<std::string_view, 3> kWorkingSaturdays = {"0517", "1018", "1213"};
-constexpr std::array<std::string_view, 3> kRestDays = {"0502", "1024", "1224"};
-constexpr std::array<std::string_view, 9> kHolidays = {"0101", "0418", "0421", "0501", "0609",
-                                                        "0820", "1023", "1225", "1226"};
-
-template <std::size_t N>
-void PutDayList(unsigned char* rec, std::size_t ofs, const std::array<std::string_view, N>& days, bool empty) {
+void PutDayList(unsigned char* rec, std::size_t ofs, std::span<const std::string_view> days, bool empty) {
   for (std::size_t i = 0; i < 12; ++i) {
-    const std::string_view d = (!empty && i < N) ? days[i] : std::string_view("0000");
+    const std::string_view d = (!empty && i < days.size()) ? days[i] : std::string_view("0000");
     std::memcpy(rec + ofs + 4 * i, d.data(), 4);
   }
 }
 
 }  // namespace
 
-int ScheduleWorkdays2025(int month) {
-  int count = 0, wd = FirstWeekday2025(month);
-  for (int d = 0; d < DaysInMonth2025(month); ++d, wd = (wd + 1) % 7) count += wd < 5;
+int ScheduleWorkdays(const TScheduleYear& y, int month) {
+  int count = 0, wd = FirstWeekday(y.Year, month);
+  for (int d = 0; d < DaysInMonth(y.Year, month); ++d, wd = (wd + 1) % 7) count += wd < 5;
   const std::string mm = FormatPicture("@@", month);
-  for (auto s : kWorkingSaturdays) count += s.substr(0, 2) == mm;
-  for (auto s : kRestDays) count -= s.substr(0, 2) == mm;
+  for (auto s : y.WorkingSaturdays) count += s.substr(0, 2) == mm;
+  for (auto s : y.RestDays) count -= s.substr(0, 2) == mm;
   return count;
 }
 
-TFileResult ConvertWorkScheduleFile(std::string_view oldDir, std::string_view newDir) {
-  TConvertJob j = Job(oldDir, newDir, "mrend24.dat", "mrend25.dat", 300, "Munkarend..");
-  j.RebuildSpec = InFolder(newDir, "mrend25") + " " + InFolder(newDir, "mrend25") + " 300 0 1 1";
-  return ConvertRecordFile(j, [](const unsigned char* old, unsigned char* rec, std::string&) {
+int ScheduleWorkdays2025(int month) { return ScheduleWorkdays(kSchedule2025, month); }
+
+const TScheduleYear kSchedule2025{2025, kWorkingSaturdays, kRestDays, kHolidays};
+const TScheduleYear kSchedule2026{2026, kWorkingSaturdays, kRestDays, kHolidays2026};
+
+TFileResult ConvertWorkScheduleFileFor(const TScheduleYear& y, const std::string& oldFile, const std::string& newFile,
+                                       const std::string& rebuildSpec) {
+  TConvertJob j;
+  j.OldFile = oldFile;
+  j.NewFile = newFile;
+  j.RecLen = 300;
+  j.Caption = "Munkarend..";
+  j.RebuildSpec = rebuildSpec;
+  return ConvertRecordFile(j, [&y](const unsigned char* old, unsigned char* rec, std::string&) {
     CopyRanges(old, rec, {{0, 1}, {1, 10}, {19, 8}, {27, 1}});
     PutDouble(rec, 11, 174.0);
     const bool noHolidays = old[27] == 'I';
-    PutDayList(rec, 148, kWorkingSaturdays, false);
-    PutDayList(rec, 196, kRestDays, false);
-    PutDayList(rec, 244, kHolidays, noHolidays);
+    PutDayList(rec, 148, y.WorkingSaturdays, false);
+    PutDayList(rec, 196, y.RestDays, false);
+    PutDayList(rec, 244, y.Holidays, noHolidays);
     const double daily = Year2025::HoursMinutesToDecimal(GetDouble(old, 19));
     for (int m = 1; m <= 12; ++m) {
-      const int days = ScheduleWorkdays2025(m);
+      const int days = ScheduleWorkdays(y, m);
       PutInt16(rec, 28 + 10 * (m - 1), static_cast<std::int16_t>(days));
       PutDouble(rec, 30 + 10 * (m - 1), RoundDecimals(Year2025::DecimalToHoursMinutes(daily * days), 2));
     }
     return true;
   });
+}
+
+TFileResult ConvertWorkScheduleFile(std::string_view oldDir, std::string_view newDir) {
+  return ConvertWorkScheduleFileFor(kSchedule2025, InFolder(oldDir, "mrend24.dat"), InFolder(newDir, "mrend25.dat"),
+                                    InFolder(newDir, "mrend25") + " " + InFolder(newDir, "mrend25") + " 300 0 1 1");
 }
 
 TFileResult ConvertDependantFile(TEdition& E, std::string_view oldDir, std::string_view newDir) {

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,27 @@ TFileResult ConvertBenefitFile(Year2025::TEdition& E, std::string_view oldDir, s
 TFileResult ConvertForm1041File(Year2025::TEdition& E, std::string_view oldDir, std::string_view newDir);
 TFileResult ConvertForm1042eFile(std::string_view oldDir, std::string_view newDir);
 
-// Mondays to Fridays of month m (1..12) of 2025, plus the working Saturdays
-// of the month, less its transferred rest days.
+// The calendar a work-schedule file is made for: its year and the "MMDD" day
+// lists (working Saturdays, transferred rest days, public holidays on
+// weekdays).
+struct TScheduleYear {
+  int Year;
+  std::span<const std::string_view> WorkingSaturdays, RestDays, Holidays;
+};
+extern const TScheduleYear kSchedule2025;
+// The following year's, for the upgrade step of an older data version.
+extern const TScheduleYear kSchedule2026;
+
+// Mondays to Fridays of month m (1..12) of the year, plus the working
+// Saturdays of the month, less its transferred rest days.
+int ScheduleWorkdays(const TScheduleYear& y, int month);
 int ScheduleWorkdays2025(int month);
+
+// Every live schedule of oldFile into newFile by the calendar y (monthly
+// norm 174.0, the day lists, each month's workdays and hours); the new file's
+// index rebuilt from rebuildSpec.
+TFileResult ConvertWorkScheduleFileFor(const TScheduleYear& y, const std::string& oldFile, const std::string& newFile,
+                                       const std::string& rebuildSpec);
 
 // Whether the absence stays in the new year by its dates and code (the
 // relationship test aside): its to date is 1 January 2023 or later, or open

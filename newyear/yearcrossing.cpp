@@ -1,6 +1,16 @@
 #include "newyear/yearcrossing.h"
 
 #include "core/pathutil.h"
+#include "core/recfield.h"
+#include "newyear/carryover.h"
+#include "newyear/previousyear.h"
+#include "payroll/year2024/annual_leave.h"
+#include "payroll/year2024/data_files.h"
+#include "payroll/year2024/pay_items.h"
+#include "payroll/year2025/codematch.h"
+#include "payroll/year2025/employee.h"
+#include "payroll/year2025/yearfiles.h"
+#include "recfile/locking.h"
 #include "newyear/convertframe.h"
 #include "newyear/ioerror.h"
 #include "newyear/paramfile.h"
@@ -15,92 +25,101 @@ namespace NewYear {
 
 namespace {
 
-// Live records of last year's file: -1 when missing, -2 when it cannot be
-// read.
-int LiveRecords(const std::string& name, std::int16_t recLen) {
-  TDataFile f;
-  OpenOldFile(f, name, recLen);
-  if (!OpOk) return LastIoResult == 2 ? -1 : -2;
-  const int n = CountUsedRecords(f);
-  CloseDataFile(f);
-  return n;
+std::string Text(const unsigned char* rec, std::size_t ofs, std::size_t len) {
+  return std::string(reinterpret_cast<const char*>(rec) + ofs, len);
 }
 
-TFileResult EmptyOnly(std::string_view oldDir, std::string_view file, std::string_view step) {
-  TFileResult r;
-  r.File = std::string(file);
-  const int n = LiveRecords(InFolder(oldDir, file), 2100);
-  if (n == -1) {
-    r.Missing = true;
-  } else if (n == -2) {
-    r.Fail(std::string("A régi állomány nem nyitható meg: "_852) + InFolder(oldDir, file));
-  } else if (n > 0) {
-    r.Fail(std::string(step) + std::string(" ebben a változatban még nem készült el ("_852) + std::to_string(n) +
-           std::string(" rekord)"));
-  }
-  return r;
-}
-
-bool NewFirmHasEmployees(Year2025::TEdition& E) {
-  return E.EmployeeFile.IsOpen() && CountUsedRecords(E.EmployeeFile) > 0;
-}
+const std::string kNotEmployment = std::string("nem munkaviszony"_852);
+const std::string kNotInNewMaster = std::string("nincs az új törzsben"_852);
 
 }  // namespace
 
-TFileResult ConvertEmployeeFile(Year2025::TEdition&, std::string_view oldDir, std::string_view) {
-  return EmptyOnly(oldDir, "dt.dat", std::string("A dolgozói törzs átvitele"_852));
-}
-
-TFileResult ConvertPeriodFile(Year2025::TEdition&, std::string_view oldDir, std::string_view) {
-  return EmptyOnly(oldDir, "idok.dat", std::string("A jogviszony-időszakok átvitele"_852));
-}
-
-TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view, std::string_view) {
+TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view oldDir, std::string_view newDir) {
+  (void)newDir;
   TFileResult r;
   r.File = std::string("szabadság"_852);
-  if (NewFirmHasEmployees(E)) r.Fail(std::string("A szabadság áthozatala ebben a változatban még nem készült el"_852));
+  if (!platform::FileExists(InFolder(oldDir, "dt.dat"))) {
+    r.Missing = true;
+    return r;
+  }
+  Say(std::string("Maradék szabadság..."_852));
+  TPreviousYear previous{std::string(oldDir)};
+  if (!previous.Enter()) {
+    EndLine();
+    r.Fail(std::string("Az előző év mappája nem érhető el: "_852) + std::string(oldDir));
+    return r;
+  }
+  Year2024::TEdition& old = previous.Edition();
+  Year2024::OpenEmployeeFiles(old);
+  bool ok = OpOk;
+  if (ok) {
+    Year2024::OpenAbsenceFiles(old);
+    ok = OpOk;
+  }
+  if (ok) {
+    Year2024::OpenPayCardFiles(old);
+    ok = OpOk;
+  }
+  if (ok) {
+    // Last year's items are read with last year's parameter file, found in
+    // last year's installation folder (ProgramDir while inside).
+    Year2024::LoadEarningsItems(old, "2412", true);
+    Year2024::LoadWorkSchedules(old, "2412");
+    const std::int32_t slots = CountRecordSlots(old.Files.EmployeeFile);
+    for (std::int32_t n = 1; n < slots && !r.Failed; ++n) {
+      Year2024::TEmployeeRec rec;
+      ReadRecord(old.Files.EmployeeFile, n, rec.data());
+      if (LastIoResult != 0) {
+        r.Fail(std::string("Olvasási hiba: "_852) + InFolder(oldDir, "dt.dat"));
+        break;
+      }
+      if (!RecordLive) continue;
+      const unsigned char* o = rec.data();
+      const std::string rel = Text(o, 49, 2), qual = Text(o, 51, 3);
+      if (!Year2025::IsEmploymentRelation(rel) && !Year2025::IsEkhoEmployment(rel, qual)) {
+        r.Drop(kNotEmployment);
+        continue;
+      }
+      std::int32_t newNo = 0;
+      Year2025::TEmployeeRec now;
+      std::int16_t kind = 0;
+      if (!Year2025::FindRelationshipRecord(E, false, Text(o, 0, 11) + Text(o, 882, 4), newNo, now, kind)) {
+        r.Drop(kNotInNewMaster);
+        continue;
+      }
+      Year2024::TLeaveBalanceRec balance;
+      Year2024::AnnualLeaveBalance(old, rec, balance);
+      const std::int16_t carried = GetInt16(o, 448);
+      Year2024::TWorkScheduleRec schedule;
+      const bool hoursFlag = o[443] == 'I';
+      const bool hoursMode = hoursFlag || (Year2024::GetWorkSchedule(old, Text(o, 79, 1), schedule) &&
+                                           schedule.Bytes[27] == 'I');
+      const TRemainingLeave left =
+          RemainingLeave(carried, static_cast<std::int16_t>(balance.LeaveDays - carried), GetInt16(o, 462),
+                         balance.LeaveHours, balance.LeaveHoursTaken, hoursMode, hoursFlag);
+      unsigned char* w = now.data();
+      if (hoursMode) PutDouble(w, 1217, left.HoursHm);
+      PutInt16(w, 424, left.Days);
+      int total = left.Days + GetInt16(w, 1963);
+      for (std::size_t at = 426; at <= 434; at += 2) total += GetInt16(w, at);
+      PutInt16(w, 436, static_cast<std::int16_t>(total));
+      SetRecordLock(E.EmployeeFile, newNo, 0);
+      WriteRecord(E.EmployeeFile, newNo, w);
+      ++r.Kept;
+    }
+    Year2024::CloseWorkSchedules(old);
+    Year2024::FreePayItemTable(old);
+  } else {
+    r.Fail(std::string("Az előző év állományai nem nyithatók meg: "_852) + std::string(oldDir));
+  }
+  Year2024::CloseEmployeeFiles(old);
+  Year2024::CloseAbsenceFiles(old);
+  Year2024::ClosePayCardFiles(old);
+  previous.Leave();
+  EndLine();
   return r;
 }
 
 bool VersionBefore(std::string_view version, std::string_view gate) { return version.substr(0, 20) < gate; }
-
-TFileResult UpgradeCompanyDataQuietly(Year2025::TEdition& E) {
-  TFileResult r;
-  r.File = "program.ver";
-  const std::string csere = ParentDir(platform::NameFromUtf8(platform::CurrentFolderPath())) + "/csere/adlap.lpar";
-  if (platform::FileExists("adlap.lpar") && platform::FileExists(csere)) {
-    if (MergeParameterFile("adlap.lpar", csere, TMergeOutput::kCaptionLine) == TMergeResult::kBadHeader) {
-      r.Fail(std::string("Szabálytalan fejléc: "_852) + csere);
-      return r;
-    }
-  }
-  Year2025::ReadDataVersion(E);
-  if (VersionBefore(E.DataVersion, "V2025.01(2025.01.14)")) {
-    Say(std::string("Jogviszony időszakok..."_852));
-    if (platform::FileExists("idok.dat")) {
-      RebuildIndexFromSpec(false, "idok idok 2100 1 857 2 1 11 859 4 258 8");
-      const bool a = OpOk;
-      RebuildIndexFromSpec(false, "idok idokn 2100 1 12 30 258 8");
-      if (!a || !OpOk) r.Fail(std::string("Az időszak-indexek nem építhetők fel"_852));
-    }
-    EndLine();
-    if (r.Failed) return r;
-  }
-  if (VersionBefore(E.DataVersion, "V2025.01(2025.01.23)")) {
-    // The employee-master step has work only where employees came over.
-    TDataFile dt;
-    OpenOldFile(dt, "dt.dat", 2100);
-    if (OpOk) {
-      const int n = CountUsedRecords(dt);
-      CloseDataFile(dt);
-      if (n > 0) {
-        r.Fail(std::string("A törzsadatok frissítése ebben a változatban még nem készült el"_852));
-        return r;
-      }
-    }
-  }
-  CheckIo(Year2025::WriteDataVersion(), "program.ver");
-  return r;
-}
 
 }  // namespace NewYear

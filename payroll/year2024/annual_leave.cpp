@@ -1,6 +1,7 @@
 #include "payroll/year2024/annual_leave.h"
 
 #include "payroll/year2024/edition.h"
+#include "payroll/year2024/period_traits.h"
 
 namespace Year2024 {
 
@@ -17,6 +18,10 @@ std::int16_t ProRataAnnualLeave(TEdition& ed, std::string_view EmployeeId, std::
                                 TLeaveEntitlementRec Leave) {
   return Payroll::ProRataAnnualLeave(LeaveYear, ed.Files.AbsenceFile, ed.Files.AbsenceIndex, EmployeeId, RelCode,
                                      QualCode, EntryDate, LeavingDate, Leave);
+}
+
+void AnnualLeaveBalance(TEdition& ed, const TEmployeeRec& rec, TLeaveBalanceRec& result) {
+  Payroll::AnnualLeaveBalance<TPeriodTraits>(ed, rec, result);
 }
 
 }  // namespace Year2024

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "payroll/shared/annualleave.h"
+#include "payroll/shared/leavebalance.h"
+#include "payroll/year2024/layouts.h"
 
 namespace Year2024 {
 
@@ -43,5 +45,13 @@ inline std::int16_t ProRataFifteenDays(std::string_view RelCode, std::string_vie
                                        std::string_view EntryDate) {
   return Payroll::ProRataFifteenDays(LeaveYear, RelCode, QualCode, EntryDate);
 }
+
+// The 2024 leave balance of the relationship of rec (a 2024 master or
+// period record; see payroll/shared/leavebalance.h): days and hours of the
+// year, used and left, the hours taken read from the 2024 pay cards. The
+// employee, period, absence and pay-card files of ed must be open (a
+// read-only edition will do) and its earnings items loaded.
+using Payroll::TLeaveBalanceRec;
+void AnnualLeaveBalance(TEdition& ed, const TEmployeeRec& rec, TLeaveBalanceRec& result);
 
 }  // namespace Year2024

@@ -1,5 +1,6 @@
 #include "payroll/year2025/annualleave.h"
 
+#include "payroll/year2025/period_traits.h"
 #include "payroll/year2025/side_recs.h"
 
 namespace Year2025 {
@@ -27,6 +28,10 @@ std::int16_t ProRataAnnualLeave(TEdition& E, std::string_view EmployeeId, std::s
 
 std::int16_t ProRataFifteenDays(std::string_view RelCode, std::string_view QualCode, std::string_view EntryDate) {
   return Payroll::ProRataFifteenDays(LeaveYear, RelCode, QualCode, EntryDate);
+}
+
+void AnnualLeaveBalance(TEdition& E, const TEmployeeRec& rec, TLeaveBalanceRec& result) {
+  Payroll::AnnualLeaveBalance<TPeriodTraits>(E, rec, result);
 }
 
 }  // namespace Year2025

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "payroll/shared/annualleave.h"
+#include "payroll/shared/leavebalance.h"
 #include "payroll/year2025/edition.h"
 
 namespace Year2025 {
@@ -50,5 +51,12 @@ std::int16_t ProRataAnnualLeave(TEdition& E, std::string_view EmployeeId, std::s
 // 15 days prorated by the part of 2025 from the entry date, for employment
 // and EKHO employment relationships; else 0.
 std::int16_t ProRataFifteenDays(std::string_view RelCode, std::string_view QualCode, std::string_view EntryDate);
+
+// The 2025 leave balance of the relationship of rec (a master or period
+// record; see payroll/shared/leavebalance.h). The employee, period,
+// absence and pay-card files of E must be open and its earnings items
+// loaded.
+using Payroll::TLeaveBalanceRec;
+void AnnualLeaveBalance(TEdition& E, const TEmployeeRec& rec, TLeaveBalanceRec& result);
 
 }  // namespace Year2025

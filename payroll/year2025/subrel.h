@@ -4,6 +4,7 @@
 
 #include "payroll/shared/subrel.h"
 #include "payroll/year2025/edition.h"
+#include "payroll/year2025/employee_rec.h"
 
 namespace Year2025 {
 
@@ -23,5 +24,23 @@ inline bool SubRelationshipChangesInMonth(const TEdition& E, int kind, std::stri
   return Payroll::SubRelationshipChangesInMonth(E.RelationshipSpanTable, kind, period, entry);
 }
 bool FindMatchingSubRelationship(const TEdition& E, TSubRelationshipRec& entry);
+
+// --- The builders (payroll/shared/subrel_build.h over the 2025 records) -------
+
+// One span from a master or relationship record.
+void SubRelationshipFromRecord(const TEmployeeRec& rec, TSubRelationshipRec& entry);
+// The record's allowance periods applied to E.RelationshipSpanTable as
+// allowance spans made from tmpl, within from..to.
+void ApplyAllowancePeriods(TEdition& E, const TEmployeeRec& rec, const TSubRelationshipRec& tmpl,
+                           std::string_view from, std::string_view to);
+// Rebuilds E.RelationshipSpanTable for the relationship key (id 11 +
+// relationship number 4); empty from / to take its entry / leaving date;
+// code is not used (callers pass "00").
+void BuildRelationshipSpans(TEdition& E, std::string_view key, std::string_view code, std::string_view from,
+                            std::string_view to);
+// The caller's list for an employee (11-character key) or one relationship;
+// the caller frees it with ReleaseRecordTable. E.RelationshipSpanTable is
+// empty afterwards.
+void BuildSubRelationships(TEdition& E, std::string_view key, TRecordTable& list);
 
 }  // namespace Year2025

@@ -1,0 +1,68 @@
+// Access to the previous year's copy of a firm: the process switched into
+// last year's firm folder and back, and last year's files opened through the
+// 2024 edition, read-only, beside the 2025 edition's own handles.
+//
+// Last year's firm folder is the one the run converts from (its OldFirmDir),
+// never derived from the running program's folder: a run from an
+// installation medium finds it all the same. While the process is inside
+// it, ProgramDir is last year's installation folder (the parent of the firm
+// folder), so that last year's parameter files are found there.
+//
+// Nothing is ever written into last year's folder: the 2024 edition object
+// is read-only (a missing data file reads as empty, a missing index beside
+// its data is rebuilt in the process's private folder).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "payroll/year2024/edition.h"
+
+namespace NewYear {
+
+class TPreviousYear {
+ public:
+  // oldFirmDir: last year's folder of the current firm.
+  explicit TPreviousYear(std::string oldFirmDir);
+  // Closes what is open and comes back when still inside (a failed return
+  // is not thrown from here).
+  ~TPreviousYear();
+  TPreviousYear(const TPreviousYear&) = delete;
+  TPreviousYear& operator=(const TPreviousYear&) = delete;
+
+  // Saves the current folder and ProgramDir and changes into last year's
+  // firm folder; then ProgramDir := last year's installation folder and the
+  // result is true. On failure nothing has changed and the result is false.
+  bool Enter();
+  // Changes back into the saved folder and restores the saved ProgramDir.
+  // A return that fails throws TUnhandledIoError (this year's files would
+  // otherwise be opened in last year's folder). Nothing when not inside.
+  void Leave();
+  bool Inside() const { return inside_; }
+
+  // Once, while they are not open: last year's data sheet, its earnings items
+  // for the sheet's payroll period and its deduction items of "23459" in
+  // full, and its employee, pay-card and absence files. Must run inside.
+  void OpenFiles();
+  // Frees the pay-item table and closes those files.
+  void CloseFiles();
+  bool FilesOpen() const { return filesOpen_; }
+
+  // The 2024 edition object (read-only) the files are open on.
+  Year2024::TEdition& Edition() { return *ed_; }
+  const std::string& OldFirmDir() const { return oldFirmDir_; }
+  // Last year's installation folder: the parent of the firm folder.
+  std::string OldInstallDir() const;
+
+ private:
+  std::string oldFirmDir_;
+  std::unique_ptr<Year2024::TEdition> ed_;
+  std::string returnDir_;
+  std::string savedProgramDir_;
+  bool inside_ = false;
+  bool filesOpen_ = false;
+};
+
+}  // namespace NewYear

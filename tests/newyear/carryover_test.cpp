@@ -1,0 +1,177 @@
+// Last year's remaining leave carried into the new employee master, read
+// from last year's firm folder without writing there.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/recfield.h"
+#include "firm_fixture.h"
+#include "newyear/carryover.h"
+#include "newyear/yearcrossing.h"
+#include "payroll/year2025/yearfiles.h"
+#include "platform/cp852.h"
+
+namespace {
+
+using Rec = TRecordBytes<2100>;
+
+std::string Id(const unsigned char* r) { return std::string(reinterpret_cast<const char*>(r), 11); }
+std::string Name(const unsigned char* r) { return std::string(reinterpret_cast<const char*>(r) + 11, 30); }
+std::string CardKey(const unsigned char* r) {
+  const char* c = reinterpret_cast<const char*>(r);
+  return std::string(c, 11) + std::string(c + 50, 4) + std::string(c + 41, 4) + std::string(c + 62, 2);
+}
+
+TEST(RemainingLeave, DaysAndHoursLeft) {
+  struct Case {
+    const char* name;
+    std::int16_t carried, due, used;
+    double hours, taken;
+    bool mode, flag;
+    std::int16_t days;
+    double hm;
+  } cases[] = {
+      {"all left, days only", 0, 20, 0, 160, 0, false, false, 20, 0},
+      {"all left in hours", 0, 20, 0, 160, 0, true, true, 20, 160},
+      {"more taken than due", 2, 20, 25, 160, 0, false, false, 0, 0},
+      {"hours flag and no hours left", 0, 20, 5, 160, 160, true, true, 0, 0},
+      {"hours by the schedule only keep the days", 0, 20, 5, 160, 160, true, false, 15, 0},
+      {"half an hour left is 0.30", 0, 1, 0, 8, 7.5, true, true, 1, 0.30},
+  };
+  for (const auto& c : cases) {
+    const NewYear::TRemainingLeave l =
+        NewYear::RemainingLeave(c.carried, c.due, c.used, c.hours, c.taken, c.mode, c.flag);
+    EXPECT_EQ(l.Days, c.days) << c.name;
+    EXPECT_NEAR(l.HoursHm, c.hm, 1e-9) << c.name;
+  }
+}
+
+class CarryOverTest : public TwoYearsTest {
+ protected:
+  // A 2024 master employed all year at 40 hours with 20 base days.
+  static Rec Old(const std::string& id) {
+    Rec r = Person(id);
+    r.SetText({49, 2}, "11");
+    r.SetText({51, 3}, "20 ");
+    Date(r, 257, "20200101");
+    Date(r, 265, "00000000");
+    r.SetText({880, 2}, "01");
+    r.SetText({882, 4}, "0001");
+    r.SetText({1238, 2}, "00");
+    r.Bytes[79] = '0';
+    PutDouble(r.data(), 71, 40.0);
+    r.Bytes[443] = 'N';
+    std::memset(r.data() + 444, 0, 28);
+    PutInt16(r.data(), 450, 20);
+    PutDouble(r.data(), 1241, 0.0);
+    PutInt16(r.data(), 2004, 0);
+    for (std::size_t i = 0; i < 3; ++i) r.SetText({386 + 19 * i, 3}, "000");
+    return r;
+  }
+  // A 2024 card of the relationship with leave hours on item 651.
+  static Rec Card(const std::string& id, double hours, bool reversal) {
+    Rec c;
+    c.Fill(0);
+    c.SetText({0, 11}, id);
+    c.SetText({41, 4}, "0001");
+    c.SetText({50, 4}, "2406");
+    c.SetText({62, 2}, "11");
+    c.SetText({572, 3}, "651");
+    PutDouble(c.data(), 572 + 11, hours);
+    PutInt16(c.data(), 570, 1);
+    c.Bytes[1731] = reversal ? 'I' : 'N';
+    return c;
+  }
+  // The new master: entitlement words of the new year set, nothing carried.
+  static Rec New(const std::string& id) {
+    Rec r = Person(id);
+    r.SetText({49, 2}, "11");
+    r.SetText({858, 4}, "0001");
+    std::memset(r.data() + 420, 0, 28);
+    PutInt16(r.data(), 426, 20);
+    PutInt16(r.data(), 428, 5);
+    PutDouble(r.data(), 1217, 0.0);
+    PutInt16(r.data(), 1963, 1);
+    return r;
+  }
+  void Write(const std::vector<Rec>& old, const std::vector<Rec>& cards, const std::vector<Rec>& now) {
+    WriteFile(old_, "dt.dat", old, {{"Dt.idx", 11, Id}, {"Dtn.idx", 30, Name}});
+    WriteFile(old_, "karton.dat", cards, {{"karton.idx", 21, CardKey}});
+    WriteFile(new_, "dt.dat", now, {{"dt.idx", 11, Id}, {"dtn.idx", 30, Name}});
+  }
+  std::map<std::string, Rec> Run() {
+    Year2025::OpenEmployeeFiles(E);
+    EXPECT_TRUE(OpOk);
+    result = NewYear::CarryOverRemainingLeave(E, old_, new_);
+    Year2025::CloseEmployeeFiles(E);
+    std::map<std::string, Rec> byId;
+    for (const Rec& r : ReadAll("dt.dat")) byId[r.Text({0, 11})] = r;
+    return byId;
+  }
+  NewYear::TFileResult result;
+};
+
+TEST_F(CarryOverTest, LeftLeaveGoesIntoTheNewMaster) {
+  Rec days = Old("10000000001");
+  Rec hours = Old("10000000002");
+  hours.Bytes[443] = 'I';
+  Rec overused = Old("10000000003");
+  PutInt16(overused.data(), 462, 25);
+  Rec spent = Old("10000000004");
+  spent.Bytes[443] = 'I';
+  PutInt16(spent.data(), 462, 5);
+  Rec reversed = Old("10000000005");
+  reversed.Bytes[443] = 'I';
+  Rec contractor = Old("10000000006");
+  contractor.SetText({49, 2}, "51");
+  Rec gone = Old("10000000007");
+  Write({days, hours, overused, spent, reversed, contractor, gone},
+        {Card("10000000004", 160, false), Card("10000000005", 16, false), Card("10000000005", 8, true)},
+        {New("10000000001"), New("10000000002"), New("10000000003"), New("10000000004"), New("10000000005"),
+         New("10000000006")});
+  const auto before = Snapshot(root_ + "/MRV24");
+  const auto recs = Run();
+  ASSERT_FALSE(result.Failed) << result.Error;
+  EXPECT_EQ(result.Kept, 5);
+  EXPECT_EQ(result.DroppedCount(), 2);  // the contractor and the one who left
+  EXPECT_NE(screen.find("Maradék szabadság..."_852), std::string::npos);
+
+  auto days424 = [&](const char* id) { return GetInt16(recs.at(id).data(), 424); };
+  auto hours1217 = [&](const char* id) { return GetDouble(recs.at(id).data(), 1217); };
+  EXPECT_EQ(days424("10000000001"), 20);
+  EXPECT_EQ(hours1217("10000000001"), 0.0);
+  EXPECT_EQ(days424("10000000002"), 20);
+  EXPECT_NEAR(hours1217("10000000002"), 160.0, 1e-9);
+  EXPECT_EQ(days424("10000000003"), 0);
+  EXPECT_EQ(days424("10000000004"), 0);  // days left, but no hours
+  EXPECT_NEAR(hours1217("10000000005"), 152.0, 1e-9);  // 16 taken, 8 given back
+  EXPECT_EQ(days424("10000000006"), 0);
+  // The total counts the carried days with the new year's words.
+  EXPECT_EQ(GetInt16(recs.at("10000000001").data(), 436), 20 + 20 + 5 + 1);
+  EXPECT_EQ(std::filesystem::current_path(), new_);
+  EXPECT_EQ(Snapshot(root_ + "/MRV24"), before);
+}
+
+TEST_F(CarryOverTest, ScheduleKeptInHoursGivesHours) {
+  TRecordBytes<300> s;
+  s.Fill(0);
+  s.Bytes[0] = '1';
+  s.SetText({1, 10}, "Orankent");
+  s.Bytes[27] = 'I';
+  WriteFile(old_, "mrend24.dat", std::vector<TRecordBytes<300>>{s});
+  Rec r = Old("10000000001");
+  r.Bytes[79] = '1';
+  Write({r}, {}, {New("10000000001")});
+  const auto recs = Run();
+  EXPECT_NEAR(GetDouble(recs.at("10000000001").data(), 1217), 160.0, 1e-9);
+  EXPECT_EQ(GetInt16(recs.at("10000000001").data(), 424), 20);
+}
+
+TEST_F(CarryOverTest, NoMasterLastYearDoesNothing) {
+  WriteFile(new_, "dt.dat", std::vector<Rec>{New("10000000001")}, {{"dt.idx", 11, Id}, {"dtn.idx", 30, Name}});
+  Run();
+  EXPECT_TRUE(result.Missing);
+  EXPECT_EQ(screen, "");
+}
+
+}  // namespace

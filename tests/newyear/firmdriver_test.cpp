@@ -1,0 +1,58 @@
+// One firm of a generated 2024 installation converted whole: employees,
+// periods, leave and the upgrade steps, last year's folder untouched.
+#include <gtest/gtest.h>
+
+#include "core/progpath.h"
+#include "core/recfield.h"
+#include "firm_fixture.h"
+#include "platform/cp852.h"
+#include "newyear/firmdriver.h"
+#include "tools/sample2024/sample.h"
+
+namespace {
+
+class FirmDriverTest : public TwoYearsTest {
+ protected:
+  void SetUp() override {
+    TwoYearsTest::SetUp();
+    Sample2024::TOptions o;
+    o.Firms = 1;
+    o.Employees = 6;
+    o.Mrv24Xml = MRV_SOURCE_DIR "/tests/data/mrv24.xml";
+    o.Mrv25Xml = MRV_SOURCE_DIR "/data/mrv25.xml";
+    sample_ = root_ + "/s";
+    ASSERT_EQ(Sample2024::MakeSample(sample_, o), "");
+    install_ = sample_ + "/MRV25";
+    for (const char* d : {"/CEG1", "/ujev"}) std::filesystem::create_directories(install_ + d);
+    std::filesystem::copy_file(MRV_SOURCE_DIR "/data/mrv25.xml", install_ + "/mrv25.xml");
+    std::filesystem::copy_file(sample_ + "/MRV24/adlap.lpar", install_ + "/ujev/adlap.lpar");
+    for (const char* f : {"jarkod.dat", "jarkod.idx", "levkod.dat", "levkod.idx", "kozkod.dat", "kozkod.idx"})
+      std::filesystem::copy_file(sample_ + "/MRV24/" + f, install_ + "/" + f);
+    SetProgramDir(install_);
+    std::filesystem::current_path(install_ + "/CEG1");
+  }
+  std::string sample_, install_;
+};
+
+TEST_F(FirmDriverTest, ConvertsTheFirmAndLeavesLastYearAlone) {
+  const auto before = Snapshot(sample_ + "/MRV24");
+  const NewYear::TFirmResult res = NewYear::ConvertCompany(E, sample_ + "/MRV24/CEG1", install_ + "/ujev", false);
+  ASSERT_TRUE(res.Ok) << res.Error << "\n" << screen;
+  EXPECT_EQ(Snapshot(sample_ + "/MRV24"), before);
+
+  std::ifstream in(install_ + "/CEG1/program.ver", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "V2025.01(2025.01.23)\r\n");
+  int employees = -1, periods = -1, leave = -1;
+  for (const auto& f : res.Files) {
+    if (f.File == "dt.dat") employees = f.Kept;
+    if (f.File == "idok.dat") periods = f.Kept;
+    if (f.File == std::string("szabadság"_852)) leave = f.Kept;
+  }
+  // Every rule met by the sample's fixed cases: some kept, some dropped.
+  EXPECT_GT(employees, 0);
+  EXPECT_GT(periods, 0);
+  EXPECT_GT(leave, 0);
+  EXPECT_EQ(static_cast<int>(ReadAll("dt.dat").size()), employees);
+}
+
+}  // namespace
