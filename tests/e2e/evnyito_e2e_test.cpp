@@ -126,7 +126,7 @@ class Evnyito : public ::testing::Test {
   }
   std::string Registry() { return Read(sample_ / "config" / "mrv" / "registry"); }
 
-  static constexpr const char* kEmployees = "0";
+  static constexpr const char* kEmployees = "12";
   fs::path dir_, sample_;
   TTree old_;
   std::unique_ptr<TmuxSession> session_;
@@ -134,52 +134,92 @@ class Evnyito : public ::testing::Test {
 
 constexpr const char* kFinalVersion = "V2025.01(2025.01.23)\r\n";
 
-TEST_F(Evnyito, OpensTheInstallationAndReopensOneFirm) {
+// The record files of every firm of MRV25.
+std::map<std::string, std::map<std::string, std::string>> FirmRecords(const fs::path& mrv25) {
+  std::map<std::string, std::map<std::string, std::string>> m;
+  for (const char* firm : {"CEG1", "CEG2", "CEG3"}) m[firm] = RecordFiles(mrv25 / firm);
+  return m;
+}
+
+TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   const fs::path mrv25 = sample_ / "MRV25";
   Start(sample_);
   ChooseOldInstallation();
-  // CEG1 holds employees of every rule; the firms without any are finished.
-  WaitFor("Nem sikerült átírni: CEG1");
-  WaitFor("A nyitás hibával ért véget!");
+  WaitFor("Kész!");
   tmux().Keys({"Enter"});
-  ExpectExit(2);
+  ExpectExit(0);
   ExpectOldTreeUnchanged();
-  EXPECT_EQ(Registry().find("MRV25"), std::string::npos) << "registered without \"Kész!\"";
-  EXPECT_FALSE(fs::exists(dir_ / "shortcut.args"));
 
-  // The installation level: program files unpacked, menus rewritten,
-  // year-bound files gone, the log.
-  for (const char* f : {"marvok.exe", "fo.bat", "mrv25.xml", "fofo00.men", "jarkod.dat", "levkod.dat", "ptar.dat",
-                        "adlap.lpar", "ujev/ujlemez.zip", "ujev/exe.zip", "ujev/nyitas.log"}) {
+  // Registered under the new year, the shortcut made by the maker on $PATH.
+  const std::string registry = Registry();
+  const auto key = registry.find("\\2025]\n");
+  ASSERT_NE(key, std::string::npos) << registry;
+  EXPECT_EQ(registry.find("SetupPath=" + mrv25.string() + "\n", key), registry.find("\n", key) + 1) << registry;
+  EXPECT_EQ(Read(dir_ / "shortcut.args"),
+            (dir_ / "home" / "asztal" / "M v2025").string() + "\n" + (mrv25 / "fo.bat").string() + "\n.\n" +
+                mrv25.string() + "\n.\n1\n" + (mrv25 / "marvok.ico").string() + "\n");
+
+  // The installation level: program files unpacked, menus rewritten up to
+  // the first missing number, year-bound files gone, the log.
+  for (const char* f : {"marvok.exe", "fo.bat", "mrv25.xml", "jarkod.dat", "levkod.dat", "ptar.dat", "adlap.lpar",
+                        "ujev/ujlemez.zip", "ujev/exe.zip", "ujev/nyitas.log"}) {
     EXPECT_TRUE(fs::exists(mrv25 / f)) << f;
   }
   EXPECT_FALSE(fs::exists(mrv25 / "mentes"));
-  EXPECT_NE(Read(mrv25 / "fofo00.men").find("2025"), std::string::npos);
+  EXPECT_TRUE(Read(mrv25 / "fofo00.men").starts_with("( 2025 )\r\n")) << Read(mrv25 / "fofo00.men");
+  EXPECT_NE(Read(mrv25 / "fofo00.men").find("\r\ncd CEG1 #fo.men\r\n"), std::string::npos);
+  EXPECT_EQ(Read(mrv25 / "fofo03.men"), Read(sample_ / "MRV24" / "fofo03.men"));
   const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
-  EXPECT_NE(log.find("[CEG2]\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("HIBA"), std::string::npos) << log;
-  EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "program.ver")) << "a failed firm got a data version";
-  for (const char* firm : {"CEG2", "CEG3"}) {
+  for (const char* text : {"[CEG1]\r\n", "[CEG2]\r\n", "[CEG3]\r\n", "K\x82sz!\r\n"}) {  // code page 852
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  }
+  EXPECT_EQ(log.find("HIBA"), std::string::npos) << log;
+  for (const char* firm : {"CEG1", "CEG2", "CEG3"}) {
     EXPECT_EQ(Read(mrv25 / firm / "program.ver"), kFinalVersion) << firm;
     const std::string sheet = Read(mrv25 / firm / "mber.par");
-    EXPECT_NE(sheet.find("berido=2501"), std::string::npos) << firm << "\n" << sheet;
+    for (const char* line : {"\r\nberido=2501\r\n", "\r\ntbido=2501\r\n", "\r\nadoformtol=00\r\n",
+                             "\r\neadoforma=    \r\n", "\r\nveszes=N"}) {
+      EXPECT_NE(sheet.find(line), std::string::npos) << firm << ": " << line;
+    }
+    EXPECT_TRUE(fs::exists(mrv25 / firm / "dt.dat")) << firm;
   }
+  // The old year's parameter files stay behind; a firm without adlap.lpar
+  // gets none.
+  for (const char* f : {"bszamf01.par", "szakfelad.par", "bekiceg.par", "cst.par"}) {
+    EXPECT_TRUE(fs::exists(sample_ / "MRV24" / "CEG1" / f)) << f;
+    EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / f)) << f;
+  }
+  EXPECT_TRUE(fs::exists(mrv25 / "CEG1" / "jelszo.par"));
+  EXPECT_TRUE(fs::exists(mrv25 / "CEG2" / "adlap.lpar"));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG3" / "adlap.lpar"));
+  const auto first = FirmRecords(mrv25);
 
-  // The single-firm re-opening gives the same records.
-  const auto before = RecordFiles(mrv25 / "CEG2");
-  std::ofstream(mrv25 / "CEG2" / "jegyzet") << "kept: no extension";
-  std::ofstream(mrv25 / "CEG2" / "regi.dat") << "firm data of the folder: deleted";
-  Start(mrv25 / "CEG2", {"x"});
+  // A second opening over the first, after the question, gives the same records.
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Egyszer már megnyitotta innen a 2025.évi programot!");
+  tmux().Keys({"i"});
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  EXPECT_EQ(FirmRecords(mrv25), first);
+  ExpectOldTreeUnchanged();
+
+  // The single-firm re-opening: the firm's data rebuilt, the same records;
+  // names without an extension stay.
+  std::ofstream(mrv25 / "CEG1" / "jegyzet") << "kept: no extension";
+  std::ofstream(mrv25 / "CEG1" / "regi.dat") << "firm data of the folder: deleted";
+  Start(mrv25 / "CEG1", {"x"});
   WaitFor("Tovább? (I/N):");
   WaitFor("A cég 2025.évi összes elszámolását törli a program!");
   tmux().Literal("qi");
   WaitFor("Kész!");
   tmux().Keys({"Enter"});
   ExpectExit(0);
-  EXPECT_EQ(RecordFiles(mrv25 / "CEG2"), before);
-  EXPECT_TRUE(fs::exists(mrv25 / "CEG2" / "jegyzet"));
-  EXPECT_FALSE(fs::exists(mrv25 / "CEG2" / "regi.dat"));
-  EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
+  EXPECT_EQ(FirmRecords(mrv25), first);
+  EXPECT_TRUE(fs::exists(mrv25 / "CEG1" / "jegyzet"));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "regi.dat"));
+  EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
   ExpectOldTreeUnchanged();
 
   // 'N' at the prompt changes nothing.
@@ -189,6 +229,31 @@ TEST_F(Evnyito, OpensTheInstallationAndReopensOneFirm) {
   tmux().Literal("n");
   ExpectExit(0);
   EXPECT_EQ(Snapshot(mrv25 / "CEG3"), ceg3);
+}
+
+// A firm whose file cannot be read fails alone: the others are converted,
+// it gets no data version, and there is no "Kész!", no registration and no
+// shortcut.
+TEST_F(Evnyito, AFailedFirmEndsTheRunWithoutKesz) {
+  fs::remove(sample_ / "MRV24" / "CEG2" / "levkod.dat");
+  fs::create_directories(sample_ / "MRV24" / "CEG2" / "levkod.dat");  // a folder where the file should be
+  old_ = Snapshot(sample_ / "MRV24");
+  const fs::path mrv25 = sample_ / "MRV25";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Nem sikerült átírni: CEG2");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  EXPECT_EQ(Registry().find("MRV25"), std::string::npos) << "registered without \"Kész!\"";
+  EXPECT_FALSE(fs::exists(dir_ / "shortcut.args"));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG2" / "program.ver"));
+  EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
+  EXPECT_EQ(Read(mrv25 / "CEG3" / "program.ver"), kFinalVersion);
+  const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("levkod.dat"), std::string::npos) << log;
+  EXPECT_NE(log.find("HIBA"), std::string::npos) << log;
 }
 
 TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {
