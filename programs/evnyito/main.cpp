@@ -20,6 +20,7 @@
 #include "payroll/year2025/startup.h"
 #include "platform/system_info.h"
 #include "recfile/datafile.h"
+#include "recfile/engine_screen.h"
 #include "screen/uistart.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   StartStationTag();
   StartRecordEngine();
   StartUserInterface(args);
+  UseScreenForEngine();
   int code = NewYear::kExitDone;
   std::string report;
   {
