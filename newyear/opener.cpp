@@ -396,7 +396,9 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   }
 
   // Every part of the medium must be there before anything is made.
-  const bool floppy = run.MediumDrive == "A:" || run.MediumDrive == "B:";
+  // A floppy disk: drive A: or B: mapped as a removable medium.
+  const auto mediumDrive = platform::DriveOfPath(ExecutableDir());
+  const bool floppy = mediumDrive && mediumDrive->removable && (run.MediumDrive == "A:" || run.MediumDrive == "B:");
   TMediumParts parts;
   if (!floppy) {
     parts = FindMediumParts(WithoutTrailingSeparator(run.MediumDir));
