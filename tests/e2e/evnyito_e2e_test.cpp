@@ -241,6 +241,8 @@ TEST_F(Evnyito, AFailedFirmEndsTheRunWithoutKesz) {
   const fs::path mrv25 = sample_ / "MRV25";
   Start(sample_);
   ChooseOldInstallation();
+  WaitFor("Iostatus:5");  // the record engine's own report of the failed open
+  tmux().Keys({"Enter"});
   WaitFor("Nem sikerült átírni: CEG2");
   WaitFor("A nyitás hibával ért véget!");
   tmux().Keys({"Enter"});
