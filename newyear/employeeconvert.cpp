@@ -246,6 +246,15 @@ const std::string kNoEntry = std::string("nincs belépés, karton, alkalmi idős
 const std::string kNotInMaster = std::string("nincs az új törzsben"_852);
 const std::string kPeriodType = std::string("időszak típusa nem 1-4"_852);
 
+// The earnings items of "2512" for the conversion. Loading them reads the
+// year's parameter file again, found along the program's path; the
+// parameters the driver loaded from the new installation folder are kept.
+void LoadConversionItems(TEdition& E) {
+  const Year2025::TWageParams params = E.WageParams;
+  Year2025::LoadEarningsItems(E, "2512", true);
+  E.WageParams = params;
+}
+
 // Runs a rebuild specification in the current folder; false when it failed.
 bool Rebuild(const std::string& spec) {
   RebuildIndexFromSpec(false, spec);
@@ -334,7 +343,7 @@ TFileResult ConvertEmployeeFile(TEdition& E, std::string_view oldDir, std::strin
     return r;
   }
 
-  Year2025::LoadEarningsItems(E, "2512", true);
+  LoadConversionItems(E);
   TConvertJob job;
   job.OldFile = InFolder(oldDir, "dt.dat");
   job.NewFile = InFolder(newDir, "dt.dat");
@@ -368,7 +377,7 @@ TFileResult ConvertPeriodFile(TEdition& E, std::string_view oldDir, std::string_
   // closed first (the engine will not replace a file that is open) and opened
   // again on the new file and its rebuilt indexes.
   Year2025::ClosePeriodFiles(E);
-  Year2025::LoadEarningsItems(E, "2512", true);
+  LoadConversionItems(E);
   TConvertJob job;
   job.OldFile = InFolder(oldDir, "idok.dat");
   job.NewFile = InFolder(newDir, "idok.dat");

@@ -50,6 +50,21 @@ class TPreviousYear {
   void CloseFiles();
   bool FilesOpen() const { return filesOpen_; }
 
+  // Last year's monthly contribution bases of one relationship (Id + RelNo)
+  // for the months FromMonth..ToMonth of Year ("YYYY"): each live pay card of
+  // the relationship in that range adds its labour-market base, contribution
+  // base and base supplement to its month. The relationship's own record
+  // counts when its entry date is EntryDate and its relationship kind Kind;
+  // unless it is itself a type "03" record, the employee's first type "03"
+  // period that lies within it and has its quality code counts too.
+  // Total: the sum; Months: each month with a base counts 1 when its insured
+  // days cover the month, else their share (2 decimals). Enters last year and
+  // comes back; files opened for the call are closed again. `unused` is not
+  // read.
+  void ContributionBase(std::string_view Id, std::string_view RelNo, char Kind, std::string_view EntryDate,
+                        std::string_view unused, std::string_view Year, std::int16_t FromMonth,
+                        std::int16_t ToMonth, double& Total, double& Months);
+
   // The 2024 edition object (read-only) the files are open on.
   Year2024::TEdition& Edition() { return *ed_; }
   const std::string& OldFirmDir() const { return oldFirmDir_; }

@@ -48,10 +48,14 @@ class TUpgradeWindow {
   explicit TUpgradeWindow(bool show) {
     if (show) OpenEntryWindow(save_, "", 10, 15, 70, 20, 1, GetTextAttribute());
   }
-  ~TUpgradeWindow() { Close(); }
-  void Close() {
+  // A step that failed closes the window without the closing message: the
+  // final version was not written.
+  ~TUpgradeWindow() { Close(false); }
+  void Close(bool finished) {
     if (save_ == nullptr) return;
-    AskButtons(std::string("Konvertálás vége\nverzió: "_852) + std::string(Year2025::kDataVersion), "Tovább"_852);
+    if (finished) {
+      AskButtons(std::string("Konvertálás vége\nverzió: "_852) + std::string(Year2025::kDataVersion), "Tovább"_852);
+    }
     CloseEntryWindow(save_);
   }
 
@@ -269,7 +273,7 @@ TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDi
     if (r.Failed) return r;
   }
   CheckIo(platform::ChangeFolderPath(here), platform::NameFromUtf8(here));
-  window.Close();
+  window.Close(true);
   CheckIo(Year2025::WriteDataVersion(), "program.ver");
   return r;
 }

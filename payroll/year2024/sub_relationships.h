@@ -10,6 +10,7 @@
 
 #include "browse/rectable.h"
 #include "payroll/shared/subrel.h"
+#include "payroll/shared/subrel_pick.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/layouts.h"
 
@@ -30,6 +31,11 @@ inline bool SubRelationshipChangesInMonth(const TEdition& ed, int kind, std::str
   return Payroll::SubRelationshipChangesInMonth(ed.RelationshipSpanTable, kind, period, entry);
 }
 bool FindMatchingSubRelationship(const TEdition& ed, TSubRelationshipRec& entry);
+// The pick list "Részjogviszonyok" over the span table: Enter gives the
+// highlighted span in entry and true, Esc false.
+inline bool PickSubRelationship(TEdition& ed, TSubRelationshipRec& entry) {
+  return Payroll::PickSubRelationship(ed.RelationshipSpanTable, entry);
+}
 
 // One span from a master or relationship record (no hours for "46 " unless
 // the relationship carries them).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "payroll/shared/subrel.h"
+#include "payroll/shared/subrel_pick.h"
 #include "payroll/year2025/edition.h"
 #include "payroll/year2025/employee_rec.h"
 
@@ -24,6 +25,11 @@ inline bool SubRelationshipChangesInMonth(const TEdition& E, int kind, std::stri
   return Payroll::SubRelationshipChangesInMonth(E.RelationshipSpanTable, kind, period, entry);
 }
 bool FindMatchingSubRelationship(const TEdition& E, TSubRelationshipRec& entry);
+// The pick list "Részjogviszonyok" over the span table: Enter gives the
+// highlighted span in entry and true, Esc false.
+inline bool PickSubRelationship(TEdition& E, TSubRelationshipRec& entry) {
+  return Payroll::PickSubRelationship(E.RelationshipSpanTable, entry);
+}
 
 // --- The builders (payroll/shared/subrel_build.h over the 2025 records) -------
 

@@ -56,3 +56,4 @@ TEST_F(FirmDriverTest, ConvertsTheFirmAndLeavesLastYearAlone) {
 }
 
 }  // namespace
+

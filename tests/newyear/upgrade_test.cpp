@@ -9,6 +9,7 @@
 #include "firm_fixture.h"
 #include "newyear/ioerror.h"
 #include "newyear/previousyear.h"
+#include "payroll/shared/payitems.h"
 #include "newyear/upgrade.h"
 #include "newyear/yearcrossing.h"
 #include "payroll/year2025/firmsheet.h"
@@ -288,6 +289,105 @@ TEST_F(TwoYearsTest, WorkScheduleUpgradeMakesNextYearsFile) {
   EXPECT_EQ(n.Raw({244, 12}), "010104030406");
   EXPECT_EQ(n.Raw({148, 4}), "0517");
   EXPECT_TRUE(std::filesystem::exists(new_ + "/mrend26.idx"));
+}
+
+}  // namespace
+
+namespace {
+
+// Last year's firm: a master employed all year (relationship 0001), two
+// type "03" periods (0002, 0003), cards with one basic-wage item each.
+class ContributionBaseTest : public TwoYearsTest {
+ protected:
+  static Rec Old(const std::string& type, const std::string& relNo, const std::string& entry) {
+    Rec r = Person("10000000001");
+    r.SetText({49, 2}, "11");
+    r.SetText({51, 3}, "20 ");
+    Date(r, 257, entry);
+    Date(r, 265, "00000000");
+    r.SetText({880, 2}, type);
+    r.SetText({882, 4}, relNo);
+    r.SetText({1238, 2}, "00");
+    PutDouble(r.data(), 71, 40.0);
+    for (std::size_t i = 0; i < 3; ++i) r.SetText({386 + 19 * i, 3}, "000");
+    return r;
+  }
+  static Rec Card(const std::string& relNo, const std::string& period, double amount) {
+    Rec c;
+    c.Fill(0);
+    c.SetText({0, 11}, "10000000001");
+    c.SetText({41, 4}, relNo);
+    c.SetText({45, 3}, "20 ");
+    c.SetText({50, 4}, period);
+    c.SetText({54, 4}, period);
+    c.SetText({62, 2}, "11");
+    c.SetText({1723, 8}, "20" + period + "10");
+    c.SetText({572, 3}, "001");
+    PutDouble(c.data(), 572 + 19, amount);  // the item's amount
+    PutInt16(c.data(), 570, 1);
+    c.Bytes[1731] = 'N';
+    return c;
+  }
+  static std::string PeriodKey(const unsigned char* r) {
+    const char* c = reinterpret_cast<const char*>(r);
+    return std::string(c + 880, 2) + std::string(c, 11) + std::string(c + 882, 4) + std::string(c + 257, 8);
+  }
+  static std::string CardKey(const unsigned char* r) {
+    const char* c = reinterpret_cast<const char*>(r);
+    return std::string(c, 11) + std::string(c + 50, 4) + std::string(c + 41, 4) + std::string(c + 62, 2);
+  }
+  void SetUp() override {
+    TwoYearsTest::SetUp();
+    Put(old_ + "/mber.par", "[mber]\r\nberido=2412\r\n");
+    Put(old_ + "/jarkod.dat", "");
+    WriteFile(old_, "dt.dat", std::vector<Rec>{Old("01", "0001", "20200101")}, {{"Dt.idx", 11, Id}, {"Dtn.idx", 30, Name}});
+    WriteFile(old_, "idok.dat",
+              std::vector<Rec>{Old("03", "0002", "20240301"), Old("03", "0003", "20240801")},
+              {{"idok.idx", 25, PeriodKey}, {"idokn.idx", 38, Name}});
+    WriteFile(old_, "karton.dat",
+              std::vector<Rec>{Card("0001", "2401", 1000), Card("0001", "2406", 2000), Card("0001", "2407", 4000),
+                               Card("0002", "2403", 500), Card("0003", "2409", 800), Card("0009", "2402", 99)},
+              {{"karton.idx", 21, CardKey}});
+  }
+  // Runs the sum with the basic-wage item counted as a contribution base
+  // (flag 2) while last year's files are open.
+  void Run(NewYear::TPreviousYear& prev, char kind, std::int16_t from, std::int16_t to, double& total,
+           double& months) {
+    ASSERT_TRUE(prev.Enter());
+    prev.OpenFiles();
+    prev.Leave();
+    Payroll::TPayItemRec item;
+    item.Fill(0);
+    item.SetText(Payroll::kPayCode, "001");
+    item.Bytes[Payroll::PayFlagOfs(2)] = 1;
+    prev.Edition().PayItemTable.Put(1, item.Bytes);
+    prev.ContributionBase("10000000001", "0001", kind, "20200101", "", "2024", from, to, total, months);
+  }
+};
+
+TEST_F(ContributionBaseTest, MonthsOfTheRelationshipAndItsFirstPeriod) {
+  const auto before = Snapshot(root_ + "/MRV24");
+  NewYear::TPreviousYear prev(old_);
+  double total = 0, months = 0;
+  Run(prev, '1', 1, 12, total, months);
+  // The relationship's own cards and those of the first "03" period; not the
+  // second period's, not another relationship's.
+  EXPECT_EQ(total, 1000 + 2000 + 4000 + 500);
+  EXPECT_NEAR(months, 4, 1e-9);
+  Run(prev, '1', 2, 6, total, months);
+  EXPECT_EQ(total, 2000 + 500);
+  EXPECT_NEAR(months, 2, 1e-9);
+  // Another relationship kind: only the period's cards.
+  Run(prev, '5', 1, 12, total, months);
+  EXPECT_EQ(total, 500);
+  EXPECT_FALSE(prev.FilesOpen());
+  EXPECT_EQ(std::filesystem::current_path(), new_);
+
+  NewYear::TPreviousYear missing(root_ + "/MRV24/NINCS");
+  missing.ContributionBase("10000000001", "0001", '1', "20200101", "", "2024", 1, 12, total, months);
+  EXPECT_EQ(total, 0);
+  EXPECT_EQ(months, 0);
+  EXPECT_EQ(Snapshot(root_ + "/MRV24"), before);
 }
 
 }  // namespace

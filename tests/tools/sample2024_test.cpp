@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "payroll/shared/idcheck.h"
+#include "core/datetext.h"
+#include "core/numtext.h"
+#include "core/progpath.h"
+#include "payroll/year2024/annual_leave.h"
+#include "payroll/year2024/pay_items.h"
 #include "payroll/year2024/settings_files.h"
+#include "payroll/year2024/sub_relationships.h"
 #include "payroll/year2025/side_recs.h"
 #include "platform/cp852.h"
 #include "platform/spawn.h"
@@ -195,6 +201,74 @@ TEST_F(Sample2024Test, HoldsEveryRecordClassTheOpenerRulesNeed) {
   ClosePayCardFiles(*ed);
   CloseGarnishmentFiles(*ed);
   CloseDependantFiles(*ed);
+}
+
+// What the carry-over of remaining leave reads for two employees whose
+// weekly hours change in 2024: days and hours left, and the hours taken with
+// the reversal cards subtracted.
+TEST_F(Sample2024Test, LeaveBalanceOverChangesOfWeeklyHours) {
+  EnterFirm("CEG1");
+  const auto before = Tree(sample_);
+  OpenEmployeeFiles(*ed);
+  OpenAbsenceFiles(*ed);
+  OpenPayCardFiles(*ed);
+  SetProgramDir(sample_ + "/MRV24/");
+  LoadEarningsItems(*ed, "2412", true);
+  auto hoursTaken = [&](const TEmployeeRec& r, bool& reversal) {
+    double sum = 0;
+    for (const TPayCardRec& c : LiveRecords<TPayCardRec>(ed->Files.PayCardFile)) {
+      if (c.Text(Card::EmployeeId) != r.Text(Emp::Id)) continue;
+      const bool rev = c.Text(Card::ReversalFlag) == "I";
+      reversal = reversal || rev;
+      for (int i = 0; i < Card::ItemSlots; ++i) {
+        const unsigned char* slot = c.data() + Card::Items.Ofs + Card::ItemLen * static_cast<std::size_t>(i);
+        if (RawText(slot, TField{0, 3}) == "010") sum += (rev ? -1 : 1) * GetDouble(slot, 11);
+      }
+    }
+    return sum;
+  };
+
+  // 40 hours until June, 20.30 (20.5 hours) from July; 20 days, 2 carried.
+  const TEmployeeRec half = Master("Halász"_852, "Péter"_852);
+  TLeaveBalanceRec r;
+  AnnualLeaveBalance(*ed, half, r);
+  bool reversal = false;
+  const double taken = hoursTaken(half, reversal);
+  EXPECT_TRUE(reversal);
+  EXPECT_EQ(r.LeaveDays, 22);
+  EXPECT_EQ(r.LeaveDaysLeft, 22);
+  // 9.95 days at 8 hours plus the 2 carried days, then 10.05 days at 4.1 hours.
+  EXPECT_NEAR(r.LeaveHours, 79.60 + 16 + 41.21, 1e-9);
+  EXPECT_NEAR(r.LeaveHoursTaken, taken, 1e-9);
+  EXPECT_NEAR(r.LeaveHoursLeft, 79.60 + 16 + 41.21 - taken, 1e-9);
+
+  // Thirteen changes of hours in 2024, none lost.
+  const TEmployeeRec changes = Master("Váradi"_852, "Írisz"_852);
+  TRecordTable list;
+  BuildSubRelationships(*ed, changes.Raw(Emp::Id), list);  // the 11 characters, blank included
+  EXPECT_EQ(list.Count, 15);  // until 2023, the thirteen of 2024, from 2025
+  std::vector<std::pair<int, double>> segments;  // days, hours a day
+  for (std::int16_t i = 2; i <= 14; ++i) {
+    const TSubRelationshipRec s = Payroll::GetSpan(list, i);
+    segments.push_back({DaysBetween(s.ToDate.View(), s.FromDate.View()) + 1, s.WeeklyHours / 5});
+  }
+  ReleaseRecordTable(list);
+  double expected = 0, sum = 0;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    double d = RoundDecimals(20.0 * segments[i].first / 366, 2);
+    sum += d;
+    if (i + 1 == segments.size()) d += 20 - sum;
+    expected += RoundDecimals(d * segments[i].second, 2);
+  }
+  AnnualLeaveBalance(*ed, changes, r);
+  EXPECT_NEAR(r.LeaveHours, expected, 1e-9);
+  reversal = false;
+  EXPECT_NEAR(r.LeaveHoursTaken, hoursTaken(changes, reversal), 1e-9);
+
+  CloseEmployeeFiles(*ed);
+  CloseAbsenceFiles(*ed);
+  ClosePayCardFiles(*ed);
+  EXPECT_EQ(Tree(sample_), before);  // read only
 }
 
 // The side files of every firm open read-only with their indexes, each with a

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -566,6 +567,45 @@ TPostingBytes Posting(std::string_view kind, std::string_view from, std::string_
   return r;
 }
 
+// The leave balance over changes of weekly hours. A generator of its own, so
+// that the employees drawn after the fixed cases stay the same.
+void AddWeeklyHoursCases(TFirmFiles& f) {
+  TRng rng(2031);
+  auto person = [&](std::string_view family, std::string_view given) {
+    TPerson p = NewPerson(rng, 1970, 1990);
+    p.Family = std::string(family);
+    p.Given = std::string(given);
+    return p;
+  };
+  // 40 weekly hours until 30 June 2024, then 20.30 (twenty and a half hours,
+  // stored as hours.minutes); leave kept in hours, two days carried, a
+  // reversal card.
+  TPerson half = person("Halász"_852, "Péter"_852);
+  half.Entry = "20190301";
+  half.WeeklyHours = 20.30;
+  half.LeaveInHours = true;
+  half.Schedule = '2';
+  half.CarriedDays = 2;
+  f.Dt.Add(EmployeeRecord(half));
+  TPerson full = half;
+  full.WeeklyHours = 40;
+  f.Idok.Add(PeriodRecord(full, "02", MasterRel, "20190301", "20240630"));
+  AddCards(f, half, rng, true);
+  // Thirteen changes of weekly hours within 2024: 40 until 2023, then
+  // thirteen history spans alternating 20 and 30 hours, 40 again from 2025.
+  TPerson changes = person("Váradi"_852, "Írisz"_852);
+  changes.Entry = "20150101";
+  f.Dt.Add(EmployeeRecord(changes));
+  const char* bounds[] = {"20240101", "20240201", "20240301", "20240401", "20240501", "20240601", "20240701",
+                          "20240801", "20240901", "20241001", "20241101", "20241201", "20241216", "20250101"};
+  for (int k = 0; k < 13; ++k) {
+    TPerson part = changes;
+    part.WeeklyHours = k % 2 ? 30 : 20;
+    f.Idok.Add(PeriodRecord(part, "02", MasterRel, bounds[k], AddDays(bounds[k + 1], -1)));
+  }
+  AddCards(f, changes, rng, false);
+}
+
 // The fixed cases: one employee for each rule of the opener (see the table
 // in the sample's test).
 void AddFixedCases(TFirmFiles& f, TRng& rng) {
@@ -672,6 +712,7 @@ void AddFixedCases(TFirmFiles& f, TRng& rng) {
   f.Kulfelad.Add(Posting("03", "2401", "2412", 15000));
   f.Kulfelad.Add(Posting("04", "2401", "2512", 20000));
   f.Kulfelad.AddDeleted(Posting("05", "2401", "2512", 1000));
+  AddWeeklyHoursCases(f);
 }
 
 void WriteFirmSheet(const std::string& folder, const TFirmPlan& plan, TRng& rng) {
@@ -728,8 +769,12 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
   {
     TFirmFiles f(d);
     if (plan.AllCases) AddFixedCases(f, rng);
+    // The master index is unique by id: a drawn id already in the firm is
+    // drawn again (only large samples meet one).
+    std::set<std::string> ids;
     for (int i = 0; i < plan.Ordinary; ++i) {
       TPerson p = NewPerson(rng, 1960, 2003);
+      while (!ids.insert(p.Id).second) p = NewPerson(rng, 1960, 2003);
       if (i % 7 == 3) {
         p.LeaveInHours = true;
         p.Schedule = '2';

@@ -80,6 +80,10 @@ TEST(LeaveSegments, HoursSharedOutOverTheYear) {
       {"40 then 20 from July",
        {{"20200101", "20250630", 40}, {"20250701", "00000000", 20}},
        &Year2025::LeaveYear, 20, 0, 0, 0, 79.36 + 40.32, 0},
+      // The same in 2024: 182 of 366 days, 9.95 days at 8 hours, 10.05 at 4.
+      {"40 then 20 from July 2024",
+       {{"20200101", "20240630", 40}, {"20240701", "00000000", 20}},
+       &Year2024::LeaveYear, 20, 0, 0, 0, 79.60 + 40.20, 0},
       // 20.30 is twenty and a half hours: 4.1 hours a day.
       {"20.30 hours.minutes", {{"20200101", "00000000", 20.30}}, &Year2025::LeaveYear, 20, 0, 0, 0, 82, 0},
       {"0 hours count as 40", {{"20200101", "00000000", 0}}, &Year2025::LeaveYear, 20, 0, 0, 0, 160, 0},
