@@ -279,6 +279,25 @@ TEST_F(Evnyito, MissingArchivePartStopsBeforeAnythingIsMade) {
   ExpectOldTreeUnchanged();
 }
 
+// A damaged archive is reported with the unpacker's result; nothing is
+// converted, registered or linked.
+TEST_F(Evnyito, DamagedArchiveStopsTheRun) {
+  std::ofstream(sample_ / "lemez" / "ujlemez22.zip", std::ios::binary | std::ios::trunc) << "not the second half";
+  const std::string registry = Registry();
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Nem sikerült kicsomagolni: ujlemez.zip");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "CEG1"));
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "marvok.exe"));
+  EXPECT_EQ(Registry(), registry);
+  EXPECT_FALSE(fs::exists(dir_ / "shortcut.args"));
+  EXPECT_NE(Read(sample_ / "MRV25" / "ujev" / "nyitas.log").find("ujlemez.zip"), std::string::npos);
+  ExpectOldTreeUnchanged();
+}
+
 TEST_F(Evnyito, EscInThePickListEndsTheRun) {
   Start(sample_);
   WaitFor("Program mappák");
