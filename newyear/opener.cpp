@@ -68,10 +68,22 @@ void ChangeInto(std::string_view folder) {
   CheckIo(platform::ChangeFolder(folder), platform::NameToUtf8(folder));
 }
 
+// Writes the run's log as ujev/nyitas.log. The installation opening starts
+// the file anew; a single-firm re-opening adds its lines after those of the
+// runs before it, so the opening's own log is kept. 0 or the I/O result.
+int WriteLog(const TOpenerRun& run) {
+  const std::string name = Join(run.TemplateDir, "nyitas.log");
+  if (!run.XModeActive) return run.Log.Save(name);
+  std::string bytes;
+  if (int io = platform::ReadWholeFile(name, bytes); io != 0 && io != 2) return io;
+  for (const auto& l : run.Log.Lines()) bytes += l + "\r\n";
+  return platform::ReplaceWholeFile(name, bytes);
+}
+
 // Saves the log beside the templates, when the template folder exists.
 void SaveLog(TOpenerRun& run) {
   if (run.TemplateDir.empty() || !platform::FolderExists(run.TemplateDir)) return;
-  if (int io = run.Log.Save(Join(run.TemplateDir, "nyitas.log")); io != 0) {
+  if (int io = WriteLog(run); io != 0) {
     SayLine(std::string("A napló nem írható: "_852) + Join(run.TemplateDir, "nyitas.log") + " (" + std::to_string(io) +
             ")");
   }
@@ -539,7 +551,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
 
   // Done: the log, everything on disk, the new installation registered.
   run.Log.Line(Str("Kész!"_852));
-  if (int io = run.Log.Save(Join(run.TemplateDir, "nyitas.log")); io != 0) {
+  if (int io = WriteLog(run); io != 0) {
     return Fail(run, std::string("A napló nem írható: "_852) + Join(run.TemplateDir, "nyitas.log") + " (" +
                          std::to_string(io) + ")");
   }

@@ -221,6 +221,9 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "regi.dat"));
   EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
   ExpectOldTreeUnchanged();
+  // The re-opening adds its lines to the opening's log.
+  const std::string log2 = Read(mrv25 / "ujev" / "nyitas.log");
+  EXPECT_NE(log2.find("K\x82sz!\r\nX: " + (mrv25 / "CEG1").string() + " <- "), std::string::npos) << log2;
 
   // 'N' at the prompt changes nothing.
   Start(mrv25 / "CEG3", {"X"});
