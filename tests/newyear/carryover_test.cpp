@@ -4,10 +4,13 @@
 
 #include <cstring>
 
+#include "core/datetext.h"
+#include "core/numtext.h"
 #include "core/recfield.h"
 #include "firm_fixture.h"
 #include "newyear/carryover.h"
 #include "newyear/yearcrossing.h"
+#include "payroll/year2025/periodcalc.h"
 #include "payroll/year2025/yearfiles.h"
 #include "platform/cp852.h"
 
@@ -172,6 +175,49 @@ TEST_F(CarryOverTest, NoMasterLastYearDoesNothing) {
   Run();
   EXPECT_TRUE(result.Missing);
   EXPECT_EQ(screen, "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string PeriodKey(const unsigned char* r) {
+  const char* c = reinterpret_cast<const char*>(r);
+  return std::string(c + 880, 2) + std::string(c, 11) + std::string(c + 882, 4) + std::string(c + 257, 8);
+}
+
+// Thirteen changes of weekly hours within 2024: every run counts, none is cut
+// off by a fixed list length.
+TEST_F(CarryOverTest, ThirteenRunsOfWeeklyHours) {
+  Rec master = Old("10000000001");
+  master.Bytes[443] = 'I';
+  const char* bounds[] = {"20240101", "20240201", "20240301", "20240401", "20240501", "20240601", "20240701",
+                          "20240801", "20240901", "20241001", "20241101", "20241201", "20241216", "20250101"};
+  std::vector<Rec> history;
+  double expected = 0, shared = 0;
+  for (int k = 0; k < 13; ++k) {
+    const double hours = k % 2 ? 30 : 20;
+    const std::string to = AddDays(bounds[k + 1], -1);
+    Rec h = Old("10000000001");
+    h.SetText({880, 2}, "02");
+    Date(h, 257, bounds[k]);
+    Date(h, 265, to);
+    PutDouble(h.data(), 71, hours);
+    history.push_back(h);
+    // Each run's share of the 20 days (the last takes the rounding rest) at
+    // its hours per day.
+    double d = RoundDecimals(20.0 * (DaysBetween(to, bounds[k]) + 1) / 366, 2);
+    shared += d;
+    if (k == 12) d += 20 - shared;
+    expected += RoundDecimals(d * hours / 5, 2);
+  }
+  WriteFile(old_, "idok.dat", history, {{"idok.idx", 25, PeriodKey}, {"idokn.idx", 38, Name}});
+  Write({master}, {}, {New("10000000001")});
+  const auto recs = Run();
+  ASSERT_FALSE(result.Failed) << result.Error;
+  EXPECT_GT(expected, 80);  // at least 4 hours for each of the 20 days
+  EXPECT_NEAR(GetDouble(recs.at("10000000001").data(), 1217),
+              RoundDecimals(Year2025::DecimalToHoursMinutes(expected), 2), 1e-9);
 }
 
 }  // namespace
