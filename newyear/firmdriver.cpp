@@ -8,6 +8,7 @@
 #include "newyear/paramfile.h"
 #include "newyear/recconvert.h"
 #include "newyear/yearcrossing.h"
+#include "payroll/year2025/filecopy.h"
 #include "payroll/year2025/firmsheet.h"
 #include "payroll/year2025/wagerules.h"
 #include "payroll/year2025/yearfiles.h"
@@ -132,7 +133,7 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
     return res;
   }
 
-  if (platform::CopyFile(InFolder(O, "adlap.lpar"), InFolder(N, "adlap.lpar")) == 0) {
+  if (Year2025::CopyOneFile(InFolder(O, "adlap.lpar"), InFolder(N, "adlap.lpar"))) {
     SayLine(std::string("Adatlap konvertálás..."_852));
     if (MergeParameterFile("adlap.lpar", std::string(templateDir) + "/adlap.lpar") == TMergeResult::kBadHeader) {
       return fail(std::string("Szabálytalan fejléc: "_852) + std::string(templateDir) + "/adlap.lpar");

@@ -472,6 +472,7 @@ struct TFirmPlan {
   std::string Folder, Name;
   bool AllCases = false;  // the fixed cases of every rule
   int Ordinary = 0;
+  bool ParamFile = true;  // adlap.lpar (a firm without one gets none in the new year)
 };
 
 struct TFirmFiles {
@@ -818,9 +819,16 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
     kod.AddDeleted(CodeRec('B', "0003", "Törölt munkakör"_852));
   }
   WritePayItems(d);
-  WriteBytes(d + "/adlap.lpar", CrLf({"Adatlap paraméterek 2024"_852, "*                      EGYPAR",
-                                      " ELSZAM Elszámolás módja  *1"_852, " NYOMT  Nyomtató          *L"_852}));
+  if (plan.ParamFile) {
+    WriteBytes(d + "/adlap.lpar", CrLf({"Adatlap paraméterek 2024"_852, "*                      EGYPAR",
+                                        " ELSZAM Elszámolás módja  *1"_852, " NYOMT  Nyomtató          *L"_852}));
+  }
   WriteBytes(d + "/jelszo.par", CrLf({"[jelszo]", "ellenorzes=N"_852}));
+  if (plan.AllCases) {
+    // Parameter files of the old year, which the new year's firm does not keep.
+    for (const char* f : {"bszamf01.par", "szakfelad.par", "bekiceg.par", "cst.par"})
+      WriteBytes(d + "/" + f, CrLf({"[regi]", "ev=2024"}));
+  }
   // Rebuild every index from its one-line specification (in the firm folder).
   const std::string n = " ";
   for (const std::string spec :
@@ -896,7 +904,9 @@ void WriteMedium(const std::string& medium, const TOptions& o) {
                                          " ELSZAM Elszámolás módja  *0"_852, " UJPAR  Új paraméter       *N"_852}));
   for (const char* f : {"marvok.exe", "fo.bat", "mrv25.xml", "adlap.lpar"}) FixTime(work + "/" + f);
   // -X: no owner or extra time fields; -D: no folder entries; -q quiet.
-  RunZip(work, {"-q", "-X", "-D", "exe.zip", "marvok.exe", "fo.bat"});
+  // The program archive carries the year's wage parameters into the new
+  // installation folder, where the conversion of every firm loads them.
+  RunZip(work, {"-q", "-X", "-D", "exe.zip", "marvok.exe", "fo.bat", "mrv25.xml"});
   FixTime(work + "/exe.zip");
   RunZip(work, {"-q", "-X", "-D", "ujlemez.zip", "exe.zip", "mrv25.xml", "adlap.lpar"});
   // Two parts joined by binary concatenation make ujlemez.zip again.
@@ -939,6 +949,7 @@ std::string MakeSample(const std::string& folder, const TOptions& o) {
       plan.Name = std::string(i == 1 ? "Ábécé Könyvelő Kft."_852 : i == 2 ? "Űrhajó Szerviz Bt."_852
                                                                           : "Öböl Étterem Kft."_852);
       plan.AllCases = i == 1;
+      plan.ParamFile = i != 3;
       plan.Ordinary = o.Employees / o.Firms + (i <= o.Employees % o.Firms ? 1 : 0);
       WriteFirm(install, plan, rng);
     }

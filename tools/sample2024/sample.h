@@ -12,10 +12,12 @@
 //       adlap.lpar              data-sheet parameters
 //       jarkod, levkod, kozkod, ptar  installation code files (.dat/.idx)
 //       mentes/                 a folder that is not a firm (no mber.par)
-//       CEG1 .. CEGn/           the firms
+//       CEG1 .. CEGn/           the firms (CEG1 with every rule's case and the old
+//                               year's parameter files; CEG3 without adlap.lpar)
 //   <folder>/lemez/             the installation medium of the new year:
 //       ujlemez12.zip ujlemez22.zip (the two parts of ujlemez.zip, which holds
-//       exe.zip, mrv25.xml and the adlap.lpar template)
+//       exe.zip (the program placeholders and mrv25.xml), mrv25.xml and the
+//       adlap.lpar template)
 //   <folder>/config/            XDG_CONFIG_HOME: the registry with SetupPath
 //
 // Record files are written through the record engine with the 2024 layout

@@ -1,0 +1,579 @@
+#include "newyear/opener.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "browse/filebrowser.h"
+#include "browse/launcher.h"
+#include "browse/setuppath.h"
+#include "browse/shellcopy.h"
+#include "core/codepage.h"
+#include "core/pathutil.h"
+#include "core/progpath.h"
+#include "core/settings.h"
+#include "newyear/codeconvert.h"
+#include "newyear/convertframe.h"
+#include "newyear/firmdriver.h"
+#include "newyear/ioerror.h"
+#include "newyear/menus.h"
+#include "newyear/paramfile.h"
+#include "newyear/recconvert.h"
+#include "payroll/year2025/firmsheet.h"
+#include "payroll/year2025/framedmsg.h"
+#include "platform/cp852.h"
+#include "platform/delete_files.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/io_result.h"
+#include "platform/replace_file.h"
+#include "platform/spawn.h"
+#include "screen/clipboard.h"
+#include "screen/keys.h"
+#include "screen/msgbox.h"
+#include "screen/screen.h"
+
+namespace NewYear {
+
+namespace {
+
+constexpr std::string_view kOldYear = "2024";
+constexpr std::string_view kNewYear = "2025";
+constexpr std::string_view kOldRegistryKey = "Marvok\\2024";
+constexpr std::string_view kNewRegistryKey = "marvok\\2025";
+constexpr std::string_view kFailedRun = "A nyitás hibával ért véget!"_852;
+
+std::string Str(std::string_view s) { return std::string(s); }
+
+std::string CurrentFolder() { return platform::NameFromUtf8(platform::CurrentFolderPath()); }
+
+// "folder/name"; a folder that already ends in a separator gets none more.
+std::string Join(std::string_view folder, std::string_view name) {
+  std::string s(folder);
+  if (!s.empty() && s.back() != '/' && s.back() != '\\') s += '/';
+  return s + std::string(name);
+}
+
+std::string WithoutTrailingSeparator(std::string_view path) {
+  std::string s(path);
+  while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+  return s;
+}
+
+void Message(std::string_view text) { AskButtons(text, ""); }
+
+void ChangeInto(std::string_view folder) {
+  CheckIo(platform::ChangeFolder(folder), platform::NameToUtf8(folder));
+}
+
+// Writes the run's log as ujev/nyitas.log. The installation opening starts
+// the file anew; a single-firm re-opening adds its lines after those of the
+// runs before it, so the opening's own log is kept. 0 or the I/O result.
+int WriteLog(const TOpenerRun& run) {
+  const std::string name = Join(run.TemplateDir, "nyitas.log");
+  if (!run.XModeActive) return run.Log.Save(name);
+  std::string bytes;
+  if (int io = platform::ReadWholeFile(name, bytes); io != 0 && io != 2) return io;
+  for (const auto& l : run.Log.Lines()) bytes += l + "\r\n";
+  return platform::ReplaceWholeFile(name, bytes);
+}
+
+// Saves the log beside the templates, when the template folder exists.
+void SaveLog(TOpenerRun& run) {
+  if (run.TemplateDir.empty() || !platform::FolderExists(run.TemplateDir)) return;
+  if (int io = WriteLog(run); io != 0) {
+    SayLine(std::string("A napló nem írható: "_852) + Join(run.TemplateDir, "nyitas.log") + " (" + std::to_string(io) +
+            ")");
+  }
+}
+
+// A failure that stops the run: logged, the log saved, the message shown.
+int Fail(TOpenerRun& run, const std::string& detail) {
+  run.Log.Line(std::string("HIBA: ") + detail);
+  run.Log.Line(Str(kFailedRun));
+  SaveLog(run);
+  Message(detail + "\n" + Str(kFailedRun));
+  return kExitFailed;
+}
+
+// A message of the run's own that ends it (a wrong folder, a busy program):
+// nothing was changed.
+int Refuse(TOpenerRun& run, std::string_view text) {
+  run.Log.Line(text);
+  Message(text);
+  return kExitFailed;
+}
+
+void LogFirm(TOpenerRun& run, std::string_view firm, const TFirmResult& r) {
+  run.Log.Firm(firm);
+  for (const auto& f : r.Files) run.Log.File(f);
+  const bool fileFailed = !r.Files.empty() && r.Files.back().Failed;
+  if (!r.Ok && !fileFailed) run.Log.Line(std::string("  HIBA: ") + r.Error);
+}
+
+// Flushes what the run wrote in the folder (its file system).
+void FlushFolder(std::string_view folder) {
+  std::string path;
+  if (platform::ResolveSystemName(folder, path) != 0) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+// unzip.exe of the old installation with the arguments, in the current
+// folder; "" on success, else the message.
+std::string Unpack(const TOpenerRun& run, std::string_view args, std::string_view archive) {
+  const std::uint16_t code = RunProgram(Join(run.OldInstallDir, "unzip.exe"), args, false);
+  if (code == 0) return "";
+  return std::string("Nem sikerült kicsomagolni: "_852) + std::string(archive) + " (" + std::to_string(code) + ")";
+}
+
+std::string Lower(std::string_view s) {
+  std::string l(s);
+  for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
+}
+
+}  // namespace
+
+// --- The steps' rules ---------------------------------------------------------
+
+bool XModeArgument(const std::vector<std::string>& args) {
+  return args.size() > 1 && UpperCase852(args[1]) == "X";
+}
+
+std::string LastComponent(std::string_view path) {
+  const std::string s = WithoutTrailingSeparator(path);
+  const auto at = s.find_last_of("/\\");
+  std::string last = at == std::string::npos ? s : s.substr(at + 1);
+  return last == "/" ? std::string() : last;
+}
+
+std::string XModeOldFirmDir(std::string_view startDir) {
+  const std::string start = WithoutTrailingSeparator(startDir);
+  return Join(ParentDir(ParentDir(start)), "mrv" + Str(kOldYear.substr(2)) + "/" + LastComponent(start));
+}
+
+std::string XModeRefusal(std::string_view startDir, std::string_view oldFirmDir) {
+  const std::string start = WithoutTrailingSeparator(startDir);
+  const std::string refusal = Str("Ez nem az MRV25 mappa egy cége!"_852);
+  if (UpperCase852(LastComponent(ParentDir(start))) != "MRV" + Str(kNewYear.substr(2))) return refusal;
+  std::string a, b;
+  if (platform::ResolveSystemName(start, a) != 0 || platform::ResolveSystemName(oldFirmDir, b) != 0) return refusal;
+  const std::string ra = platform::RealPath(a), rb = platform::RealPath(b);
+  if (ra.empty() || rb.empty() || ra == rb || platform::PathWithin(ra, rb) || platform::PathWithin(rb, ra)) {
+    return refusal;
+  }
+  return "";
+}
+
+bool IsOldInstallFolder(std::string_view dir) {
+  return UpperCase852(LastComponent(dir)) == "MRV" + Str(kOldYear.substr(2));
+}
+
+std::string NewInstallDirOf(std::string_view oldDir) {
+  const std::string parent = ParentDir(WithoutTrailingSeparator(oldDir));
+  return Join(parent.empty() ? std::string("/") : parent, "MRV" + Str(kNewYear.substr(2)));
+}
+
+std::string PartName(int i, int n) { return "ujlemez" + std::to_string(i) + std::to_string(n) + ".zip"; }
+
+int PartTotalOf(std::string_view name) {
+  const std::string l = Lower(name);
+  if (l.size() < 5 || !l.ends_with(".zip")) return 0;
+  const char d = l[l.size() - 5];
+  return d >= '1' && d <= '9' ? d - '0' : 0;
+}
+
+TMediumParts FindMediumParts(std::string_view folder) {
+  TMediumParts parts;
+  std::vector<platform::FolderEntry> entries;
+  if (platform::ListFolder(folder, entries) != 0) return parts;
+  for (const auto& e : entries) {
+    if (e.kind == platform::EntryKind::kFile && Lower(e.name).starts_with("ujlemez1")) {
+      parts.Total = PartTotalOf(e.name);
+      if (parts.Total > 0) break;
+    }
+  }
+  for (int i = 1; i <= parts.Total; ++i) {
+    const std::string path = Join(folder, PartName(i, parts.Total));
+    if (platform::FileExists(path)) {
+      parts.Paths.push_back(path);
+    } else if (parts.Missing.empty()) {
+      parts.Missing = PartName(i, parts.Total);
+    }
+  }
+  return parts;
+}
+
+int JoinFiles(const std::vector<std::string>& parts, std::string_view target, std::string& failed) {
+  std::string out;
+  if (int io = platform::ResolveSystemName(target, out); io != 0 && io != 2) {
+    failed = Str(target);
+    return io;
+  }
+  int partIo = 0;
+  const int err = platform::ReplaceFileWith(out, [&](int fd) {
+    for (const auto& p : parts) {
+      std::string path;
+      if (int io = platform::ResolveSystemName(p, path); io != 0) {
+        failed = p;
+        partIo = io;
+        return EIO;
+      }
+      const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (in < 0) {
+        failed = p;
+        partIo = platform::IoResultFromErrno(errno);
+        return EIO;
+      }
+      char buf[65536];
+      for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          failed = p;
+          partIo = platform::IoResultFromErrno(errno);
+          ::close(in);
+          return EIO;
+        }
+        if (int w = platform::WriteAll(fd, std::string_view(buf, static_cast<std::size_t>(n))); w != 0) {
+          failed = Str(target);
+          ::close(in);
+          return w;
+        }
+      }
+      ::close(in);
+    }
+    return 0;
+  });
+  if (partIo != 0) return partIo;
+  if (err != 0) {
+    if (failed.empty()) failed = Str(target);
+    return platform::IoResultFromErrno(err);
+  }
+  return 0;
+}
+
+bool DeleteYearBoundFiles(std::string& error) {
+  std::vector<std::string> failed;
+  for (std::string_view mask : {"dt*", "kinap*", "idok*", "eltart*", "karton*", "leto*", "tortenet*", "t1041*",
+                                "mrend*", "kod*", "elado*", "etorzs*", "megj*", "mep*", "szja*", "adlap*", "fiz*",
+                                "tapind*", "mptar*"}) {
+    DeleteByMasks(mask, ".dat;.idx", &failed);
+  }
+  for (std::string_view name : {"deminarf.par", "elart.pr4"}) {
+    const int io = platform::DeleteOneFile(name);
+    if (io != 0 && io != 2) failed.emplace_back(name);
+  }
+  DeleteByMasks("mnelk*", ".par", &failed);
+  DeleteByMasks("mil*", ".par", &failed);
+  if (failed.empty()) return true;
+  error = std::string("Nem törölhető: "_852) + failed.front();
+  return false;
+}
+
+std::vector<std::string> FirmFolders(std::string_view installDir) {
+  std::vector<std::string> firms;
+  std::vector<platform::FolderEntry> entries;
+  if (platform::ListFolder(installDir, entries) != 0) return firms;
+  for (const auto& e : entries) {
+    if (e.kind != platform::EntryKind::kFolder || e.name == "." || e.name == "..") continue;
+    const std::string name = platform::NameFromUtf8(e.name);
+    if (platform::FileExists(Join(installDir, name + "/mber.par"))) firms.push_back(name);
+  }
+  return firms;
+}
+
+std::string OldInstallationBusy(std::string_view oldDir) {
+  const std::string exe = Join(oldDir, "marvok.exe");
+  if (!platform::FileExists(exe) || FileInUse(exe)) return exe;
+  auto busyDat = [](const std::string& folder) -> std::string {
+    std::vector<platform::FolderEntry> entries;
+    if (platform::ListFolder(folder, entries) != 0) return "";
+    for (const auto& e : entries) {
+      if (e.kind != platform::EntryKind::kFile || !Lower(e.name).ends_with(".dat")) continue;
+      const std::string name = Join(folder, platform::NameFromUtf8(e.name));
+      if (FileInUse(name)) return name;
+    }
+    return "";
+  };
+  if (std::string busy = busyDat(Str(oldDir)); !busy.empty()) return busy;
+  for (const auto& firm : FirmFolders(oldDir)) {
+    if (std::string busy = busyDat(Join(oldDir, firm)); !busy.empty()) return busy;
+  }
+  return "";
+}
+
+std::string ShortcutFolder() {
+  const char* u = std::getenv("USERPROFILE");
+  if (u == nullptr || *u == '\0') u = std::getenv("HOME");
+  if (u == nullptr || *u == '\0') return "";
+  const std::string profile = platform::NameFromUtf8(u);
+  for (std::string_view sub : {"asztal", "desktop"}) {
+    if (platform::FolderExists(Join(profile, sub))) return Join(profile, sub);
+  }
+  return "";
+}
+
+// --- The modes ------------------------------------------------------------------
+
+int RunOpener(TOpenerRun& run, Year2025::TEdition& E, const std::vector<std::string>& args) {
+  FillWindow(255, GetTextAttribute());
+  ResDisabled = true;
+  run.XModeActive = XModeArgument(args);
+  return run.XModeActive ? RunSingleFirm(run, E) : RunInstallationOpening(run, E);
+}
+
+int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
+  run.StartDir = CurrentFolder();
+  const std::string savedProgramDir = ProgramDir, savedSearchPath = SearchPath;
+  run.TemplateDir = Join(ParentDir(run.StartDir), "ujev");
+  run.OldFirmDir = XModeOldFirmDir(run.StartDir);
+  run.Log.Line("X: " + run.StartDir + " <- " + run.OldFirmDir);
+
+  if (!platform::FileExists(Join(run.OldFirmDir, "mber.par"))) return Refuse(run, "Nem találom a régi bért!"_852);
+  if (std::string refusal = XModeRefusal(run.StartDir, run.OldFirmDir); !refusal.empty()) {
+    return Refuse(run, refusal);
+  }
+
+  Year2025::ShowFramedMessage(run.StartDir, 10, 5, 70, 20, 0, true);
+  WriteLine(std::string("NEM EZZEL A PROGRAMMAL KELL MEGNYITNI A "_852) + std::to_string(2025 + 1) + ".  VET!");
+  WriteLine("");
+  WriteLine("Ez a program a 2024.évből újra nyitja a 2025. évet."_852);
+  WriteLine("A nyitás után a 2025.januári állapotot fogja látni."_852);
+  WriteLine("A cég 2025.évi összes elszámolását törli a program!"_852);
+  WriteLine("");
+  WriteWrapped("Tovább? (I/N): "_852);
+  UpdateScreen();
+  for (;;) {
+    const std::string key = UpperCase852(std::string(1, WaitKey()));
+    if (key == "N") return kExitDone;
+    if (key == "I") break;
+  }
+  WriteLine("");
+
+  std::string error;
+  if (!DeleteFirmData(error)) return Fail(run, error);
+  SetProgramDir(platform::NameToUtf8(ParentDir(run.StartDir)));
+  const TFirmResult r = ConvertCompany(E, run.OldFirmDir, run.TemplateDir, true);
+  ProgramDir = savedProgramDir;
+  SearchPath = savedSearchPath;
+  LogFirm(run, LastComponent(run.StartDir), r);
+  if (!r.Ok) return Fail(run, LastComponent(run.StartDir) + ": " + r.Error);
+  SaveLog(run);
+  FlushFolder(run.StartDir);
+  Message("Kész!"_852);
+  return kExitDone;
+}
+
+int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
+  ClearWindow();
+  run.StartDir = CurrentFolder();
+  run.MediumDir = platform::NameFromUtf8(ExecutableDir());
+  if (const auto drive = platform::DriveOfPath(ExecutableDir())) run.MediumDrive = std::string(1, drive->letter) + ":";
+
+  // The old installation: from the registry's list, or looked for by hand.
+  std::string list = ReadSetupPath(kOldRegistryKey);
+  if (!list.empty()) {
+    std::string folder;
+    std::int16_t choice = 0;
+    ChooseSetupFolder(folder, list, choice);
+    if (choice == 0) return kExitDone;
+    if (choice > 0) run.OldInstallDir = folder;
+  }
+  if (run.OldInstallDir.empty()) {
+    Message("Keresse a 2024 évi programot: Marvok.exe"_852);
+    std::string path = run.MediumDrive;
+    if (!ChooseFile(path, false, 63, "marvok.exe", "", 15, 5, 65, 20)) return kExitDone;
+    run.OldInstallDir = ParentDir(path);
+  }
+  run.OldInstallDir = WithoutTrailingSeparator(run.OldInstallDir);
+  run.Log.Line(std::string("Régi program: "_852) + run.OldInstallDir);
+  if (!IsOldInstallFolder(run.OldInstallDir)) return Refuse(run, "Ez nem MRV24 mappa!"_852);
+  run.NewInstallDir = NewInstallDirOf(run.OldInstallDir);
+
+  if (std::string busy = OldInstallationBusy(run.OldInstallDir); !busy.empty()) {
+    run.Log.Line(busy);
+    return Refuse(run, "A programot használják, lépjen ki és kezdje újra!"_852);
+  }
+  if (platform::FileExists(Join(run.NewInstallDir, "marvok.exe"))) {
+    const std::string question = Str("Egyszer már megnyitotta innen a 2025.évi programot!\n"
+                                     "Ha folytatja, törölni fogja az összes adatát a 2025 évből!\n\nTovább?"_852);
+    if (AskButtons(question, "NI") != 2) return kExitDone;
+  }
+
+  // Every part of the medium must be there before anything is made.
+  // A floppy disk: drive A: or B: mapped as a removable medium.
+  const auto mediumDrive = platform::DriveOfPath(ExecutableDir());
+  const bool floppy = mediumDrive && mediumDrive->removable && (run.MediumDrive == "A:" || run.MediumDrive == "B:");
+  TMediumParts parts;
+  if (!floppy) {
+    parts = FindMediumParts(WithoutTrailingSeparator(run.MediumDir));
+    if (!parts.Missing.empty()) {
+      return Refuse(run, std::string("Hiányzik a telepítő része: "_852) + parts.Missing);
+    }
+  }
+
+  run.TemplateDir = Join(run.NewInstallDir, "ujev");
+  platform::MakeFolder(run.NewInstallDir);
+  platform::MakeFolder(run.TemplateDir);
+  if (platform::ChangeFolder(run.TemplateDir) != 0) {
+    Message(run.TemplateDir + "\n" + Str(" mappát nem tudtam létrehozni!"_852));
+    ChangeInto(run.StartDir);
+    return kExitFailed;
+  }
+  std::vector<std::string> failedNames;
+  if (!DeleteByMasks("*", ".*", &failedNames)) {
+    return Fail(run, std::string("Nem törölhető: "_852) + failedNames.front());
+  }
+
+  // The archive parts, joined into ujlemez.zip.
+  std::vector<std::string> joined;
+  if (floppy) {
+    const auto drive = platform::FindDrive(run.MediumDrive[0]);
+    int k = 0, n = 1;
+    while (k < n) {
+      const std::string ask = Str("Tegye be a következő ("_852) + std::to_string(k + 2) + ") lemezt!\nMehet?";
+      if (AskButtons(ask, "IN") == 2) {
+        ChangeInto(run.StartDir);
+        return kExitDone;
+      }
+      const std::string mask = "ujlemez" + std::to_string(k + 1) + "*.zip";
+      std::string found;
+      std::vector<platform::FolderEntry> entries;
+      if (drive && platform::ListFolderPath(drive->folder, entries) == 0) {
+        for (const auto& e : entries) {
+          if (e.kind == platform::EntryKind::kFile && CopyMaskMatch(e.name, mask) && PartTotalOf(e.name) > 0) {
+            found = platform::NameFromUtf8(e.name);
+            break;
+          }
+        }
+      }
+      if (found.empty()) {
+        Message(Str("Ez nem jó lemez!\n"_852) + run.MediumDrive + "\\" + mask);
+        continue;
+      }
+      n = PartTotalOf(found);
+      ++k;
+      const std::string source = run.MediumDrive + "\\" + found;
+      if (int io = platform::CopyFile(source, found); io != 0) {
+        return Fail(run, std::string("Nem sikerült másolni: "_852) + source + " (" + std::to_string(io) + ")");
+      }
+    }
+    for (int i = 1; i <= n; ++i) {
+      if (!platform::FileExists(PartName(i, n))) {
+        return Fail(run, std::string("Hiányzik a telepítő része: "_852) + PartName(i, n));
+      }
+      joined.push_back(PartName(i, n));
+    }
+  } else {
+    joined = parts.Paths;
+  }
+  if (!joined.empty()) {
+    std::string failed;
+    if (int io = JoinFiles(joined, "ujlemez.zip", failed); io != 0) {
+      return Fail(run, std::string("Nem sikerült másolni: "_852) + failed + " (" + std::to_string(io) + ")");
+    }
+  }
+  if (!platform::FileExists("ujlemez.zip")) return Refuse(run, "Nincs zipfájl (ujlemez)"_852);
+  if (std::string e = Unpack(run, "-jo ujlemez.zip", "ujlemez.zip"); !e.empty()) return Fail(run, e);
+
+  // The program-level files of the old installation.
+  ChangeInto(run.NewInstallDir);
+  std::string error;
+  for (std::string_view mask : {"*.men", "*.dat", "*.idx", "*.dll", "*.bini", "*.xsd", "*.res", "adlap.lpar",
+                                "konyvelo.par", "kodok.par", "fo.bat", "jelszo.*"}) {
+    if (!CopyMatching(run.OldInstallDir, mask, run.NewInstallDir, error)) return Fail(run, error);
+  }
+  if (!DeleteYearBoundFiles(error)) return Fail(run, error);
+
+  const std::string exeZip = Join(run.TemplateDir, "exe.zip");
+  if (std::string e = Unpack(run, "-jo \"" + exeZip + "\"", exeZip); !e.empty()) return Fail(run, e);
+  const std::string cegZip = Join(run.TemplateDir, "ceg.zip");
+  if (platform::FileExists(cegZip)) {
+    if (std::string e = Unpack(run, "-jo \"" + cegZip + "\"", cegZip); !e.empty()) return Fail(run, e);
+  }
+  AppendSearchPath(platform::NameToUtf8(run.NewInstallDir));
+
+  EditMenuFiles();
+  RewriteMenus();
+  if (MergeParameterFile("adlap.lpar", "ujev/adlap.lpar") == TMergeResult::kBadHeader) {
+    return Fail(run, std::string("Szabálytalan fejléc: "_852) + Join(run.TemplateDir, "adlap.lpar"));
+  }
+
+  // The installation's code files.
+  run.Log.Firm(LastComponent(run.NewInstallDir));
+  for (int i = 0; i < 3; ++i) {
+    const TFileResult r = i == 0   ? ConvertPayItemFile(run.OldInstallDir, run.NewInstallDir)
+                          : i == 1 ? ConvertDeductionFile(run.OldInstallDir, run.NewInstallDir)
+                                   : ConvertFundFile(run.OldInstallDir, run.NewInstallDir, "ptar");
+    run.Log.File(r);
+    if (r.Failed) return Fail(run, r.File + ": " + r.Error);
+  }
+
+  // Every firm folder, in the order of the listing. A firm that fails gets
+  // no final data version; the others are still converted.
+  std::vector<std::string> failedFirms;
+  for (const std::string& firm : FirmFolders(run.OldInstallDir)) {
+    const std::string newFirm = Join(run.NewInstallDir, firm);
+    platform::MakeFolder(newFirm);
+    if (platform::ChangeFolder(newFirm) != 0) {
+      run.Log.Line(firm + Str(" mappát nem tudtam létrehozni!"_852));
+      SaveLog(run);
+      Message(firm + Str(" mappát nem tudtam létrehozni!"_852));
+      ChangeInto(run.StartDir);
+      return kExitFailed;
+    }
+    ClearWindow();
+    WriteLine("*************");
+    WriteLine(firm);
+    WriteLine("*************");
+    run.OldFirmDir = Join(run.OldInstallDir, firm);
+    const TFirmResult r = ConvertCompany(E, run.OldFirmDir, run.TemplateDir, false);
+    LogFirm(run, firm, r);
+    if (r.Ok) {
+      CheckIo(Year2025::WriteDataVersion(), platform::NameToUtf8(Join(newFirm, "program.ver")));
+    } else {
+      failedFirms.push_back(firm);
+    }
+    ChangeInto(run.NewInstallDir);
+  }
+  if (!failedFirms.empty()) {
+    std::string names;
+    for (const auto& f : failedFirms) names += (names.empty() ? "" : ", ") + f;
+    return Fail(run, std::string("Nem sikerült átírni: "_852) + names);
+  }
+
+  // Done: the log, everything on disk, the new installation registered.
+  run.Log.Line(Str("Kész!"_852));
+  if (int io = WriteLog(run); io != 0) {
+    return Fail(run, std::string("A napló nem írható: "_852) + Join(run.TemplateDir, "nyitas.log") + " (" +
+                         std::to_string(io) + ")");
+  }
+  FlushFolder(run.NewInstallDir);
+  if (!AddSetupPath(kNewRegistryKey, run.NewInstallDir)) {
+    return Fail(run, std::string("A program mappája nem jegyezhető be: "_852) + run.NewInstallDir);
+  }
+  Message("Kész!"_852);
+  ChangeInto(run.NewInstallDir);
+
+  // The desktop shortcut, when there is a desktop folder and a shortcut maker.
+  if (const std::string desktop = ShortcutFolder(); !desktop.empty()) {
+    const std::string maker = platform::FindProgram("xxmklink", platform::SystemPathFolders());
+    if (!maker.empty()) {
+      RunProgramArgs(platform::NameFromUtf8(maker),
+                     {Join(desktop, "M v" + Str(kNewYear)), Join(run.NewInstallDir, "fo.bat"), ".",
+                      run.NewInstallDir, ".", "1", Join(run.NewInstallDir, "marvok.ico")},
+                     false);
+    }
+  }
+  ChangeInto(run.StartDir);
+  return kExitDone;
+}
+
+}  // namespace NewYear

@@ -1,0 +1,118 @@
+// The new-year opener's two modes over one run object.
+//
+// Without "X" the installation opening builds MRV25 beside the chosen MRV24
+// installation: the medium's archive parts gathered and joined in MRV25/ujev
+// and unpacked, the program-level files of MRV24 copied and the year-bound
+// ones among them deleted, the program archive unpacked, the menus rewritten,
+// the data-sheet parameters merged, the installation's code files and every
+// firm folder converted, MRV25 registered, "Kész!", and the desktop shortcut.
+// With "X" the single-firm re-opening rebuilds the firm folder of MRV25 it is
+// started in from the same firm's folder in MRV24.
+//
+// Last year's installation is only read. A step that fails stops the run with
+// a message that names the file and the result; "Kész!" comes only when every
+// step succeeded, after the log ujev/nyitas.log is written and the new files
+// are flushed to disk. Exit codes: 0 after "Kész!" or when the user declines,
+// 2 after a failure message; a step that must not fail (changing into a
+// folder of the run, writing program.ver) throws TUnhandledIoError, which the
+// program turns into exit code 217.
+//
+// Paths are code page 852 texts with '/' between folders (Linux paths); the
+// file layer finds their letters without regard to case.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "newyear/progress.h"
+#include "payroll/year2025/edition.h"
+
+namespace NewYear {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 2;
+
+// The state of one run, owned by the program's main.
+struct TOpenerRun {
+  bool XModeActive = false;  // first argument "X" (any case)
+  std::string StartDir;      // the current folder at start; the run ends there
+  std::string MediumDir;     // the folder of the running program (the medium)
+  std::string MediumDrive;   // "A:" .. when a mapped drive holds MediumDir, else ""
+  std::string OldInstallDir; // MRV24
+  std::string NewInstallDir; // MRV25 beside it
+  std::string TemplateDir;   // MRV25/ujev
+  std::string OldFirmDir;    // the firm being converted, in MRV24
+  TRunLog Log;               // saved as TemplateDir/nyitas.log
+};
+
+// The start steps of both modes (the window filled with blank cells, the
+// settings store switched off), then the mode the first argument selects.
+// args[0] is the program. Returns the exit code.
+int RunOpener(TOpenerRun& run, Year2025::TEdition& E, const std::vector<std::string>& args);
+
+int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E);
+int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E);
+
+// --- The steps' rules -------------------------------------------------------
+
+// Whether the first argument after the program is "X" in either case.
+bool XModeArgument(const std::vector<std::string>& args);
+
+// The last folder name of a path ("" for none); a trailing separator is
+// ignored.
+std::string LastComponent(std::string_view path);
+
+// X mode: the firm's folder in last year's installation, "mrv24/<firm>"
+// beside the new installation folder.
+std::string XModeOldFirmDir(std::string_view startDir);
+// X mode deletes and rewrites the current folder: only a firm folder whose
+// parent is called MRV25 (any case), and whose twin is another folder than
+// itself. "" when allowed, else the message.
+std::string XModeRefusal(std::string_view startDir, std::string_view oldFirmDir);
+
+// Whether the folder's own name, upper-cased, is "MRV24".
+bool IsOldInstallFolder(std::string_view dir);
+// The parent of oldDir (a trailing separator removed) + "/MRV25".
+std::string NewInstallDirOf(std::string_view oldDir);
+
+// The archive parts "ujlemez" + i + n + ".zip" of a folder: n read from the
+// first name found that begins with "ujlemez1" (its digit before ".zip").
+struct TMediumParts {
+  int Total = 0;                   // 0: no first part found
+  std::vector<std::string> Paths;  // the parts present, in part order (852)
+  std::string Missing;             // the first part that is not there
+};
+TMediumParts FindMediumParts(std::string_view folder);
+
+// The name of archive part i of n: "ujlemez" + i + n + ".zip".
+std::string PartName(int i, int n);
+// The total of parts a part's name gives (its digit before ".zip"), 0 when
+// the name has none.
+int PartTotalOf(std::string_view name);
+
+// Joins the files, in order, into target (temporary file and rename: a
+// failure leaves no target that looks whole). 0 or the I/O result; failed
+// names the file the failure concerns.
+int JoinFiles(const std::vector<std::string>& parts, std::string_view target, std::string& failed);
+
+// Deletes from the current folder the year-bound data files that came with
+// the program-level copy (the record files of the firms' year, the old
+// year's parameter files). False with the name of a file that could not be
+// deleted.
+bool DeleteYearBoundFiles(std::string& error);
+
+// The firm folders of an installation: its sub-folders holding mber.par, in
+// the order of the folder listing.
+std::vector<std::string> FirmFolders(std::string_view installDir);
+
+// Whether the old installation is in use: its marvok.exe missing or held
+// open by a writer, or a record file of it or of a firm folder held open
+// ("" when free, else the file's name).
+std::string OldInstallationBusy(std::string_view oldDir);
+
+// The folder the desktop shortcut goes into: U/asztal, else U/desktop, with U
+// $USERPROFILE or else $HOME; "" when neither exists.
+std::string ShortcutFolder();
+
+}  // namespace NewYear

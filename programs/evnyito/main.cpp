@@ -1,0 +1,52 @@
+// evnyito [X]: the new-year opener.
+//
+// Without an argument it opens the new year's installation beside last
+// year's and converts every firm; with "X" (any case), started in a firm
+// folder of the new installation, it rebuilds that one firm from last year's
+// folder. The run's state is one object owned here. Exit codes: 0 after
+// "Kész!" or when the user declines, 2 after a failure message, 217 after an
+// input/output error no step may meet (its report on standard error), 1 after
+// a fatal record-file error (the engine's own stop).
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/console.h"
+#include "core/progpath.h"
+#include "core/station.h"
+#include "newyear/ioerror.h"
+#include "newyear/opener.h"
+#include "payroll/year2025/edition.h"
+#include "payroll/year2025/startup.h"
+#include "platform/system_info.h"
+#include "recfile/datafile.h"
+#include "recfile/engine_screen.h"
+#include "screen/uistart.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  StartProgramDir();
+  StartConsole();
+  StartDisplayCodePage();
+  StartStationTag();
+  StartRecordEngine();
+  StartUserInterface(args);
+  UseScreenForEngine();
+  int code = NewYear::kExitDone;
+  std::string report;
+  {
+    Year2025::TEdition E;
+    Year2025::InitYear2025Rules(E);
+    NewYear::TOpenerRun run;
+    try {
+      code = NewYear::RunOpener(run, E, args);
+    } catch (const NewYear::TUnhandledIoError& e) {
+      code = NewYear::kUnhandledIoExitCode;
+      report = "Runtime error 217: " + std::string(e.what()) + " (I/O " + std::to_string(e.Io) + ")\n";
+    }
+    Year2025::DoneYear2025Rules(E);
+  }
+  StopUserInterface();
+  if (!report.empty()) platform::WriteStandardError(report);
+  return code;
+}

@@ -1,0 +1,292 @@
+// The opener's rules: the mode argument, the X-mode folder guard, the old and
+// new installation folders, gathering and joining the medium's archive parts,
+// the year-bound files deleted from the new installation, the firm folders,
+// the in-use test, the desktop folder; the firm-data deletion refused while a
+// file is in use; the code-file converters on record files the engine wrote.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <set>
+
+#include "core/recfield.h"
+#include "newyear/codeconvert.h"
+#include "newyear/firmdriver.h"
+#include "newyear/opener.h"
+#include "platform/cp852.h"
+#include "recfile/datafile.h"
+#include "recfile/indexfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OpenerFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char t[] = "/tmp/opener_test_XXXXXX";
+    ASSERT_NE(mkdtemp(t), nullptr);
+    dir_ = t;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    StartRecordEngine();
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void Put(const std::string& name, const std::string& bytes = "x") {
+    fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> s;
+    for (const auto& e : fs::directory_iterator(folder)) s.insert(e.path().filename().string());
+    return s;
+  }
+  std::string dir_;
+  fs::path old_;
+};
+
+TEST(OpenerRules, ModeArgumentAndFolders) {
+  using V = std::vector<std::string>;
+  EXPECT_TRUE(NewYear::XModeArgument(V{"evnyito", "X"}));
+  EXPECT_TRUE(NewYear::XModeArgument(V{"evnyito", "x"}));
+  EXPECT_FALSE(NewYear::XModeArgument(V{"evnyito"}));
+  EXPECT_FALSE(NewYear::XModeArgument(V{"evnyito", "Y", "X"}));
+  EXPECT_FALSE(NewYear::XModeArgument(V{"evnyito", "XX"}));
+
+  struct Case {
+    std::string dir;
+    bool old;
+    std::string newDir;
+  } cases[] = {
+      {"/srv/MRV24", true, "/srv/MRV25"},
+      {"/srv/mrv24/", true, "/srv/MRV25"},
+      {"/MRV24", true, "/MRV25"},
+      {"/srv/MRV24x", false, "/srv/MRV25"},
+      {"/srv/MRV2", false, "/srv/MRV25"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NewYear::IsOldInstallFolder(c.dir), c.old) << c.dir;
+    EXPECT_EQ(NewYear::NewInstallDirOf(c.dir), c.newDir) << c.dir;
+  }
+  EXPECT_EQ(NewYear::XModeOldFirmDir("/srv/MRV25/CEG1"), "/srv/mrv24/CEG1");
+  EXPECT_EQ(NewYear::XModeOldFirmDir("/srv/MRV25/CEG1/"), "/srv/mrv24/CEG1");
+}
+
+TEST(OpenerRules, PartNames) {
+  EXPECT_EQ(NewYear::PartName(1, 3), "ujlemez13.zip");
+  EXPECT_EQ(NewYear::PartTotalOf("ujlemez13.zip"), 3);
+  EXPECT_EQ(NewYear::PartTotalOf("UJLEMEZ12.ZIP"), 2);
+  EXPECT_EQ(NewYear::PartTotalOf("ujlemez1.zip"), 1);  // the digit before ".zip" is the total
+  EXPECT_EQ(NewYear::PartTotalOf("ujlemez1x.zip"), 0);
+  EXPECT_EQ(NewYear::PartTotalOf("ujlemez10.zip"), 0);
+  EXPECT_EQ(NewYear::PartTotalOf("ujlemez13.rar"), 0);
+}
+
+// X mode rewrites the folder it runs in: never a folder of last year's
+// installation, never one whose twin is itself.
+TEST_F(OpenerFolder, XModeRunsOnlyInAFirmOfTheNewInstallation) {
+  Put("MRV24/CEG1/mber.par");
+  Put("MRV25/CEG1/mber.par");
+  Put("other/CEG1/mber.par");
+  const std::string d = dir_;
+  EXPECT_EQ(NewYear::XModeRefusal(d + "/MRV25/CEG1", NewYear::XModeOldFirmDir(d + "/MRV25/CEG1")), "");
+  EXPECT_EQ(NewYear::XModeRefusal(d + "/mrv25/CEG1", NewYear::XModeOldFirmDir(d + "/MRV25/CEG1")), "");
+  // In last year's firm folder the twin is the folder itself.
+  EXPECT_NE(NewYear::XModeRefusal(d + "/MRV24/CEG1", NewYear::XModeOldFirmDir(d + "/MRV24/CEG1")), "");
+  EXPECT_NE(NewYear::XModeRefusal(d + "/other/CEG1", d + "/MRV24/CEG1"), "");
+  // A new installation that is last year's under another name.
+  fs::create_directories(d + "/x");
+  fs::create_directory_symlink(d + "/MRV24", d + "/x/MRV25");
+  EXPECT_NE(NewYear::XModeRefusal(d + "/x/MRV25/CEG1", d + "/MRV24/CEG1"), "");
+}
+
+TEST_F(OpenerFolder, MediumPartsAreAllThereOrTheFirstMissingIsNamed) {
+  Put("m1/ujlemez13.zip", "A");
+  Put("m1/ujlemez33.zip", "C");
+  NewYear::TMediumParts p = NewYear::FindMediumParts(dir_ + "/m1");
+  EXPECT_EQ(p.Total, 3);
+  EXPECT_EQ(p.Missing, "ujlemez23.zip");
+
+  Put("m2/UJLEMEZ12.ZIP", "AB");
+  Put("m2/ujlemez22.zip", "CD");
+  p = NewYear::FindMediumParts(dir_ + "/m2");
+  EXPECT_EQ(p.Total, 2);
+  EXPECT_EQ(p.Missing, "");
+  ASSERT_EQ(p.Paths.size(), 2u);
+
+  std::string failed;
+  EXPECT_EQ(NewYear::JoinFiles(p.Paths, "ujlemez.zip", failed), 0);
+  EXPECT_EQ(Get("ujlemez.zip"), "ABCD");
+
+  // A part that cannot be read leaves the earlier whole file as it was.
+  EXPECT_NE(NewYear::JoinFiles({p.Paths[0], dir_ + "/m2/nincs.zip"}, "ujlemez.zip", failed), 0);
+  EXPECT_EQ(failed, dir_ + "/m2/nincs.zip");
+  EXPECT_EQ(Get("ujlemez.zip"), "ABCD");
+
+  EXPECT_EQ(NewYear::FindMediumParts(dir_ + "/m3").Total, 0);
+}
+
+TEST_F(OpenerFolder, YearBoundFilesGoAndTheProgramFilesStay) {
+  for (const char* f : {"dt.dat", "dt.idx", "dtn.idx", "kod.dat", "kod.idx", "kinap.dat", "adlap.dat", "tapind.idx",
+                        "mrend24.dat", "deminarf.par", "mnelk1.par", "MIL.PAR", "elart.pr4", "jarkod.dat",
+                        "jarkod.idx", "levkod.dat", "ptar.dat", "adlap.lpar", "fofo00.men", "marvok.bini", "dt.txt",
+                        "kod"}) {
+    Put(f);
+  }
+  std::string error;
+  ASSERT_TRUE(NewYear::DeleteYearBoundFiles(error)) << error;
+  EXPECT_EQ(Names("."), (std::set<std::string>{"jarkod.dat", "jarkod.idx", "levkod.dat", "ptar.dat", "adlap.lpar",
+                                               "fofo00.men", "marvok.bini", "dt.txt", "kod"}));
+}
+
+TEST_F(OpenerFolder, FirmsAreTheSubFoldersWithADataSheet) {
+  Put("I/CEG1/mber.par");
+  Put("I/Ceg2/MBER.PAR");
+  Put("I/mentes/dt.dat");
+  Put("I/mber.par");
+  auto firms = NewYear::FirmFolders(dir_ + "/I");
+  std::sort(firms.begin(), firms.end());
+  EXPECT_EQ(firms, (std::vector<std::string>{"CEG1", "Ceg2"}));
+}
+
+TEST_F(OpenerFolder, OldInstallationInUse) {
+  Put("MRV24/CEG1/mber.par");
+  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), dir_ + "/MRV24/marvok.exe");  // no program
+  Put("MRV24/marvok.exe");
+  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), "");
+  TDataFile f;
+  CreateDataFile(f, dir_ + "/MRV24/CEG1/dt.dat", 100);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), dir_ + "/MRV24/CEG1/dt.dat");
+  CloseDataFile(f);
+  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), "");
+}
+
+TEST_F(OpenerFolder, ShortcutGoesToTheFirstDesktopFolder) {
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome ? savedHome : "";
+  setenv("USERPROFILE", (dir_ + "/u").c_str(), 1);
+  fs::create_directories(dir_ + "/u");
+  EXPECT_EQ(NewYear::ShortcutFolder(), "");
+  fs::create_directories(dir_ + "/u/Desktop");
+  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/desktop");
+  fs::create_directories(dir_ + "/u/asztal");
+  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/asztal");
+  unsetenv("USERPROFILE");
+  setenv("HOME", (dir_ + "/u").c_str(), 1);
+  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/asztal");
+  setenv("HOME", home.c_str(), 1);
+}
+
+// Only the firm's data goes, and nothing while one of its files is open.
+TEST_F(OpenerFolder, FirmDataDeletionIsRefusedWhileInUse) {
+  for (const char* f : {"dt.idx", "mber.par", "adlap.lpar", "program.ver", "jelszo.x", "notes.txt", "README",
+                        ".hidden.dat"}) {
+    Put(f);
+  }
+  fs::create_directories("sub");
+  Put("sub/dt.dat");
+  TDataFile f;
+  CreateDataFile(f, dir_ + "/dt.dat", 100);
+  ASSERT_TRUE(OpOk);
+  std::string error;
+  EXPECT_FALSE(NewYear::DeleteFirmData(error));
+  EXPECT_NE(error.find("dt.dat"), std::string::npos) << error;
+  EXPECT_TRUE(fs::exists("mber.par"));
+  CloseDataFile(f);
+
+  ASSERT_TRUE(NewYear::DeleteFirmData(error)) << error;
+  EXPECT_EQ(Names("."), (std::set<std::string>{"notes.txt", "README", ".hidden.dat", "sub"}));
+  EXPECT_TRUE(fs::exists("sub/dt.dat"));
+
+  struct Case {
+    const char* name;
+    bool firm;
+  } cases[] = {{"DT.DAT", true}, {"x.ver", true}, {"jelszo", false}, {"Jelszo.par", true},
+               {".dat", false},  {"a.txt", false}, {"a.lpar", true}, {"a.datx", false}};
+  for (const auto& c : cases) EXPECT_EQ(NewYear::IsFirmDataFile(c.name), c.firm) << c.name;
+}
+
+// jarkod.dat as the engine writes it: live items, a deleted one, a type-57
+// item and a second item under a code already taken.
+TEST_F(OpenerFolder, PayItemConverterKeepsDropsAndRefusesByRule) {
+  fs::create_directories("old");
+  fs::create_directories("new");
+  {
+    TDataFile f;
+    CreateDataFile(f, dir_ + "/old/jarkod.dat", 80);
+    ASSERT_TRUE(OpOk);
+    auto store = [&f](const char* code, int type, bool remove = false) {
+      unsigned char rec[80];
+      std::memset(rec, 'a', sizeof rec);
+      std::memcpy(rec, code, 3);
+      rec[3] = ' ';
+      rec[4] = 'L';
+      PutUInt16(rec, 20, static_cast<std::uint16_t>(type));
+      std::int32_t no = 0;
+      StoreNewRecord(f, no, rec);
+      if (remove) DeleteRecord(f, no);
+    };
+    store("101", 1);
+    store("200", 1, true);
+    store("157", 57);
+    store("101", 2);
+    store("102", 3);
+    CloseDataFile(f);
+  }
+  const NewYear::TFileResult r = NewYear::ConvertPayItemFile(dir_ + "/old", dir_ + "/new");
+  EXPECT_FALSE(r.Failed) << r.Error;
+  EXPECT_EQ(r.Kept, 2);
+  EXPECT_EQ(r.DroppedCount(), 2);
+
+  TDataFile d;
+  OpenDataFile(d, dir_ + "/new/jarkod.dat", 80);
+  ASSERT_TRUE(OpOk);
+  EXPECT_EQ(CountUsedRecords(d), 2);  // the refused item is taken out again
+  TIndexFile ix;
+  OpenIndexFile(ix, dir_ + "/new/jarkod.idx", 3, 0);
+  ASSERT_TRUE(OpOk);
+  std::set<std::string> codes;
+  std::string key;
+  std::int32_t no = 0;
+  RewindIndex(ix);
+  for (MoveToNextKey(ix, no, key); OpOk; MoveToNextKey(ix, no, key)) {
+    unsigned char rec[80];
+    ReadRecord(d, no, rec);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 75), 5), std::string(5, '\0'));
+    EXPECT_EQ(GetUInt16(rec, 20) & 0xFF, key == "101" ? 1 : 3);
+    codes.insert(key);
+  }
+  EXPECT_EQ(codes, (std::set<std::string>{"101", "102"}));
+  CloseIndexFile(ix);
+  CloseDataFile(d);
+}
+
+// Only a missing old file is "nothing to convert"; one that will not open
+// as a record file fails the file, and the firm with it.
+TEST_F(OpenerFolder, MissingAndBrokenOldFiles) {
+  fs::create_directories("old");
+  fs::create_directories("new");
+  NewYear::TFileResult r = NewYear::ConvertDeductionFile(dir_ + "/old", dir_ + "/new");
+  EXPECT_TRUE(r.Missing);
+  EXPECT_FALSE(r.Failed);
+  fs::create_directories("old/levkod.dat");  // a folder where the file should be
+  r = NewYear::ConvertDeductionFile(dir_ + "/old", dir_ + "/new");
+  EXPECT_FALSE(r.Missing);
+  EXPECT_TRUE(r.Failed);
+  EXPECT_FALSE(r.Error.empty());
+}
+
+}  // namespace
