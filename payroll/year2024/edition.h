@@ -24,6 +24,7 @@
 #include "payroll/year2024/layouts.h"
 #include "payroll/year2024/pay_items.h"
 #include "payroll/year2024/side_layouts.h"
+#include "screen/stringlist.h"
 #include "payroll/year2024/wage_params.h"
 
 namespace Year2024 {
@@ -93,7 +94,7 @@ struct TEdition {
   // The list text file and its CSV companion while they are open, and the
   // keyed lines between CreateListLines and SaveListLines (list_output.h).
   TTextOut ListFile, CsvFile;
-  std::unique_ptr<std::vector<std::string>> ListLines;
+  TStringListPtr ListLines;
 };
 
 // Start-up: reads the data version of the current folder, sets the product
