@@ -195,8 +195,9 @@ void WriteFlatRateRecord(TEdition& ed, const TFlatRateRec& rec) {
     WriteRecord(ed.FlatRateFile, rn, rec.data());
     return;
   }
+  rn = 0;
   StoreNewRecord(ed.FlatRateFile, rn, rec.data());
-  if (!OpOk) return;
+  if (rn <= 0) return;  // refused
   key.assign(reinterpret_cast<const char*>(rec.data()), kFlatRateKeyLen);
   InsertKey(ed.FlatRateIndex, rn, key);
 }

@@ -124,6 +124,7 @@ double TrainingFactor(TEdition& ed, char category, std::string_view code, std::s
   std::string key(1, category == '4' ? '2' : category);
   key += code;
   key += code2;
+  key.resize(12, ' ');  // the index key's length
   std::array<unsigned char, TrainingFactorRecLen> rec{};
   if (!FindTrainingFactorRec(ed, key, rec)) return 0;
   double f = GetDouble(rec.data(), 92);

@@ -134,7 +134,7 @@ std::int16_t AbsenceDaysInRange(TEdition& ed, const TEmployeeRec& rec, std::stri
                   const std::string_view f = RawText(a.data(), kAbsFrom), t = RawText(a.data(), kAbsTo);
                   if (f <= to && t >= from && (code < 1 || code > 8)) {
                     std::string x, y;
-                    if (Payroll::IntersectDateRanges(f, t, from, to, x, y)) days += DaysBetween(x, y) + 1;
+                    if (Payroll::IntersectDateRanges(f, t, from, to, x, y)) days += DaysBetween(y, x) + 1;
                   }
                   return true;
                 });
@@ -169,7 +169,7 @@ bool BuildYearEarnings(TEdition& ed, const TEmployeeRec& rec, std::string_view p
     const std::string start = "2024" + IntToStrZero(m, 2) + "01", end = MonthEnd(m);
     std::string f, t;
     std::int16_t days = 0;
-    if (Payroll::IntersectDateRanges(start, end, entry, leaving, f, t)) days = static_cast<std::int16_t>(DaysBetween(f, t) + 1);
+    if (Payroll::IntersectDateRanges(start, end, entry, leaving, f, t)) days = static_cast<std::int16_t>(DaysBetween(t, f) + 1);
     PutInt16(out.data(), EarningsMonthOfs(m, 16), days);
     PutInt16(out.data(), EarningsMonthOfs(m, 18), AbsenceDaysInRange(ed, rec, start, end));
     for (std::size_t ofs : {8, 28, 44, 60, 76, 92, 108, 124, 140}) {
@@ -205,8 +205,9 @@ void RebuildYearEarnings(TEdition& ed, const TEmployeeRec& rec, std::string_view
     k = key;
     RemoveKey(index, rn, k);
   } else if (counted) {
+    rn = 0;
     StoreNewRecord(data, rn, summary.data());
-    if (!OpOk) return;
+    if (rn <= 0) return;  // refused
     k = key;
     InsertKey(index, rn, k);
     FlushDataFile(data);
