@@ -114,4 +114,24 @@ bool PickPayItemFromList(TEdition& ed, std::string_view start, int column, int r
   return true;
 }
 
+bool PickPayItem(TEdition& ed, std::string_view start, int column, int row, TPayItemRec& item) {
+  return PickPayItemFromList(ed, start, column, row, item);
+}
+
+bool PickEarningsItem(TEdition& ed, std::string_view start, int column, int row, TPayItemRec& item) {
+  ed.PayItemPickMode = 1;
+  const bool chosen = PickPayItem(ed, start, column, row, item);
+  ed.PayItemPickMode = 0;
+  return chosen;
+}
+
+bool PickDeductionItem(TEdition& ed, std::string_view start, int column, int row, TDeductionItemRec& item) {
+  ed.PayItemPickMode = 2;
+  TPayItemRec picked;
+  const bool chosen = PickPayItem(ed, start, column, row, picked);
+  ed.PayItemPickMode = 0;
+  if (chosen) std::copy_n(picked.Bytes.begin(), item.Bytes.size(), item.Bytes.begin());
+  return chosen;
+}
+
 }  // namespace Year2024

@@ -76,5 +76,10 @@ void FillPayItemList(TEdition& ed);
 // item into `item` (a deduction's 40 bytes followed by zeros) and gives true;
 // Esc false with `item` untouched.
 bool PickPayItemFromList(TEdition& ed, std::string_view start, int column, int row, TPayItemRec& item);
+// The same pick; the earnings and deduction picks set ed.PayItemPickMode to
+// 1 or 2 around it (0 afterwards), a deduction coming back as its 40 bytes.
+bool PickPayItem(TEdition& ed, std::string_view start, int column, int row, TPayItemRec& item);
+bool PickEarningsItem(TEdition& ed, std::string_view start, int column, int row, TPayItemRec& item);
+bool PickDeductionItem(TEdition& ed, std::string_view start, int column, int row, TDeductionItemRec& item);
 
 }  // namespace Year2024

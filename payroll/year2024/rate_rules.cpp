@@ -6,6 +6,7 @@
 #include "core/numtext.h"
 #include "core/recfield.h"
 #include "core/strutil.h"
+#include "payroll/year2024/code_rules.h"
 #include "payroll/year2024/data_files.h"
 #include "payroll/year2024/pay_card.h"
 #include "payroll/year2024/record_walk.h"
@@ -51,6 +52,14 @@ bool AtalMonthRange(const TEdition& ed, std::string& first, std::string& last) {
 bool IsAtalPeriod(const TEdition& ed, std::string_view period) {
   std::string first, last;
   return AtalMonthRange(ed, first, last) && first <= period && period <= last;
+}
+
+bool IsSzochoLiableRelation(const TEdition& ed, std::string_view rel, std::string_view qual,
+                            std::string_view period) {
+  if (ed.FirmData.Get("adoforma") == "KATA" && !rel.empty() && (rel[0] == '2' || rel[0] == '3')) return false;
+  if (IsKivaPeriod(ed, period)) return false;
+  if (MatchCodePattern(rel, RelGroupD) || MatchCodePattern(qual, "120 113 46")) return false;
+  return !(period >= "2007" && IsPensionerRelation(rel));
 }
 
 double PercentOf(double amount, double percent) {

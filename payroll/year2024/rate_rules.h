@@ -28,6 +28,11 @@ bool IsKivaPeriod(const TEdition& ed, std::string_view period);
 // (first "9999", last "0000" or an empty range) when there is none.
 bool AtalMonthRange(const TEdition& ed, std::string& first, std::string& last);
 bool IsAtalPeriod(const TEdition& ed, std::string_view period);
+// False for a member or sole trader of a "KATA" firm and in a KIVA month;
+// else true unless the code is in RelGroupD or the quality in "120 113 46",
+// and false again from "2007" on for a pensioner's code.
+bool IsSzochoLiableRelation(const TEdition& ed, std::string_view rel, std::string_view qual,
+                            std::string_view period);
 
 // 0 when either is 0; else RoundDecimals(amount * (percent / 100), 0).
 double PercentOf(double amount, double percent);

@@ -147,18 +147,18 @@ TEST_F(FlatRate2024Test, RecordsReadZeroWhenMissingAndAreWrittenByKey) {
 }
 
 TEST_F(FlatRate2024Test, AFileThatDoesNotOpenIsNeverCreatedEmpty) {
-  // atal2024.dat exists but cannot be read: it stays as it is.
-  WriteFile(firm_ + "/atal2024.dat", "not a record file");
-  chmod((firm_ + "/atal2024.dat").c_str(), 0);
-  if (access((firm_ + "/atal2024.dat").c_str(), R_OK) == 0) GTEST_SKIP() << "running with every access right";
+  // atal2024.dat is there but cannot be opened as a file: nothing is made over it.
+  std::filesystem::create_directories(firm_ + "/atal2024.dat");
+  WriteFile(firm_ + "/atal2024.dat/keep", "data");
   const auto before = Snapshot(firm_);
   try {
     OpenFlatRateFiles(*ed);
   } catch (const EngineStop&) {
   }
   EXPECT_FALSE(ed->FlatRateFile.IsOpen());
-  chmod((firm_ + "/atal2024.dat").c_str(), 0644);
+  EXPECT_FALSE(std::filesystem::exists(firm_ + "/atal2024.idx"));
   EXPECT_EQ(Snapshot(firm_), before);
+  EXPECT_EQ(ReadFile(firm_ + "/atal2024.dat/keep"), "data");
 }
 
 TEST_F(FlatRate2024Test, ReadOnlyCreatesAndWritesNothing) {

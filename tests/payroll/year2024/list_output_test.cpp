@@ -97,4 +97,20 @@ TEST_F(ListOutput2024Test, TempFolderIsPrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST_F(ListOutput2024Test, EmptyingTheTempFolderTouchesOnlyThisProcessesFiles) {
+  std::string path;
+  TempFolder(path);
+  const std::string own = platform::NameToUtf8(path) + "liste.pdf";
+  WriteFile(own, "x");
+  // The folder it lives in is shared by every process of the user: its
+  // other files stay.
+  const std::string parent = std::filesystem::path(platform::NameToUtf8(path)).parent_path().parent_path().string();
+  const std::string other = parent + "/masik.txt";
+  WriteFile(other, "y");
+  EmptyTempFolder();
+  EXPECT_FALSE(std::filesystem::exists(own));
+  EXPECT_EQ(ReadFile(other), "y");
+  std::filesystem::remove(other);
+}
+
 }  // namespace

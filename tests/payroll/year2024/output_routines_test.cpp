@@ -102,15 +102,15 @@ TEST_F(Output2024Test, FundSettingsAreCreatedOnlyWhenAbsent) {
   SaveFundSettings(*ed);
   EXPECT_EQ(GetInt16(reinterpret_cast<const unsigned char*>(ReadFile(firm_ + "/ptarmod.par").data()), 0), 5);
 
-  // One that exists but cannot be read is not replaced by the defaults.
-  chmod((firm_ + "/ptarmod.par").c_str(), 0);
-  if (access((firm_ + "/ptarmod.par").c_str(), R_OK) != 0) {
-    LoadFundSettings(*ed);
-    EXPECT_FALSE(OpOk);
-    chmod((firm_ + "/ptarmod.par").c_str(), 0644);
-    EXPECT_EQ(GetInt16(reinterpret_cast<const unsigned char*>(ReadFile(firm_ + "/ptarmod.par").data()), 0), 5);
-  }
-  chmod((firm_ + "/ptarmod.par").c_str(), 0644);
+  // One that exists but cannot be read as a file is not replaced by the defaults.
+  std::filesystem::remove(firm_ + "/ptarmod.par");
+  std::filesystem::create_directories(firm_ + "/ptarmod.par");
+  WriteFile(firm_ + "/ptarmod.par/keep", "data");
+  LoadFundSettings(*ed);
+  EXPECT_FALSE(OpOk);
+  EXPECT_NE(LastIoResult, 0);
+  EXPECT_EQ(ReadFile(firm_ + "/ptarmod.par/keep"), "data");
+  std::filesystem::remove_all(firm_ + "/ptarmod.par");
   // A short file is a read error.
   WriteFile(firm_ + "/ptarmod.par", "short");
   EXPECT_THROW(LoadFundSettings(*ed), TListIoError);

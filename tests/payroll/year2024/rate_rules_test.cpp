@@ -146,3 +146,25 @@ TEST_F(RateRules2024Test, PreviousYearFolderAndNameFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Year2024;
+
+TEST_F(RateRules2024Test, SzochoLiabilityByCodeRegimeAndPeriod) {
+  Regime("TAO", "00", "");
+  EXPECT_TRUE(IsSzochoLiableRelation(*ed, "11", "20 ", "2401"));
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "11", "46 ", "2401"));
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "11", "120", "2401"));
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "13", "20 ", "2401"));
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "23", "20 ", "2401"));
+  EXPECT_TRUE(IsSzochoLiableRelation(*ed, "21", "20 ", "2401"));
+  Regime("KATA", "00", "");
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "21", "20 ", "2401"));
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "31", "20 ", "2401"));
+  EXPECT_TRUE(IsSzochoLiableRelation(*ed, "11", "20 ", "2401"));
+  Regime("KIVA", "00", "");
+  EXPECT_FALSE(IsSzochoLiableRelation(*ed, "11", "20 ", "2401"));
+}
+
+}  // namespace

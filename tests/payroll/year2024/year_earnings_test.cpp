@@ -141,6 +141,14 @@ TEST_F(YearEarnings2024Test, SummaryGoesWithTheCardsAndNeverWithoutThem) {
   EXPECT_EQ(CountUsedRecords(ed->Files.YearEarningsFile), 1);
   RebuildYearEarnings(*ed, emp, "2408", lists);
   EXPECT_EQ(CountUsedRecords(ed->Files.YearEarningsFile), 1);  // overwritten
+  // A damaged item count reads the card's 40 slots and no further.
+  TPayCardRec damaged = MakeCard(kId, "0001", "2406", "11", "20 ", 'N', {{"101", 0, 10, 100}});
+  PutInt16(damaged.data(), Card::ItemCount.Ofs, 32000);
+  StoreCard(*ed, damaged);
+  RebuildYearEarnings(*ed, emp, "2408", lists);
+  TYearEarningsRec withDamaged;
+  ASSERT_TRUE(Stored(withDamaged));
+  EXPECT_EQ(D(withDamaged, 6, 0), 100);
   // Cards later than the period do not count: the record is removed.
   RebuildYearEarnings(*ed, emp, "2404", lists);
   EXPECT_EQ(CountUsedRecords(ed->Files.YearEarningsFile), 0);
