@@ -115,4 +115,39 @@ TEST_F(PickDialogs2024Test, NameLeadsIntoTheEmployeeList) {
   EXPECT_EQ(recNo, 9);
 }
 
+using Screen2024Test = WindowTest;
+
+TEST_F(Screen2024Test, HotKeyLineHidesItsMarksAndInvertsAfterAColon) {
+  FillScreenRect(1, 2, 80, 2, 'x', 7);
+  SetTextAttribute(0x07);
+  WriteHotKeyLine(3, 2, "ab:cd:e&f");
+  EXPECT_EQ(ShownRow(2).substr(0, 10), "xxabcdef  ");
+  EXPECT_EQ(BufAttr(4, 2), 0x07);
+  EXPECT_EQ(BufAttr(5, 2), 0x70);  // after the first ':'
+  EXPECT_EQ(BufAttr(6, 2), 0x70);
+  EXPECT_EQ(BufAttr(7, 2), 0x07);  // the second switches back
+  EXPECT_EQ(BufAttr(10, 2), 0x07);  // the rest blanked in the starting attribute
+  EXPECT_EQ(GetTextAttribute(), 0x07);
+  FillScreenRect(1, 4, 80, 4, 'x', 7);
+  WriteHotKeyLine(1, 4, "a:b&");
+  EXPECT_EQ(ShownRow(4).substr(0, 4), "abxx");  // a closing '&' leaves the row as it was
+}
+
+TEST_F(Screen2024Test, ProgressBarFullAndEmpty) {
+  SetTextAttribute(0x17);
+  ShowProgressBar("Munka ", 4, 4, 3);
+  // 80 - 6 - 7 = 67 cells, all done: inverted, the count over the bar.
+  const std::string row = ShownRow(3);
+  EXPECT_EQ(row.substr(0, 20), std::string("Munka │     4 db>>>>"_852));
+  EXPECT_EQ(row.substr(74, 6), std::string("│ 100%"_852));
+  EXPECT_EQ(BufAttr(7, 3), 0x17);
+  for (int x : {8, 40, 74}) EXPECT_EQ(BufAttr(x, 3), 0x71) << x;
+  EXPECT_EQ(BufAttr(75, 3), 0x17);
+  ShowProgressBar("Munka ", 4, 1, 5);
+  EXPECT_EQ(BufAttr(8, 5), 0x71);
+  EXPECT_EQ(BufAttr(24, 5), 0x17);  // 16 of 67 done
+  ShowProgressBar("Kezdés"_852, 0, 0, 6);
+  EXPECT_EQ(ShownRow(6).substr(0, 6), std::string("Kezdés"_852));
+}
+
 }  // namespace
