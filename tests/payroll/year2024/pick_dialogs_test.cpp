@@ -4,6 +4,7 @@
 #include "../../screen/window_fixture.h"
 #include "fixture.h"
 #include "payroll/year2024/data_files.h"
+#include "payroll/year2024/pay_titles.h"
 #include "payroll/year2024/pick_lists.h"
 #include "records_helper.h"
 
@@ -113,6 +114,36 @@ TEST_F(PickDialogs2024Test, NameLeadsIntoTheEmployeeList) {
   recNo = 9;
   EXPECT_FALSE(AskEmployeeByName(*folder.ed, rec, recNo));
   EXPECT_EQ(recNo, 9);
+}
+
+TEST_F(PickDialogs2024Test, PayTitlePickCopiesATypedItem) {
+  TEdition& ed = *folder.ed;
+  PutItem(ed, 55, {.Group = 1, .Type = 1}, "Alapbér"_852);
+  std::string deductionBytes("205Levonás        "_852);  // a 40-byte deduction
+  deductionBytes.resize(40, 'D');
+  ed.PayItemTable.Put(205, std::vector<unsigned char>(deductionBytes.begin(), deductionBytes.end()));
+  std::string shown;
+  onSnap = [&] { shown = Screen(); };
+  // The list starts on the line of the start code; Enter takes it.
+  Keys({keys::Snap, keys::Enter});
+  TPayItemRec item;
+  item.Fill('?');
+  ASSERT_TRUE(PickPayItemFromList(ed, "205", 10, 3, item));
+  EXPECT_NE(shown.find("JOGC"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("055=Alapbér"_852), std::string::npos) << shown;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(item.data()), 40), deductionBytes);
+  EXPECT_EQ(std::count(item.Bytes.begin() + 40, item.Bytes.end(), 0), 40);  // nothing past the deduction
+  EXPECT_EQ(ed.PayItemListMode, 0);
+
+  Keys({keys::Enter});
+  TDeductionItemRec deduction;
+  ASSERT_TRUE(PickDeductionItem(ed, "", 10, 3, deduction));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(deduction.data()), 40), deductionBytes);
+  EXPECT_EQ(ed.PayItemPickMode, 0);
+  EXPECT_EQ(ed.PayItemListMode, 2);
+  Keys({keys::Esc});
+  EXPECT_FALSE(PickEarningsItem(ed, "", 10, 3, item));
+  EXPECT_EQ(ed.PayItemPickMode, 0);
 }
 
 using Screen2024Test = WindowTest;
