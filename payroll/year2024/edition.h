@@ -23,6 +23,8 @@
 #include "core/inifile.h"
 #include "payroll/year2024/layouts.h"
 #include "payroll/year2024/pay_items.h"
+#include "payroll/year2024/side_layouts.h"
+#include "screen/stringlist.h"
 #include "payroll/year2024/wage_params.h"
 
 namespace Year2024 {
@@ -76,6 +78,23 @@ struct TEdition {
   // span builders, read by the pick list and the queries, freed by
   // ReleaseSubRelationshipTable.
   TRecordTable RelationshipSpanTable;
+
+  // --- Code lists, flat-rate data, funds, list output ------------------------------
+  // The lists of up to 10 code-table letters loaded by LoadCodeLists
+  // (pick_lists.h); a new load replaces them.
+  std::string CodeListLetters;
+  std::array<std::unique_ptr<TCodeList>, 10> CodeListCache;
+  // atal2024.dat / .idx (flat_rate.h).
+  TDataFile FlatRateFile;
+  TIndexFile FlatRateIndex;
+  // ptar.dat / .idx and the settings of ptarmod.par (output_routines.h).
+  TDataFile FundFile;
+  TIndexFile FundIndex;
+  TFundSettingsRec FundSettings;
+  // The list text file and its CSV companion while they are open, and the
+  // keyed lines between CreateListLines and SaveListLines (list_output.h).
+  TTextOut ListFile, CsvFile;
+  TStringListPtr ListLines;
 };
 
 // Start-up: reads the data version of the current folder, sets the product
