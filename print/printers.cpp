@@ -4,6 +4,7 @@
 
 #include "core/station.h"
 #include "platform/file_names.h"
+#include "platform/private_temp.h"
 #include "print/printstate.h"
 
 namespace {
@@ -22,7 +23,10 @@ void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
   ReleasePrintJob();
   s = TPrintModule{};
   s.System = system ? std::move(system) : MakePrintSystem();
-  s.PrintFileName = platform::NameFromUtf8(platform::TempDir()) + "/print" + StationTag + ".txt";
+  std::string temp = platform::PrivateTempDir();
+  if (temp.empty()) temp = platform::TempDir();
+  s.PrintFileName = platform::NameFromUtf8(temp) + "/print" + StationTag + ".txt";
+  s.MailZipName = "posta" + StationTag + ".zip";
   LoadPrinterList();
 }
 
