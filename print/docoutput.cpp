@@ -185,7 +185,7 @@ void AddToMailArchive(std::string_view fileName, bool announce) {
   TPrintModule& s = PrintState();
   const std::string target = MakeMailDocument(fileName);
   if (target.empty()) return;
-  RunProgramArgs(platform::NameFromUtf8(ProgramDir) + "/zip.exe", {s.MailZipName, "-qj", target}, false);
+  RunProgramArgs(platform::NameFromUtf8(ProgramDir) + "/zip.exe", {"-qj", s.MailZipName, target}, false);
   platform::DeleteOneFile(target);
   if (announce) ShowNotice(std::string("Postába: \n"_852) + FullPathName(s.MailZipName) + ":\n" + NamePart(target));
 }
