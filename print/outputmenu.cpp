@@ -20,26 +20,6 @@
 
 namespace {
 
-// A text broken at blanks into lines of at most `width` characters (a word
-// longer than that stands alone on its line).
-std::string BreakAtBlanks(std::string_view text, std::size_t width) {
-  std::string out, line;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(start, end - start);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    start = end + 1;
-  }
-  return out + line;
-}
-
 std::string LinuxPathOf(std::string_view name852) {
   std::string path;
   if (platform::ResolveSystemName(name852, path) != 0 || path.empty()) platform::ToLinuxPath(name852, path);

@@ -4,7 +4,6 @@
 
 #include "core/station.h"
 #include "platform/file_names.h"
-#include "platform/private_temp.h"
 #include "print/printstate.h"
 
 namespace {
@@ -23,9 +22,9 @@ void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
   ReleasePrintJob();
   s = TPrintModule{};
   s.System = system ? std::move(system) : MakePrintSystem();
-  std::string temp = platform::PrivateTempDir();
-  if (temp.empty()) temp = platform::TempDir();
-  s.PrintFileName = platform::NameFromUtf8(temp) + "/print" + StationTag + ".txt";
+  // The maker's temporary folder: the process's private folder, made when
+  // the name is first used.
+  s.PrintFileName = std::string(kPrivateTempName) + "print" + StationTag + ".txt";
   s.MailZipName = "posta" + StationTag + ".zip";
   LoadPrinterList();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print/controlrec.h"
@@ -96,6 +97,11 @@ struct TPrintModule {
 
 // The module's state.
 TPrintModule& PrintState();
+
+// The system name of the temporary folder (with its closing '\'): it
+// resolves to the process's private temporary folder (platform/
+// file_names.h), made on first use.
+inline constexpr std::string_view kPrivateTempName = "C:\\Kelvarion Bt\\temp\\";
 
 // Start-up step: a fresh state over the print system (MRV_PRINT_DIR or CUPS,
 // unless `system` is given), the printer list read, the station's print

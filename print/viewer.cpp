@@ -214,15 +214,6 @@ int TViewerModel::WriteBlock(std::string_view name852) const {
 
 std::string PadWith(std::string_view text, char c, int width) { return PadRight(text, width, c); }
 
-std::string TranslateChars(std::string_view text, std::string_view from, std::string_view to) {
-  std::string s(text);
-  for (char& c : s) {
-    const std::size_t i = from.find(c);
-    if (i != std::string_view::npos && i < to.size()) c = to[i];
-  }
-  return s;
-}
-
 std::string ViewerRuler() {
   std::string r(kMaxColumn, '\xC5');
   r.front() = '\xC3';
@@ -351,12 +342,7 @@ void TViewer::Print() {
     model.BlockStart = model.BlockEnd = 0;
     return;
   }
-  const std::string temp = platform::PrivateTempDir();
-  if (temp.empty()) {
-    ShowNotice(std::string("Az ideiglenes mappát nem tudom létrehozni!"_852));
-    return;
-  }
-  const std::string block = platform::NameFromUtf8(temp) + "/textread" + StationTag + ".txt";
+  const std::string block = std::string(kPrivateTempName) + "textread" + StationTag + ".txt";
   if (model.WriteBlock(block) != 0) {
     ShowNotice("Hiba!\n" + block);
     return;

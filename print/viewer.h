@@ -90,9 +90,6 @@ class TViewerModel {
 std::string ViewerRuler();
 // Text padded with c to width (cut when longer).
 std::string PadWith(std::string_view text, char c, int width);
-// Each character of text found in `from` replaced by the one at the same
-// place in `to`.
-std::string TranslateChars(std::string_view text, std::string_view from, std::string_view to);
 // The lower frame's position text: the line number right-aligned in 5 with
 // its blanks as '═', ':', the column padded with '═' to 3 (852).
 std::string ViewerPositionText(std::int32_t line1, std::int16_t column);

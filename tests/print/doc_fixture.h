@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,14 @@ class DocTest : public WindowTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(Path(rel)); }
+  // The file names of a folder, sorted.
+  std::vector<std::string> Files(const std::string& rel) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Path(rel), ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   // The lines of a file (LF-separated; a last empty piece dropped).
   std::vector<std::string> Lines(const std::string& rel) const {
     std::vector<std::string> lines;
