@@ -288,11 +288,11 @@ void TViewer::Draw() {
     }
     FillScreenRun(1, frameChar, fy, fx, frameAttr);
   }
-  // The lower frame: the position.
-  PutScreenText(ViewerPositionText(model.CurrentLine + 1, model.ColumnOffset), window_->Y2, window_->X1 + 2,
-                window_->FrameAttr);
   window_->DrawVScrollBar(model.CurrentLine + 1, model.LineCount);
   window_->DrawHScrollBar(model.ColumnOffset, kMaxColumn);
+  // The lower frame: the position, over the start of the scroll bar's track.
+  PutScreenText(ViewerPositionText(model.CurrentLine + 1, model.ColumnOffset), window_->Y2, window_->X1 + 3,
+                window_->FrameAttr);
   MoveCursor(1, model.ViewCursorRow);
   UnlockScreenUpdate();
 }
@@ -476,6 +476,7 @@ void ViewTextFile(std::string_view fileName) {
     AddMenuItem(bar, "~P~osta", 'P', nullptr);
     AddMenuItem(bar, "~E~-mail", 'E', nullptr);
     AddMenuItem(bar, "~Esc~-ki", 27, nullptr);
+    CentreMenuItems(bar, 1, ScreenCols);
     ActivateMenuBar(&bar, true);
     viewer.Run(window);
     DeactivateMenuBar(true);
