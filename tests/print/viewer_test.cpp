@@ -4,6 +4,7 @@
 
 #include "doc_fixture.h"
 #include "platform/cp852.h"
+#include "platform/private_temp.h"
 #include "print/printdialog.h"
 
 namespace {
@@ -172,6 +173,46 @@ TEST_F(ViewerTest, MarkedBlockIsPrinted) {
   EXPECT_NE(out.find("line 8\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("line 9"), std::string::npos) << out;
   EXPECT_EQ(notices_, std::vector<std::string>{std::string("Nyomtatás vége"_852)});
+}
+
+// Mail from the viewer: without today's post archive the list goes alone,
+// as the cleaned document name in the private folder, never over the firm's
+// file of that name; with one, the list joins it and the archive is mailed.
+class ViewerMailTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    Script("prog/zip", "printf '%s\\n' \"$@\" > \"" + Path("zip.args") + "\"\ncat \"$3\" >> \"$2\"");
+    Script("prog/mailer", "printf '%s\\n' \"$@\" > \"" + Path("mail.args") + "\"");
+    SetSetting(1, "posta", "program", Path("prog/mailer") + " {address} {file}");
+    Write("firm/lista.txt", "sor\r\n");
+    Write("firm/dt.dat", "records");
+  }
+};
+
+TEST_F(ViewerMailTest, ListAloneUnderItsCleanedName) {
+  TypeSpaced({"e", "ber@ceg.hu", keys::Enter, "Dt.dat", "\x1b[21~", keys::Esc});
+  ViewTextFile("lista.txt");
+  const std::string doc = platform::PrivateTempDir() + "/dt.rtf";
+  EXPECT_EQ(Lines("mail.args"), (std::vector<std::string>{"ber@ceg.hu", doc}));
+  EXPECT_FALSE(std::filesystem::exists(doc));
+  EXPECT_EQ(Read("firm/dt.dat"), "records");
+  EXPECT_EQ(Read("firm/email.par"), "ber@ceg.hu" + std::string(30, ' ') + "\r\n");
+  EXPECT_TRUE(notices_.empty()) << notices_[0];
+}
+
+TEST_F(ViewerMailTest, TodaysArchiveIsMailedAndPostAddsToIt) {
+  const std::string zip = "firm/posta" + StationTag + ".zip";
+  Write(zip, "");
+  // Keys typed while a program runs are dropped: each arrives after the one
+  // before.
+  TypeSpaced({"p", "posta", "\x1b[21~", "e", "ber@ceg.hu", keys::Enter, "lista", "\x1b[21~", keys::Esc});
+  ViewTextFile("lista.txt");
+  EXPECT_EQ(Lines("zip.args").back(), platform::PrivateTempDir() + "/lista.rtf");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find(":\nposta.rtf"), std::string::npos) << notices_[0];
+  EXPECT_EQ(Lines("mail.args"), (std::vector<std::string>{"ber@ceg.hu", Path(zip)}));
+  EXPECT_FALSE(Exists(zip));  // mailed: the sender answered 0
 }
 
 TEST_F(ViewerTest, MissingOrEmptyFileIsReported) {
