@@ -129,6 +129,21 @@ TEST_F(OutputDemo, ViewerKeysAndAPrintedBlock) {
   ASSERT_TRUE(tmux().WaitFor("═══12:1══")) << tmux().LastScreen();
   tmux().Keys({"Home"});
   ASSERT_TRUE(tmux().WaitFor("════1:1══")) << tmux().LastScreen();
+  // Search from the line after the cursor, then again; at the end "Szöveg vége!".
+  tmux().Keys({"k"});
+  ASSERT_TRUE(tmux().WaitFor("Keresés :")) << tmux().LastScreen();
+  tmux().Literal("SOR 1");
+  tmux().Keys({"Enter"});
+  ASSERT_TRUE(tmux().WaitFor("═══10:1══")) << tmux().LastScreen();
+  tmux().Keys({"t"});
+  ASSERT_TRUE(tmux().WaitFor("═══11:1══")) << tmux().LastScreen();
+  tmux().Keys({"t"});
+  ASSERT_TRUE(tmux().WaitFor("═══12:1══")) << tmux().LastScreen();
+  tmux().Keys({"t"});
+  ASSERT_TRUE(tmux().WaitFor("Szöveg vége!")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  tmux().Keys({"Home"});
+  ASSERT_TRUE(tmux().WaitFor("════1:1══")) << tmux().LastScreen();
   // Lines 5 to 8 marked and printed.
   tmux().Keys({"Down", "Down", "Down", "Down", "Enter", "Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(tmux().WaitFor("════8:1══")) << tmux().LastScreen();
