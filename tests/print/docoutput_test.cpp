@@ -10,6 +10,8 @@
 #include "doc_fixture.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
+#include "payroll/year2025/startup.h"
+#include "print/edition_title.h"
 #include "print/rtf.h"
 
 namespace {
@@ -137,6 +139,20 @@ TEST_F(DocOutputTest, MailProgramGetsItsWordsAndTheFileGoesOnSuccess) {
                                       "$(x)"}));
   EXPECT_FALSE(Exists("firm/posta.zip"));
   EXPECT_TRUE(notices_.empty());
+}
+
+// The subject names the product as the 2025 edition's start-up sets it.
+TEST_F(DocOutputTest, SubjectTakesTheEditionsProductTitle) {
+  MailProgram("\"" + Path("prog/mail stub") + "\" {subject}");
+  Year2025::TEdition E;
+  Year2025::InitYear2025Rules(E);
+  PrintState().ProductTitle.clear();
+  TakeProductTitle(E);
+  Write("firm/posta.zip", "zip");
+  SetMailRecord("ber@ceg.hu", "");
+  EXPECT_TRUE(SendMail("posta.zip"));
+  EXPECT_EQ(Lines("mail.args"), std::vector<std::string>{"Marvok listák"});
+  Year2025::DoneYear2025Rules(E);
 }
 
 TEST_F(DocOutputTest, FailedOrMissingSenderKeepsTheFile) {
