@@ -22,7 +22,10 @@ void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
   ReleasePrintJob();
   s = TPrintModule{};
   s.System = system ? std::move(system) : MakePrintSystem();
-  s.PrintFileName = platform::NameFromUtf8(platform::TempDir()) + "/print" + StationTag + ".txt";
+  // The maker's temporary folder: the process's private folder, made when
+  // the name is first used.
+  s.PrintFileName = std::string(kPrivateTempName) + "print" + StationTag + ".txt";
+  s.MailZipName = "posta" + StationTag + ".zip";
   LoadPrinterList();
 }
 

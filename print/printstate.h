@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print/controlrec.h"
@@ -64,8 +65,30 @@ struct TPrintModule {
   std::string PdfTitle;
   TPrinterControls PrinterControls{};
   TPageRequest PageRequest;
-  // The station's print file that the print-run preparation writes (852).
+  // The station's print file that the print-run preparation writes (852),
+  // in the private temporary folder.
   std::string PrintFileName;
+
+  // --- Document output (docoutput.h, outputmenu.h, printdialog.h) ---
+  // The post archive, "posta" + StationTag + ".zip", relative to the
+  // current (firm) folder.
+  std::string MailZipName;
+  // The ';'-separated titles of title boxes the application set (852).
+  std::string OutputTitles;
+  // Documents are PDF when set, RTF when clear.
+  bool PdfOutput = false;
+  // Whether the last conversion produced its file.
+  bool ConversionOk = false;
+  // The document's name when the application names it (852; "" none).
+  std::string ListDocumentName;
+  // Two-sided printing chosen in the print dialog or for one output menu.
+  bool DuplexPrint = false;
+  // The product's name in the mail subject (852), from the payroll edition.
+  std::string ProductTitle = "Marvok";
+  // The record of the mail form: address and document name, 40 characters
+  // each, blank-padded.
+  std::string MailAddress = std::string(40, ' ');
+  std::string MailFileName = std::string(40, ' ');
   std::unique_ptr<TPrintSystem> System;
   // Makes the drawing surface of a page job: (PDF path, landscape). Tests
   // put a recording surface here; by default the cairo PDF surface.
@@ -74,6 +97,11 @@ struct TPrintModule {
 
 // The module's state.
 TPrintModule& PrintState();
+
+// The system name of the temporary folder (with its closing '\'): it
+// resolves to the process's private temporary folder (platform/
+// file_names.h), made on first use.
+inline constexpr std::string_view kPrivateTempName = "C:\\Kelvarion Bt\\temp\\";
 
 // Start-up step: a fresh state over the print system (MRV_PRINT_DIR or CUPS,
 // unless `system` is given), the printer list read, the station's print

@@ -1,4 +1,4 @@
-// texttopdf TEXTFILE PDFFILE [-kTITLE]
+// texttopdf TEXTFILE PDFFILE [-show] [-k TITLES | -kTITLES]
 //
 // Draws a list text file (code page 852, with the system's printer meta
 // codes) into a PDF file on A4 with a fixed-pitch font, as page printing
@@ -6,22 +6,35 @@
 // arrive as UTF-8 arguments. Exit code 0 once the PDF is written; 1 with a
 // message on standard error otherwise.
 //
-// The text after -k names the document: it becomes the PDF's title.
+// The text after -k (the next argument, or the rest of the same one) is the
+// ';'-separated list of the title boxes' titles, and it names the document:
+// it becomes the PDF's title. With -show the PDF is opened with the
+// desktop's opener once it is written.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/desktop_open.h"
 #include "platform/file_names.h"
 #include "print/graphicprint.h"
 
 int main(int argc, char** argv) {
   std::string files[2];
-  std::string title;
+  std::string titles;
+  bool show = false;
   int count = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    if (a == "-show") {
+      show = true;
+      continue;
+    }
+    if (a == "-k") {
+      if (i + 1 < argc) titles = argv[++i];
+      continue;
+    }
     if (a.substr(0, 2) == "-k") {
-      title = std::string(a.substr(2));
+      titles = std::string(a.substr(2));
       continue;
     }
     if (count == 2) {
@@ -31,13 +44,18 @@ int main(int argc, char** argv) {
     files[count++] = std::string(a);
   }
   if (count != 2) {
-    std::fprintf(stderr, "usage: texttopdf TEXTFILE PDFFILE [-kTITLE]\n");
+    std::fprintf(stderr, "usage: texttopdf TEXTFILE PDFFILE [-show] [-k TITLES]\n");
     return 1;
   }
-  const std::string error = RenderTextToPdf(platform::NameFromUtf8(files[0]), platform::NameFromUtf8(files[1]), 0, 1, "",
-                                          platform::NameFromUtf8(title));
+  const std::string titles852 = platform::NameFromUtf8(titles);
+  const std::string error = RenderTextToPdf(platform::NameFromUtf8(files[0]), platform::NameFromUtf8(files[1]), 0, 4,
+                                            titles852, titles852);
   if (!error.empty()) {
     std::fprintf(stderr, "texttopdf: %s\n", platform::NameToUtf8(error).c_str());
+    return 1;
+  }
+  if (show && !platform::OpenWithDesktop(files[1])) {
+    std::fprintf(stderr, "texttopdf: the PDF cannot be shown: %s\n", files[1].c_str());
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -81,6 +82,37 @@ TEST_F(TextToPdfProgram, TwoPagesOf852Text) {
   std::ifstream infoIn(dir_ + "/info.txt");
   const std::string info((std::istreambuf_iterator<char>(infoIn)), {});
   EXPECT_NE(info.find("Bérlista \"2025\""), std::string::npos) << info;
+}
+
+// As the document output runs it: -k and the titles as two arguments fill
+// the title boxes; -show hands the PDF to the desktop's opener.
+TEST_F(TextToPdfProgram, TitlesAndShow) {
+  const std::string text = dir_ + "/t.txt", pdf = dir_ + "/t.pdf";
+  std::ofstream(text, std::ios::binary) << "\x1b\x1b" "(2 xxxxxxxxxxxxxxxxxxxx\x1b\x1b)\r\nsor\r\n";
+  // The opener stand-in writes what it was given into a pipe the test reads.
+  const std::string bin = dir_ + "/bin", fifo = dir_ + "/opened";
+  fs::create_directory(bin);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << fifo << "\"\n";
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const char* oldPath = getenv("PATH");
+  const std::string keep = oldPath ? oldPath : "";
+  setenv("PATH", (bin + ":" + keep).c_str(), 1);
+  const int rc = platform::SpawnAndWait(TEXTTOPDF, {text, pdf, "-show", "-k", "Első;Második"});
+  setenv("PATH", keep.c_str(), 1);
+  ASSERT_EQ(rc, 0);
+  std::ifstream opened(fifo);  // blocks until the opener writes
+  std::string line;
+  std::getline(opened, line);
+  EXPECT_EQ(line, pdf);
+
+  EXPECT_EQ(platform::SpawnAndWait(platform::FindProgram("pdftotext", platform::SystemPathFolders()),
+                                   {"-enc", "UTF-8", pdf, dir_ + "/out.txt"}),
+            0);
+  std::ifstream in(dir_ + "/out.txt");
+  const std::string got((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(got.find("Második"), std::string::npos) << got;
+  EXPECT_EQ(got.find("Első"), std::string::npos) << got;
 }
 
 TEST_F(TextToPdfProgram, MissingTextOrArgumentsFail) {

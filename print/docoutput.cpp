@@ -1,0 +1,290 @@
+#include "print/docoutput.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <vector>
+
+#include "browse/entryform.h"
+#include "browse/launcher.h"
+#include "browse/notice.h"
+#include "core/codepage.h"
+#include "core/progpath.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "platform/cp852.h"
+#include "platform/delete_files.h"
+#include "platform/desktop_open.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/private_temp.h"
+#include "print/graphicprint.h"
+#include "print/printstate.h"
+#include "print/rtf.h"
+#include "screen/fieldedit.h"
+#include "screen/keys.h"
+
+namespace {
+
+constexpr std::size_t kMailFieldWidth = 40;
+// The desktop has no opener for the file (the shell's "no association").
+constexpr int kNoOpener = 31;
+
+std::string LinuxPath(std::string_view name852) {
+  std::string path;
+  if (platform::ResolveSystemName(name852, path) != 0 || path.empty()) platform::ToLinuxPath(name852, path);
+  if (!path.empty() && path[0] != '/') path = platform::CurrentFolderPath() + "/" + path;
+  return path;
+}
+
+// A field's text up to its first zero byte, trailing blanks removed.
+std::string FieldText(std::string_view field) {
+  const std::size_t zero = field.find('\0');
+  return TrimRight(field.substr(0, zero));
+}
+
+// The file-name part of a name (after the last '\' or '/').
+std::string NamePart(std::string_view name) {
+  const std::size_t cut = name.find_last_of("\\/");
+  return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
+}
+
+std::string TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+  return buf;
+}
+
+std::string DateTextOf(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+  return buf;
+}
+
+// The configured mail program line of prog.res, "" when none. The slot is
+// loaded for the read when the application has not loaded it.
+std::string MailProgramLine() {
+  const bool wasLoaded = SettingsStore.slots[1].loaded;
+  if (!wasLoaded) {
+    try {
+      ResLoad(1);
+    } catch (const SettingsIoError&) {
+      return "";
+    }
+  }
+  std::string value;
+  std::int32_t index = -1;
+  ResRead(value, 1, "posta", "program", index);
+  if (!wasLoaded) ResFree(1);
+  return TrimBoth(value);
+}
+
+std::string ReplaceAll(std::string s, std::string_view what, std::string_view with) {
+  for (std::size_t p = 0; (p = s.find(what, p)) != std::string::npos; p += with.size()) s.replace(p, what.size(), with);
+  return s;
+}
+
+}  // namespace
+
+std::string FullPathName(std::string_view name852) { return platform::NameFromUtf8(LinuxPath(name852)); }
+
+void TextToPdf(std::string_view textFile, std::string_view pdfFile, std::string_view titles, bool show) {
+  if (!platform::FileExists(textFile)) return;
+  std::string pdf(pdfFile);
+  if (pdf.empty()) {
+    pdf = std::string(textFile);
+    const std::size_t dot = pdf.find_last_of('.');
+    const std::size_t sep = pdf.find_last_of("\\/");
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) pdf.resize(dot);
+    pdf += ".pdf";
+  }
+  TPrintModule& s = PrintState();
+  s.PrintErrorCode = 0;
+  const std::string error = RenderTextToPdf(std::string(textFile), pdf, 0, 4, std::string(titles));
+  if (!error.empty()) {
+    s.PrintErrorText = error;
+    ShowNotice(error);
+    return;
+  }
+  if (!platform::FileExists(pdf)) {
+    ShowNotice(std::string("A fájl nem található:\n"_852) + pdf);
+    return;
+  }
+  if (show && !platform::OpenWithDesktop(LinuxPath(pdf))) {
+    ShowNotice(std::string("A fájlt nem tudom megjeleníteni!\nA file az alábbi helyen található:\n"_852) + pdf +
+               "\nErrcode:" + std::to_string(kNoOpener));
+  }
+}
+
+bool DeleteStaleMailArchive() {
+  const std::string& zip = PrintState().MailZipName;
+  if (zip.empty()) return false;
+  std::string path;
+  if (platform::ResolveSystemName(zip, path) != 0) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (DateTextOf(st.st_mtime) == TodayText()) return true;
+  platform::DeleteOneFilePath(path);
+  return platform::FileExists(zip);
+}
+
+std::string CleanDocumentName(std::string_view name, std::string_view ext) {
+  std::string base;
+  for (char c : FieldText(name)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '/' || u < 32 || u == 127) continue;
+    base += c;
+  }
+  base = LowerCase852(TrimBoth(base));
+  if (base.empty() || base == "." || base == "..") return "";
+  const std::size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  if (base.empty() || base == "." || base == "..") return "";
+  return base + std::string(ext);
+}
+
+std::string MailDocumentPath() {
+  TPrintModule& s = PrintState();
+  const std::string base = CleanDocumentName(s.MailFileName, s.PdfOutput ? ".pdf" : ".rtf");
+  if (base.empty()) {
+    ShowNotice(std::string("Hibás fájlnév!\n"_852) + FieldText(s.MailFileName));
+    return "";
+  }
+  const std::string temp = platform::PrivateTempDir();
+  if (temp.empty()) {
+    ShowNotice(std::string("Az ideiglenes mappát nem tudom létrehozni!"_852));
+    return "";
+  }
+  return platform::NameFromUtf8(temp) + "/" + base;
+}
+
+std::string MakeMailDocument(std::string_view fileName) {
+  TPrintModule& s = PrintState();
+  const std::string target = MailDocumentPath();
+  if (target.empty()) return "";
+  platform::DeleteOneFile(target);
+  if (s.PdfOutput) {
+    TextToPdf(FullPathName(fileName), target, s.OutputTitles, false);
+    s.ConversionOk = platform::FileExists(target);
+  } else {
+    s.ConversionOk = TextToRtf(fileName, target, 0, true, s.OutputTitles);
+  }
+  if (!s.ConversionOk) {
+    ShowNotice(s.PdfOutput ? std::string("Txt->Pdf konvertálási hiba!"_852) : std::string("Txt->Rtf konvertálási hiba!"_852));
+    return "";
+  }
+  return target;
+}
+
+void AddToMailArchive(std::string_view fileName, bool announce) {
+  TPrintModule& s = PrintState();
+  const std::string target = MakeMailDocument(fileName);
+  if (target.empty()) return;
+  RunProgramArgs(platform::NameFromUtf8(ProgramDir) + "/zip.exe", {"-qj", s.MailZipName, target}, false);
+  platform::DeleteOneFile(target);
+  if (announce) ShowNotice(std::string("Postába: \n"_852) + FullPathName(s.MailZipName) + ":\n" + NamePart(target));
+}
+
+bool IsPlainMailAddress(std::string_view a) {
+  if (a.empty() || a.front() == '-' || a.size() > kMailFieldWidth) return false;
+  const std::size_t at = a.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == a.size() || a.find('@', at + 1) != std::string_view::npos)
+    return false;
+  for (char c : a) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 32 || u == 127 || c == '"' || c == '\'' || c == '`') return false;
+  }
+  return true;
+}
+
+std::vector<std::string> MailCommandWords(std::string_view address, std::string_view file) {
+  const std::string line = MailProgramLine();
+  std::vector<std::string> words;
+  if (line.empty()) return words;
+  const std::string subject = PrintState().ProductTitle + std::string(" listák"_852);
+  for (int i = 1;; ++i) {
+    std::string w = NthWord(line, i);
+    if (w.empty()) break;
+    w = ReplaceAll(std::move(w), "{address}", address);
+    w = ReplaceAll(std::move(w), "{subject}", subject);
+    w = ReplaceAll(std::move(w), "{file}", file);
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+bool SendMail(std::string_view fileName) {
+  TPrintModule& s = PrintState();
+  const std::string address = FieldText(s.MailAddress);
+  const std::string file = FullPathName(fileName);
+  if (!IsPlainMailAddress(address)) {
+    ShowNotice(std::string("Hibás e-mail cím: "_852) + address + std::string("\nA fájl megmaradt:\n"_852) + file);
+    return false;
+  }
+  std::vector<std::string> words = MailCommandWords(address, file);
+  if (words.empty()) {
+    ShowNotice(std::string("Nincs levelező program beállítva (prog.res, posta, program)!\nA fájl megmaradt:\n"_852) + file);
+    return false;
+  }
+  const std::string program = words.front();
+  words.erase(words.begin());
+  const std::uint16_t rc = RunProgramArgs(program, words, false);
+  if (rc != 0) {
+    ShowNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + std::string(")!\nA fájl megmaradt:\n"_852) +
+               file);
+    return false;
+  }
+  platform::DeleteOneFile(fileName);
+  return true;
+}
+
+bool EditMailForm(int mode) {
+  TPrintModule& s = PrintState();
+  s.MailAddress.assign(kMailFieldWidth, ' ');
+  s.MailFileName = PadRight(LowerCase852(s.ListDocumentName), static_cast<int>(kMailFieldWidth));
+  if (mode != 2) {
+    std::string bytes;
+    if (platform::ReadWholeFile("email.par", bytes) == 0) {
+      const std::size_t end = bytes.find_first_of("\r\n");
+      const std::string line = bytes.substr(0, end);
+      if (!line.empty()) s.MailAddress = PadRight(line, static_cast<int>(kMailFieldWidth));
+    }
+  }
+  TEditOptionsGuard guard;
+  EditUpperCase = false;
+  TEntryField* last = nullptr;
+  const int w = static_cast<int>(kMailFieldWidth);
+  if (mode != 2) AddEntryField(last, "CIM", std::string("E-mail cím: "_852), 'C', 'C', w, 0, 0, 0, "", 2, 2, 0, "", 0);
+  if (mode != 1)
+    AddEntryField(last, "FAJL", std::string("Fájlnév   : "_852), 'C', 'C', w, 0, 0, 0, "", 2, mode == 0 ? 3 : 2, 0, "", 0);
+  TEntryField* first = last;
+  while (first && first->Prev) first = first->Prev;
+  std::string buffer;
+  if (mode != 2) buffer += s.MailAddress;
+  if (mode != 1) buffer += s.MailFileName;
+  TEntryWindowSave* save = nullptr;
+  OpenEntryForm(first, save, " Paraméterek ", 10, 11, 70, mode == 0 ? 16 : 15, 2, 0x1F);
+  char key = 0;
+  TKeySet store, quit;
+  store.set(kc::F10);
+  quit.set(27);
+  RunEntryForm(0, first, nullptr, reinterpret_cast<unsigned char*>(buffer.data()), store, quit, key, nullptr);
+  CloseEntryWindow(save);
+  ReleaseEntryFields(first);
+  const bool ok = static_cast<std::uint8_t>(key) == kc::F10;
+  if (ok) {
+    std::size_t at = 0;
+    if (mode != 2) {
+      s.MailAddress = buffer.substr(0, kMailFieldWidth);
+      at = kMailFieldWidth;
+    }
+    if (mode != 1) s.MailFileName = buffer.substr(at, kMailFieldWidth);
+    if (mode != 2) platform::ReplaceWholeFile("email.par", s.MailAddress + "\r\n");
+  }
+  return ok;
+}

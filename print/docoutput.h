@@ -1,0 +1,86 @@
+// Document output: a print file as a PDF, as an RTF document, in the day's
+// post archive, or mailed.
+//
+// PDF files are drawn by the printing library itself (RenderTextToPdf, font
+// 4, measured width, the title boxes' titles) and shown with the desktop's
+// opener. Documents for mail are collected during the day in the post
+// archive beside the firm's data (PrintState().MailZipName, relative to the
+// current folder) by the system's zip program, run as
+//     zip -qj <archive> <document>
+// with an argument vector. A document is made in the private temporary
+// folder under a cleaned name (CleanDocumentName) and deleted once packed.
+//
+// Mail is sent by the program the installation names in prog.res (settings
+// slot 1), section "posta", key "program": one line, split once into words
+// (a double-quoted stretch is one word); in each word "{address}",
+// "{subject}" and "{file}" are replaced by the recipient, the subject
+// (ProductTitle + " listák") and the document's full path; the first word is
+// the program, the others its arguments. The program is waited for; the
+// document is deleted only when it answers 0. Only a plain address
+// local@domain is passed (IsPlainMailAddress).
+//
+// email.par (current folder): one line, the 40-character address field as
+// stored, CR LF; the last recipient of the mail form.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Draws a print file (852 name) into a PDF (852 name; "": the text file's
+// name with ".pdf"), with the ';'-separated titles of its title boxes.
+// Nothing happens when the text file does not exist. With show the PDF is
+// opened with the desktop's opener. Failures are shown: the drawing's error
+// text, "A fájl nem található:" and the name, or, when it cannot be shown,
+// "A fájlt nem tudom megjeleníteni!", "A file az alábbi helyen található:",
+// the name and "Errcode:" with 31 (no opener).
+void TextToPdf(std::string_view textFile, std::string_view pdfFile, std::string_view titles, bool show);
+
+// Deletes a post archive whose last change is not of today. Whether an
+// archive of today exists afterwards.
+bool DeleteStaleMailArchive();
+
+// One document name of the user (852) as a file name: '\', '/' and control
+// characters removed, lower-cased, its extension made `ext` (".pdf",
+// ".rtf"). "" for a name that is empty, "." or ".." once cleaned.
+std::string CleanDocumentName(std::string_view name, std::string_view ext);
+
+// Where a document named by the mail form is made: the private temporary
+// folder + the cleaned MailFileName with the extension of the output kind.
+// "" (and "Hibás fájlnév!" shown) when the name is refused.
+std::string MailDocumentPath();
+
+// Converts a print file (852 name) into the document named by the mail
+// form (MailDocumentPath; PDF or RTF by PdfOutput) and sets ConversionOk.
+// The document's name, or "" when the name was refused or the conversion
+// failed (both shown).
+std::string MakeMailDocument(std::string_view fileName);
+
+// Converts a print file (852 name) into the document named by the mail
+// form (PDF or RTF by PdfOutput), packs it into the post archive and deletes
+// it. With announce "Postába:", the archive's full path + ":" and the
+// document's name are shown. A failed conversion shows "Txt->Pdf
+// konvertálási hiba!" or "Txt->Rtf konvertálási hiba!".
+void AddToMailArchive(std::string_view fileName, bool announce);
+
+// A recipient that may be passed to a program: local@domain, one '@', no
+// blank, quote, control character or leading '-'.
+bool IsPlainMailAddress(std::string_view address);
+
+// The program's words for one mail (852), or none when prog.res names no
+// program. See the comment at the top.
+std::vector<std::string> MailCommandWords(std::string_view address, std::string_view file);
+
+// Mails a file (852 name) to MailAddress with the configured program. True
+// when the program answered 0 (the file is then deleted). A missing program,
+// a refused address or a failed run is shown and the file is kept.
+bool SendMail(std::string_view fileName);
+
+// The mail form (the field-form engine): mode 0 address and document name,
+// 1 the address only, 2 the document name only. F10 confirms (true), Esc
+// leaves. The address comes from email.par and is written back on F10,
+// except in mode 2, which never touches the file.
+bool EditMailForm(int mode);
+
+// The full path (852) of a file name, relative to the current folder.
+std::string FullPathName(std::string_view name852);

@@ -1,0 +1,165 @@
+// End to end: output_demo under tmux at 80 x 25 over a print directory with
+// two printers. The output menu with and without the list's CSV twin, the
+// print dialog to a printer and to LPT2, the viewer's keys and a printed
+// block.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/output_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    for (const char* d : {"firm", "cfg", "run", "printers/alfa", "printers/beta"}) fs::create_directories(dir_ + "/" + d);
+    std::ofstream(dir_ + "/printers/default") << "alfa\n";
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "sor " + std::to_string(i) + "\r\n";
+    std::ofstream(dir_ + "/firm/lista.txt", std::ios::binary) << text;
+    Start();
+  }
+  void TearDown() override {
+    if (session_) tmux().Keys({"q"});
+    session_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void Start() {
+    session_ = std::make_unique<TmuxSession>(std::vector<std::string>{
+        "/usr/bin/env", "XDG_CONFIG_HOME=" + dir_ + "/cfg", "XDG_RUNTIME_DIR=" + dir_ + "/run",
+        "MRV_PRINT_DIR=" + dir_ + "/printers", OUTPUT_DEMO, dir_ + "/firm/lista.txt"});
+    ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
+    ASSERT_TRUE(session_->WaitFor("Kimenet.")) << session_->LastScreen();
+  }
+  TmuxSession& tmux() { return *session_; }
+  std::string Read(const std::string& rel) {
+    std::ifstream in(dir_ + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Opens the output menu.
+  void Menu() {
+    tmux().Keys({"m"});
+    ASSERT_TRUE(tmux().WaitFor("Setup-nyomtatóváltás")) << tmux().LastScreen();
+  }
+  // Waits for the end of the menu.
+  void MenuDone() { ASSERT_TRUE(tmux().WaitFor("Menü vége.")) << tmux().LastScreen(); }
+  // The dialog: LPT2 in raw mode, then F10.
+  void DialogToLpt2() {
+    ASSERT_TRUE(tmux().WaitFor("Példányszám:")) << tmux().LastScreen();
+    tmux().Literal("LPT2");
+    tmux().Keys({"Tab", "Down", "Space", "F10"});
+    ASSERT_TRUE(tmux().WaitFor("Nyomtatás vége")) << tmux().LastScreen();
+    tmux().Keys({"Enter"});
+  }
+
+  std::string dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(OutputDemo, MenuOffersExcelOnlyWithACsvTwin) {
+  Menu();
+  std::string screen = tmux().Screen();
+  EXPECT_NE(screen.find("Setup"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Pdf"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Excel"), std::string::npos) << screen;
+  tmux().Keys({"Escape"});
+  MenuDone();
+  std::ofstream(dir_ + "/firm/lista.csv") << "a;b\r\n";
+  Menu();
+  screen = tmux().Screen();
+  EXPECT_NE(screen.find("Excel"), std::string::npos) << screen;
+  tmux().Keys({"Escape"});
+  MenuDone();
+}
+
+TEST_F(OutputDemo, DialogPrintsOnAPrinterAndOnLpt2) {
+  Menu();
+  tmux().Keys({"S"});
+  ASSERT_TRUE(tmux().WaitFor("Példányszám:")) << tmux().LastScreen();
+  EXPECT_NE(tmux().Screen().find("*alfa"), std::string::npos) << tmux().LastScreen();
+  tmux().Keys({"F10"});
+  ASSERT_TRUE(tmux().WaitFor("Nyomtatás vége")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  MenuDone();
+  EXPECT_EQ(Read("printers/alfa/job-1").rfind("%PDF", 0), 0u);
+
+  Menu();
+  tmux().Keys({"S"});
+  DialogToLpt2();
+  MenuDone();
+  const std::string out = Read("printers/LPT2");
+  EXPECT_NE(out.find("sor 1\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sor 12\r\n"), std::string::npos) << out;
+  // The stored settings now print at once.
+  fs::remove(dir_ + "/printers/LPT2");
+  Menu();
+  EXPECT_NE(tmux().Screen().find("LPT2"), std::string::npos) << tmux().LastScreen();
+  tmux().Keys({"1"});
+  ASSERT_TRUE(tmux().WaitFor("Nyomtatás vége")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  MenuDone();
+  EXPECT_NE(Read("printers/LPT2").find("sor 12\r\n"), std::string::npos);
+}
+
+TEST_F(OutputDemo, ViewerKeysAndAPrintedBlock) {
+  Menu();
+  tmux().Keys({"S"});
+  DialogToLpt2();
+  MenuDone();
+
+  Menu();
+  tmux().Keys({"K"});
+  ASSERT_TRUE(tmux().WaitFor("LISTA.TXT")) << tmux().LastScreen();
+  ASSERT_TRUE(tmux().WaitFor("Esc-ki")) << tmux().LastScreen();
+  // End: the cursor on the last line, its number on the lower frame.
+  tmux().Keys({"End"});
+  ASSERT_TRUE(tmux().WaitFor("═══12:1══")) << tmux().LastScreen();
+  tmux().Keys({"Home"});
+  ASSERT_TRUE(tmux().WaitFor("════1:1══")) << tmux().LastScreen();
+  // Search from the line after the cursor, then again; at the end "Szöveg vége!".
+  tmux().Keys({"k"});
+  ASSERT_TRUE(tmux().WaitFor("Keresés :")) << tmux().LastScreen();
+  tmux().Literal("SOR 1");
+  tmux().Keys({"Enter"});
+  ASSERT_TRUE(tmux().WaitFor("═══10:1══")) << tmux().LastScreen();
+  tmux().Keys({"t"});
+  ASSERT_TRUE(tmux().WaitFor("═══11:1══")) << tmux().LastScreen();
+  tmux().Keys({"t"});
+  ASSERT_TRUE(tmux().WaitFor("═══12:1══")) << tmux().LastScreen();
+  tmux().Keys({"t"});
+  ASSERT_TRUE(tmux().WaitFor("Szöveg vége!")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  tmux().Keys({"Home"});
+  ASSERT_TRUE(tmux().WaitFor("════1:1══")) << tmux().LastScreen();
+  // Lines 5 to 8 marked and printed.
+  tmux().Keys({"Down", "Down", "Down", "Down", "Enter", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(tmux().WaitFor("════8:1══")) << tmux().LastScreen();
+  tmux().Keys({"n"});
+  ASSERT_TRUE(tmux().WaitFor("Példányszám:")) << tmux().LastScreen();
+  tmux().Keys({"F10"});
+  ASSERT_TRUE(tmux().WaitFor("Nyomtatás vége")) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ASSERT_TRUE(tmux().WaitFor("Esc-ki")) << tmux().LastScreen();
+  tmux().Keys({"Escape"});
+  MenuDone();
+  const std::string out = Read("printers/LPT2");
+  EXPECT_EQ(out.find("sor 4"), std::string::npos) << out;
+  EXPECT_NE(out.find("sor 5\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sor 8\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sor 9"), std::string::npos) << out;
+}
+
+}  // namespace

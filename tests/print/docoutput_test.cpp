@@ -1,0 +1,233 @@
+// Document output: document names, the post archive and mail against
+// stand-in zip and mail programs that record their argument vectors, the
+// mail form and email.par.
+#include "print/docoutput.h"
+
+#include <utime.h>
+
+#include <ctime>
+
+#include "doc_fixture.h"
+#include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "payroll/year2025/startup.h"
+#include "print/edition_title.h"
+#include "print/rtf.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class DocOutputTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    StartWithPrinters({});
+    // zip records its arguments and appends the document to the archive.
+    Script("prog/zip", "printf '%s\\n' \"$@\" > \"" + Path("zip.args") + "\"\ncat \"$3\" >> \"$2\"");
+    Script("prog/mail stub", "printf '%s\\n' \"$@\" > \"" + Path("mail.args") + "\"\nexit $(cat \"" +
+                                 Path("mail.rc") + "\" 2>/dev/null || echo 0)");
+  }
+  void MailProgram(const std::string& line) { SetSetting(1, "posta", "program", line); }
+  std::string TempFile(const std::string& name) { return platform::PrivateTempDir() + "/" + name; }
+  void SetMailRecord(const std::string& address, const std::string& name) {
+    PrintState().MailAddress = address + std::string(40 - address.size(), ' ');
+    PrintState().MailFileName = name + std::string(40 - name.size(), '\0');
+  }
+};
+
+TEST(DocumentName, CleanedIntoOneFileName) {
+  struct Case {
+    std::string name, ext, want;
+  } cases[] = {
+      {"Bérlista 2025"s, ".pdf", "bérlista 2025.pdf"s},
+      {"LISTA.TXT", ".rtf", "lista.rtf"},
+      {"..\\..\\Dt.dat", ".rtf", "....dt.rtf"},  // ".." parts lose their separators: no way out
+      {"../firm/dt.dat   ", ".pdf", "..firmdt.pdf"},
+      {"a\x01\x1f" "b\x7f", ".pdf", "ab.pdf"},
+      {"", ".pdf", ""},
+      {".", ".pdf", ""},
+      {"..", ".rtf", ""},
+      {"\\/\\", ".rtf", ""},
+      {"x\0tail"s, ".pdf", "x.pdf"},  // the field ends at its first zero byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(CleanDocumentName(c.name, c.ext), c.want) << c.name;
+}
+
+TEST(DocumentName, PlainMailAddresses) {
+  struct Case {
+    const char* address;
+    bool ok;
+  } cases[] = {
+      {"ber@ceg.hu", true},  {"a.b-c@d.e", true},    {"", false},          {"-x@y.hu", false},
+      {"a b@c.hu", false},   {"a\"@b.hu", false},    {"a'b@c.hu", false},  {"nobody", false},
+      {"@c.hu", false},      {"a@", false},          {"a@b@c", false},     {"a@b\x01.hu", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPlainMailAddress(c.address), c.ok) << c.address;
+}
+
+// The typed name leaves neither the temporary folder nor lands on a firm
+// file: "..\Dt.dat" becomes "..dt.rtf" in the private folder, packed and
+// deleted, and the firm's dt.dat stays as it was.
+TEST_F(DocOutputTest, ArchiveGetsTheCleanedDocumentAndTheFirmFileStays) {
+  Write("firm/dt.dat", "records");
+  Write("firm/lista.txt", std::string("Bér\r\n"_852));
+  SetMailRecord("", "..\\Dt.dat");
+  AddToMailArchive("lista.txt", true);
+  const std::string doc = TempFile("..dt.rtf");
+  EXPECT_EQ(Lines("zip.args"), (std::vector<std::string>{"-qj", "posta" + StationTag + ".zip",
+                                                          doc}));
+  EXPECT_FALSE(std::filesystem::exists(doc));
+  EXPECT_EQ(Read("firm/dt.dat"), "records");
+  EXPECT_NE(Read("firm/posta" + StationTag + ".zip").find("{\\rtf1"), std::string::npos);
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0], std::string("Postába: \n"_852) + platform::NameFromUtf8(Path("firm/posta" + StationTag + ".zip")) +
+                             ":\n..dt.rtf");
+}
+
+TEST_F(DocOutputTest, RefusedNameOrFailedConversionPacksNothing) {
+  Write("firm/lista.txt", "x\r\n");
+  SetMailRecord("", "..");
+  AddToMailArchive("lista.txt", false);
+  EXPECT_FALSE(Exists("zip.args"));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].rfind(std::string("Hibás fájlnév!"_852), 0), 0u);
+  notices_.clear();
+  SetMailRecord("", "lista");
+  AddToMailArchive("nincs.txt", false);
+  EXPECT_FALSE(Exists("zip.args"));
+  ASSERT_EQ(notices_.size(), 2u);
+  EXPECT_EQ(notices_[1], std::string("Txt->Rtf konvertálási hiba!"_852));
+  EXPECT_FALSE(PrintState().ConversionOk);
+}
+
+TEST_F(DocOutputTest, PdfDocumentForTheArchive) {
+  Write("firm/lista.txt", std::string("Bérlista\r\n"_852));
+  SetMailRecord("", "Lista");
+  PrintState().PdfOutput = true;
+  AddToMailArchive("lista.txt", false);
+  EXPECT_TRUE(PrintState().ConversionOk);
+  EXPECT_EQ(Lines("zip.args").back(), TempFile("lista.pdf"));
+  EXPECT_EQ(Read("firm/posta" + StationTag + ".zip").rfind("%PDF", 0), 0u);
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(DocOutputTest, StaleArchiveIsDeletedTodaysKept) {
+  const std::string zip = "firm/posta" + StationTag + ".zip";
+  EXPECT_FALSE(DeleteStaleMailArchive());
+  Write(zip, "old");
+  utimbuf yesterday{};
+  yesterday.actime = yesterday.modtime = std::time(nullptr) - 2 * 24 * 3600;
+  ASSERT_EQ(utime(Path(zip).c_str(), &yesterday), 0);
+  EXPECT_FALSE(DeleteStaleMailArchive());
+  EXPECT_FALSE(Exists(zip));
+  Write(zip, "new");
+  EXPECT_TRUE(DeleteStaleMailArchive());
+  EXPECT_EQ(Read(zip), "new");
+}
+
+// The configured line: quoted words stay one, placeholders are replaced
+// inside their own word, and nothing reaches a shell.
+TEST_F(DocOutputTest, MailProgramGetsItsWordsAndTheFileGoesOnSuccess) {
+  MailProgram("\"" + Path("prog/mail stub") + "\" -to {address} \"-s {subject}\" --file={file} $(x)");
+  Write("firm/posta.zip", "zip");
+  SetMailRecord("ber@ceg.hu", "");
+  PrintState().ProductTitle = "Marvok";
+  EXPECT_TRUE(SendMail("posta.zip"));
+  EXPECT_EQ(Lines("mail.args"),
+            (std::vector<std::string>{"-to", "ber@ceg.hu", "-s Marvok listák", "--file=" + Path("firm/posta.zip"),
+                                      "$(x)"}));
+  EXPECT_FALSE(Exists("firm/posta.zip"));
+  EXPECT_TRUE(notices_.empty());
+}
+
+// The subject names the product as the 2025 edition's start-up sets it.
+TEST_F(DocOutputTest, SubjectTakesTheEditionsProductTitle) {
+  MailProgram("\"" + Path("prog/mail stub") + "\" {subject}");
+  Year2025::TEdition E;
+  Year2025::InitYear2025Rules(E);
+  PrintState().ProductTitle.clear();
+  TakeProductTitle(E);
+  Write("firm/posta.zip", "zip");
+  SetMailRecord("ber@ceg.hu", "");
+  EXPECT_TRUE(SendMail("posta.zip"));
+  EXPECT_EQ(Lines("mail.args"), std::vector<std::string>{"Marvok listák"});
+  Year2025::DoneYear2025Rules(E);
+}
+
+TEST_F(DocOutputTest, FailedOrMissingSenderKeepsTheFile) {
+  Write("firm/posta.zip", "zip");
+  SetMailRecord("ber@ceg.hu", "");
+  // No program set: a message, nothing run, nothing deleted.
+  EXPECT_FALSE(SendMail("posta.zip"));
+  EXPECT_TRUE(Exists("firm/posta.zip"));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find(std::string("Nincs levelező program"_852)), std::string::npos);
+
+  MailProgram("\"" + Path("prog/mail stub") + "\" {address} {file}");
+  Write("mail.rc", "3");
+  EXPECT_FALSE(SendMail("posta.zip"));
+  EXPECT_TRUE(Exists("firm/posta.zip"));
+  ASSERT_EQ(notices_.size(), 2u);
+  EXPECT_NE(notices_[1].find(std::string("hibakód: 3"_852)), std::string::npos);
+  EXPECT_NE(notices_[1].find(Path("firm/posta.zip")), std::string::npos);
+
+  // An address that could be taken for an option never reaches the program.
+  std::filesystem::remove(Path("mail.args"));
+  SetMailRecord("-oProxyCommand=x@y", "");
+  EXPECT_FALSE(SendMail("posta.zip"));
+  EXPECT_FALSE(Exists("mail.args"));
+  EXPECT_TRUE(Exists("firm/posta.zip"));
+}
+
+TEST_F(DocOutputTest, PdfOfATextFile) {
+  Write("firm/lista.txt", "\x1b\x1b" "(1 xxxxxxxxxx\x1b\x1b)\r\nsor\r\n");
+  TextToPdf(platform::NameFromUtf8(Path("firm/lista.txt")), "", std::string("Cím"_852), false);
+  EXPECT_EQ(Read("firm/lista.pdf").rfind("%PDF", 0), 0u);
+  EXPECT_TRUE(notices_.empty());
+  // A missing text file does nothing at all.
+  TextToPdf(platform::NameFromUtf8(Path("firm/nincs.txt")), "", "", false);
+  EXPECT_FALSE(Exists("firm/nincs.pdf"));
+  EXPECT_TRUE(notices_.empty());
+}
+
+// Showing needs the desktop's opener; without one the PDF's place is told.
+TEST_F(DocOutputTest, PdfWithoutAnOpenerIsReported) {
+  Remember("PATH", Path("prog"));
+  Write("firm/lista.txt", "sor\r\n");
+  TextToPdf("lista.txt", "lista.pdf", "", true);
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0],
+            std::string("A fájlt nem tudom megjeleníteni!\nA file az alábbi helyen található:\nlista.pdf\nErrcode:31"_852));
+}
+
+// --- The mail form on the terminal ------------------------------------------------------
+
+const std::string F10 = "\x1b[21~";
+
+TEST_F(DocOutputTest, MailFormRemembersTheAddress) {
+  PrintState().ListDocumentName = std::string("Bérlista"_852);
+  io.Type("ber@ceg.hu" + keys::Enter + "Lista" + F10);
+  ASSERT_TRUE(EditMailForm(0));
+  EXPECT_EQ(PrintState().MailAddress, "ber@ceg.hu" + std::string(30, ' '));
+  EXPECT_EQ(PrintState().MailFileName, "Lista" + std::string(35, ' '));  // typed letters keep their case
+  EXPECT_EQ(Read("firm/email.par"), "ber@ceg.hu" + std::string(30, ' ') + "\r\n");
+
+  // The next form starts with it; the document name is the lower-cased
+  // document name; Esc changes nothing.
+  io.Type(keys::Esc);
+  EXPECT_FALSE(EditMailForm(1));
+  EXPECT_EQ(PrintState().MailAddress, "ber@ceg.hu" + std::string(30, ' '));
+  EXPECT_EQ(PrintState().MailFileName, std::string("bérlista"_852) + std::string(32, ' '));
+}
+
+TEST_F(DocOutputTest, MailFormModeTwoTouchesNoFile) {
+  Write("firm/email.par", "regi@ceg.hu\r\n");
+  io.Type("posta" + F10);
+  ASSERT_TRUE(EditMailForm(2));
+  EXPECT_EQ(PrintState().MailAddress, std::string(40, ' '));
+  EXPECT_EQ(PrintState().MailFileName, "posta" + std::string(35, ' '));
+  EXPECT_EQ(Read("firm/email.par"), "regi@ceg.hu\r\n");
+}
+
+}  // namespace
