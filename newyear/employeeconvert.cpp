@@ -263,32 +263,6 @@ bool Rebuild(const std::string& spec) {
 
 }  // namespace
 
-bool IsUnder25(std::string_view birthDate, std::string_view period) {
-  if (birthDate.size() < 6 || period.size() < 4) return false;
-  auto num = [](std::string_view s) {
-    int v = 0;
-    for (char c : s) {
-      if (c < '0' || c > '9') return -1;
-      v = v * 10 + (c - '0');
-    }
-    return v;
-  };
-  int py = 0, pm = 0;
-  if (period.size() >= 6) {
-    py = num(period.substr(0, 4));
-    pm = num(period.substr(4, 2));
-  } else {
-    py = num(period.substr(0, 2));
-    pm = num(period.substr(2, 2));
-    if (py >= 0) py += 2000;
-  }
-  const int by = num(birthDate.substr(0, 4)), bm = num(birthDate.substr(4, 2));
-  if (py < 0 || pm < 0 || by <= 0 || bm < 0) return false;
-  int age = py - by;
-  if (pm - bm <= 0) --age;
-  return age >= 0 && age < 25;
-}
-
 void ConvertEmployeeRecord(const TEdition& E, const unsigned char* old, unsigned char* rec) {
   std::memset(rec, 0, Year2025::kEmployeeRecLen);
   for (const TMapRow& r : EmployeeMap) {

@@ -19,6 +19,7 @@
 // rebuilt there from their specifications).
 #pragma once
 
+#include "payroll/year2025/agelimits.h"
 #include <string_view>
 
 #include "newyear/progress.h"
@@ -33,9 +34,8 @@ namespace NewYear {
 void ConvertEmployeeRecord(const Year2025::TEdition& E, const unsigned char* old, unsigned char* rec);
 
 // Whether the employee is under 25 in the month of `period` ("YYMM"): the
-// age is the period's year less the birth year, one less while the period's
-// month is not after the birth month.
-bool IsUnder25(std::string_view birthDate, std::string_view period);
+// 2025 edition's age limit.
+using Year2025::IsUnder25;
 
 // ConvertEmployeeFile and ConvertPeriodFile (yearcrossing.h) walk the files;
 // for the period file the new year's employee files are open (E's handles):

@@ -8,7 +8,7 @@
 #include "newyear/paramfile.h"
 #include "newyear/recconvert.h"
 #include "newyear/yearcrossing.h"
-#include "payroll/year2025/filecopy.h"
+#include "payroll/year2025/smallutils.h"
 #include "payroll/year2025/firmsheet.h"
 #include "payroll/year2025/wagerules.h"
 #include "payroll/year2025/yearfiles.h"

@@ -22,7 +22,7 @@
 #include "newyear/paramfile.h"
 #include "newyear/recconvert.h"
 #include "payroll/year2025/firmsheet.h"
-#include "payroll/year2025/framedmsg.h"
+#include "payroll/year2025/smallutils.h"
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/file_names.h"

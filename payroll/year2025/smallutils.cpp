@@ -31,6 +31,7 @@ void ShowFramedMessage(std::string_view Title, std::uint8_t X1, std::uint8_t Y1,
   SetWindow(x1, y1, x2, y2);
   FillWindow(' ', attr);
   DrawWindowFrame(Title, GetFrameChars(2), attr, attr);
+  UpdateScreen();
 }
 
 double SumOfDoubles(std::span<const double> Values, std::int16_t First, std::int16_t Last) {
