@@ -141,19 +141,25 @@ TFileResult ConvertRecordFile(const TConvertJob& job, const TRecordRule& rule) {
   TDataFile data;
   std::vector<std::unique_ptr<TIndexFile>> owned;
   std::vector<std::pair<TIndexFile*, TRecordKey>> indexes;
-  CreateDataFile(data, job.NewFile, job.RecLen);
-  if (!OpOk) {
-    r.Fail(std::string("Nem hozható létre: "_852) + job.NewFile + IoText(LastIoResult));
-  }
-  for (const auto& ix : job.Indexes) {
-    if (r.Failed) break;
-    owned.push_back(std::make_unique<TIndexFile>());
-    CreateIndexFile(*owned.back(), ix.Name, ix.KeyLength, ix.Duplicates ? 1 : 0);
+  // The new files are this run's alone until the firm is done: held
+  // exclusively, they are written without record locks, and the indexes keep
+  // their changed pages until the close.
+  {
+    TNextOpenModeScope exclusive(OpenModeExclusive, 0);
+    CreateDataFile(data, job.NewFile, job.RecLen);
     if (!OpOk) {
-      r.Fail(std::string("Nem hozható létre: "_852) + ix.Name + IoText(LastIoResult));
-      break;
+      r.Fail(std::string("Nem hozható létre: "_852) + job.NewFile + IoText(LastIoResult));
     }
-    indexes.emplace_back(owned.back().get(), ix.Key);
+    for (const auto& ix : job.Indexes) {
+      if (r.Failed) break;
+      owned.push_back(std::make_unique<TIndexFile>());
+      CreateIndexFile(*owned.back(), ix.Name, ix.KeyLength, ix.Duplicates ? 1 : 0);
+      if (!OpOk) {
+        r.Fail(std::string("Nem hozható létre: "_852) + ix.Name + IoText(LastIoResult));
+        break;
+      }
+      indexes.emplace_back(owned.back().get(), ix.Key);
+    }
   }
   if (!r.Failed) {
     Walk(old, job, rule, r, [&](unsigned char* rec, std::string& dropRule) {
