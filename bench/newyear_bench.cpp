@@ -3,7 +3,8 @@
 // converted into the 2025 layout by the firm driver (employees, periods,
 // leave carry-over, side files, upgrade steps), and the same firm folder
 // copied by `cp -r`, in the same run. The ratio (conversion time / copy
-// time) is printed and kept as a counter.
+// time) is printed and kept as a counter, and the conversion's time is
+// printed per step of the driver (by file).
 //
 //   build/bench/newyear_bench    (folder from MRV_BENCH_DIR, default /tmp)
 #include <benchmark/benchmark.h>
@@ -15,8 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browse/notice.h"
+#include "core/codepage.h"
 #include "core/progpath.h"
 #include "core/station.h"
 #include "newyear/firmdriver.h"
@@ -85,6 +89,7 @@ void BM_ConvertFirmVsCopy(benchmark::State& state) {
   Quiet();
 
   double convert = 0, copy = 0;
+  std::vector<std::pair<std::string, double>> phases;  // the driver's steps, by file
   for (auto _ : state) {
     std::filesystem::remove_all(install + "/CEG1");
     std::filesystem::create_directories(install + "/CEG1");
@@ -94,6 +99,13 @@ void BM_ConvertFirmVsCopy(benchmark::State& state) {
     const Clock::time_point t0 = Clock::now();
     const NewYear::TFirmResult r = NewYear::ConvertCompany(E, oldInstall + "/CEG1", install + "/ujev", false);
     convert = Since(t0);
+    phases.clear();
+    double stepped = 0;
+    for (const NewYear::TFileResult& f : r.Files) {
+      phases.emplace_back(Cp852ToUtf8(f.File), f.Seconds);
+      stepped += f.Seconds;
+    }
+    phases.insert(phases.begin(), {"copies, data sheet, parameters", convert - stepped});
     std::filesystem::current_path(cwd);
     CloseAllFiles();
     if (!r.Ok) {
@@ -111,6 +123,7 @@ void BM_ConvertFirmVsCopy(benchmark::State& state) {
   }
   const double ratio = copy > 0 ? convert / copy : 0.0;
   std::printf("\n%d employees: conversion %.3f s, cp -r %.3f s, ratio %.2f\n", employees, convert, copy, ratio);
+  for (const auto& [name, seconds] : phases) std::printf("  %-32s %8.3f s\n", name.c_str(), seconds);
   std::fflush(stdout);
   state.counters["convert_s"] = convert;
   state.counters["copy_s"] = copy;

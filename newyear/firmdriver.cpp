@@ -1,5 +1,7 @@
 #include "newyear/firmdriver.h"
 
+#include <chrono>
+
 #include "browse/shellcopy.h"
 #include "core/pathutil.h"
 #include "newyear/codeconvert.h"
@@ -119,7 +121,13 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
     return fail(std::string("A bérparaméterek nem tölthetők be: "_852) + installDir + "/mrv25.xml");
   }
 
-  auto step = [&res](TFileResult r) {
+  // Each step's result is timed from the end of the step before it (its
+  // argument, the conversion, runs just before the call).
+  auto last = std::chrono::steady_clock::now();
+  auto step = [&res, &last](TFileResult r) {
+    const auto now = std::chrono::steady_clock::now();
+    r.Seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
     res.Files.push_back(r);
     if (r.Failed) {
       res.Ok = false;

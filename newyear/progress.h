@@ -35,6 +35,7 @@ struct TFileResult {
   std::string Error;      // code page 852
   int Kept = 0;
   std::vector<std::pair<std::string, int>> Dropped;  // rule, count
+  double Seconds = 0;     // the step's time, as the firm driver measured it
 
   void Drop(std::string_view rule);
   void Fail(std::string error) {
