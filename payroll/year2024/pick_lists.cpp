@@ -9,6 +9,7 @@
 #include "core/numtext.h"
 #include "core/recfield.h"
 #include "core/strutil.h"
+#include "payroll/shared/indexrows.h"
 #include "payroll/year2024/data_files.h"
 #include "platform/cp852.h"
 #include "recfile/engine_status.h"
@@ -41,124 +42,12 @@ std::string Cut(std::string_view s, std::size_t n) {
 constexpr TField kBenefitName{0, 30}, kBenefitDate{59, 8};
 constexpr std::size_t kBenefitKindAt = 55, kBenefitRelAt = 58;
 
-// A row source of PickRecord over an index: the live records whose keys
-// InRange accepts, in key order, that Accept lets through.
-struct TIndexRows {
-  TIndexFile* Index = nullptr;
-  TDataFile* Data = nullptr;
-  std::string First;
-  std::function<bool(const std::string& key)> InRange;
-  std::function<bool(const unsigned char* rec)> Accept;
-  std::function<std::string(const unsigned char* rec)> Row;
-  std::function<std::string(const unsigned char* rec)> OwnKey;
-  std::vector<unsigned char> Buffer;
-  std::string Key;
-  std::int32_t Rec = 0;
+using Payroll::RunRecordList;
+using Payroll::TIndexRows;
 
-  bool ReadLive(std::int32_t recNo) {
-    ReadRecord(*Data, recNo, Buffer.data());
-    return RecordLive;
-  }
-  template <typename StepFn>
-  bool Seek(std::string key, std::int32_t recNo, bool ok, StepFn step) {
-    while (ok && InRange(key)) {
-      if (ReadLive(recNo) && (!Accept || Accept(Buffer.data()))) {
-        Key = key;
-        Rec = recNo;
-        return true;
-      }
-      step(*Index, recNo, key);
-      ok = OpOk;
-    }
-    return false;
-  }
-  bool FirstRow(const std::string& from) {
-    std::string key = from;
-    std::int32_t recNo = 0;
-    FindKeyOrNext(*Index, recNo, key);
-    return Seek(key, recNo, OpOk, MoveToNextKey);
-  }
-  void Fetch(std::string& line, int mode, std::int32_t& recNo, bool& atEnd) {
-    atEnd = false;
-    bool found = false;
-    switch (mode) {
-      case 0:
-        found = FirstRow(First);
-        break;
-      case 1:
-      case 2: {
-        if (Rec == 0) {
-          found = mode == 1 && FirstRow(First);
-          break;
-        }
-        std::string key = Key;
-        std::int32_t r = Rec;
-        FindKeyForRecord(*Index, r, key);
-        if (!OpOk) break;
-        if (mode == 1) {
-          MoveToNextKey(*Index, r, key);
-          found = Seek(key, r, OpOk, MoveToNextKey);
-        } else {
-          MoveToPrevKey(*Index, r, key);
-          found = OpOk && key <= Key && Seek(key, r, true, MoveToPrevKey);
-          if (!found) Rec = 0;
-        }
-        break;
-      }
-      case 3: {
-        if (recNo > 0 && ReadLive(recNo)) {
-          std::string key = OwnKey(Buffer.data());
-          std::int32_t r = recNo;
-          FindKeyForRecord(*Index, r, key);
-          if (OpOk) {
-            Key = key;
-            Rec = recNo;
-          }
-        }
-        return;
-      }
-      case 4: {
-        found = FirstRow(UpperCase852(ListSearchText));
-        if (!found) {
-          // Past every entry: the last one.
-          std::string key = UpperCase852(ListSearchText);
-          std::int32_t r = 0;
-          FindKeyOrNext(*Index, r, key);
-          if (!OpOk) RewindIndex(*Index);
-          MoveToPrevKey(*Index, r, key);
-          found = Seek(key, r, OpOk, MoveToPrevKey);
-        }
-        recNo = found ? Rec : 0;
-        return;
-      }
-      default:
-        return;
-    }
-    if (!found) {
-      atEnd = true;
-      if (mode == 0) recNo = 0;
-      return;
-    }
-    recNo = Rec;
-    if (mode != 0) line = Row(Buffer.data());
-  }
-};
 
 int ListBottom(int row) { return row > 14 ? 25 : row + 11; }
 
-std::int32_t RunRecordList(TIndexRows& rows, int x1, int y1, int x2, int y2, std::string_view title) {
-  if (!rows.Index || !rows.Data || !rows.Data->IsOpen() || !rows.Index->DataFile.IsOpen()) return 0;
-  rows.Buffer.assign(static_cast<std::size_t>(rows.Data->RecLen), 0);
-  const bool savedOpOk = OpOk;
-  SuspendRecordLocking();
-  std::int32_t recNo = 0;
-  PickRecord(x1, y1, x2, y2, title, "", 0, 0,
-             [&rows](std::string& line, int mode, std::int32_t& r, bool& atEnd) { rows.Fetch(line, mode, r, atEnd); },
-             nullptr, recNo);
-  ResumeRecordLocking();
-  OpOk = savedOpOk;
-  return recNo;
-}
 
 // The digits of entry and leaving dates laid into the mask.
 std::string DatesInMask(std::string_view digits, std::string_view mask) { return FillMask(mask, digits); }
