@@ -66,6 +66,10 @@ int MonthOfPeriod(std::string_view period);
 // (adoforma from adoformtol on, eadoforma before it).
 bool IsKivaFirmPeriod(const TFirmRec& firm, std::string_view period);
 
+// The daily rate of the cooperative health-service contribution: the monthly
+// amount over 30 days, rounded to tens.
+inline double CoopDailyRate(double monthly) { return RoundDecimals(monthly / 30 / 10, 0) * 10; }
+
 // The share of the cooperative health-service contribution still due under
 // the allowances 801..804.
 inline constexpr std::array<double, 4> CoopAllowanceFactors = {0, 0.25, 0.5, 0.75};

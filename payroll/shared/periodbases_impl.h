@@ -383,7 +383,7 @@ double CoopMemberHealthContribution(typename T::Edition& E, const typename T::Re
   allowance = 0;
   const int m = MonthOfPeriod(period);
   if (m == 0 || !T::IsNonKataCoopMemberRelation(E, RawText(rec.data(), kRecRelCode), period)) return 0;
-  const double dailyRate = RoundDecimals(T::WageParam(E, T::ParCoopHealth, period) / 30 / 10, 0) * 10;
+  const double dailyRate = CoopDailyRate(T::WageParam(E, T::ParCoopHealth, period));
   const std::string monthStart = "20" + std::string(period.substr(0, 4)) + "01";
   char end[9];
   std::snprintf(end, sizeof end, "%.6s%02d", monthStart.c_str(), DaysInMonth(monthStart));
