@@ -81,7 +81,7 @@ TEST(RecordList, CursorSearchesAndAnEmptyRecordSize) {
   Year2024::TLISTREC list(2);
   const Year2024::TLISTREC::KeyOf key = [](const void* r) { return std::string(static_cast<const char*>(r), 1); };
   for (const char* r : {"B1", "A2", "C3"}) list.AddRecord(r);
-  char rec[3] = {};
+  char rec[2] = {};
   EXPECT_EQ(list.FindRecordAtLeast("AB", key, rec), 0);
   EXPECT_EQ(std::string(rec, 2), "B1");
   EXPECT_EQ(list.FindRecord("A", key, rec), 1);
