@@ -103,7 +103,7 @@ TEST(RecordList, CursorSearchesAndAnEmptyRecordSize) {
   Year2024::TLISTREC empty(0);
   empty.AddRecord("B1");
   EXPECT_EQ(empty.Count(), 0);
-  EXPECT_FALSE(empty.GetRecord(0, rec));
+  EXPECT_FALSE(empty.GetRecord(0, static_cast<void*>(rec)));
   EXPECT_FALSE(empty.NextRecord(rec));
   EXPECT_EQ(empty.FindRecordAtLeast("", key, rec), -1);
   list.FreeWithRecords();
