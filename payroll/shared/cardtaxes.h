@@ -455,6 +455,94 @@ struct TCardTaxes {
     return liable ? Pct(T::WageParam(E, T::ParTbjsza, p), base) : 0;
   }
   static bool IsServiceChargeItem(const TPayItemRec& item) { return Type(item) == 7; }
+
+  // ------------------------------ benefits in kind ------------------------------
+  bool Marked(std::string_view code) const {
+    return E.MarkedPayItemCodes.find(std::string(code)) != std::string::npos;
+  }
+  static bool IsHousingType(int t) {
+    for (int h : T::HousingTypes)
+      if (h == t) return true;
+    return false;
+  }
+  // Unsigned sums of the earnings items of the category, marked or not,
+  // with flag 6 where asked; housing: those of the housing types.
+  void ScanBenefits(bool marked, int category, bool needFlag6, double& sum, double& housing) const {
+    sum = housing = 0;
+    TPayItemRec item;
+    for (int i = 1; i <= kCardSlots; ++i) {
+      if (!Earnings(i, item) || Category(item) != category || Marked(Card.ItemCode(i)) != marked) continue;
+      if (needFlag6 && !Flag(item, 6)) continue;
+      sum += Card.ItemAmount(i);
+      if (IsHousingType(Type(item))) housing += Card.ItemAmount(i);
+    }
+  }
+  double BenefitSocialTax(double& base, bool marked, double& housingBase, double& housingTax) const {
+    base = housingBase = housingTax = 0;
+    if (Kiva()) return 0;
+    double sum = 0, housing = 0;
+    ScanBenefits(marked, 8, true, sum, housing);
+    if (sum == 0) return 0;
+    const double gross = Param(10), rate = Param(T::ParSzochoRate);
+    if (housing != 0) {
+      housingBase = Signed(housing);
+      housingBase += Pct(gross, housingBase);
+      housingTax = Pct(rate, housingBase);
+      if (housingTax == 0) housingBase = 0;
+    }
+    base = Signed(sum);
+    base += Pct(gross, base);
+    const double result = Pct(rate, base);
+    if (result == 0) base = 0;
+    return result;
+  }
+  double MarkedBenefitSocialTax(double& base) const {
+    double hb = 0, ht = 0;
+    return BenefitSocialTax(base, true, hb, ht);
+  }
+  double UnmarkedBenefitSocialTax(double& base, double& housingBase, double& housingTax) const {
+    return BenefitSocialTax(base, false, housingBase, housingTax);
+  }
+  double Category12SocialTax(double& base, bool marked) const {
+    base = 0;
+    if (Kiva()) return 0;
+    double sum = 0, housing = 0;
+    ScanBenefits(marked, 12, true, sum, housing);
+    base = Signed(sum);
+    const double result = Pct(Param(T::ParSzochoRate), base);
+    if (result == 0) base = 0;
+    return result;
+  }
+  // The income tax of benefits: grossed up (category 8) or not (12).
+  double BenefitIncomeTax(double& base, bool marked, int category, int ratePar, double* housingBase,
+                          double* housingTax) const {
+    base = 0;
+    if (housingBase) *housingBase = 0;
+    if (housingTax) *housingTax = 0;
+    double sum = 0, housing = 0;
+    ScanBenefits(marked, category, false, sum, housing);
+    if (sum == 0) return 0;
+    const double rate = Param(ratePar);
+    auto tax = [&](double b) {
+      return Pct(rate, category == 8 ? RoundDecimals((Param(10) / 100 + 1) * b, 0) : b);
+    };
+    base = Signed(sum);
+    const double result = tax(base);
+    if (housingBase && housing != 0) {
+      *housingBase = Signed(housing);
+      *housingTax = tax(*housingBase);
+    }
+    if (result == 0) base = 0;
+    return result;
+  }
+  double MarkedBenefitIncomeTax(double& base) const { return BenefitIncomeTax(base, true, 8, 21, nullptr, nullptr); }
+  double MarkedCategory12IncomeTax(double& base) const { return BenefitIncomeTax(base, true, 12, 21, nullptr, nullptr); }
+  double UnmarkedBenefitIncomeTax(double& base, double& housingBase, double& housingTax) const {
+    return BenefitIncomeTax(base, false, 8, 21, &housingBase, &housingTax);
+  }
+  double UnmarkedCategory12IncomeTax(double& base) const {
+    return BenefitIncomeTax(base, false, 12, 22, nullptr, nullptr);
+  }
 };
 
 template <class T, class F>

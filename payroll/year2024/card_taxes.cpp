@@ -1,5 +1,10 @@
 #include "payroll/year2024/card_taxes.h"
 
+#include <cstring>
+
+#include "core/datetext.h"
+#include "core/numtext.h"
+
 namespace Year2024 {
 
 using T = TCardTaxTraits;
@@ -48,6 +53,53 @@ double EkhoSocialSecurityPartBefore2007(const TEdition& ed, const TPayCardRec& c
   const double r = (d2 != 0 ? RoundDecimals(health * a / d2, 0) : 0) + (d1 != 0 ? RoundDecimals(health * b / d1, 0) : 0);
   base = c.Signed(c.Card.DoubleAt(T::Ekho15BaseAt) + c.Card.DoubleAt(Payroll::kCardEkhoPensionerAmount));
   return c.Signed(r);
+}
+
+void CollectCategory12Benefits(const TEdition& ed, const TPayCardRec& card, TBenefitTotalsRec& t) {
+  t = {};
+  const TCardTaxes c(ed, card.data());
+  Payroll::TPayItemRec item;
+  for (int i = 1; i <= c.Card.UsedSlots(); ++i) {
+    if (!c.Earnings(i, item) || TCardTaxes::Group(item) != 9) continue;
+    const int type = TCardTaxes::Type(item);
+    const double a = c.Signed(c.Card.ItemAmount(i));
+    if (type == 56) t.SzepCard += a;
+    else if (type == 13 || type == 57) t.Other += a;
+  }
+  t.Total = t.SzepCard + t.Other;
+}
+
+void AddBenefitTotals(const TBenefitTotalsRec& t, TBenefitTotalsRec& target) {
+  target.SzepCard += t.SzepCard;
+  target.Other += t.Other;
+  target.Total += t.Total;
+}
+
+void SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
+  totals = {};
+  const Payroll::TCardWalk w{CardTraits, ed.Files.PayCardFile, ed.Files.PayCardIndex, rec.data()};
+  Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
+    TPayCardRec c;
+    std::memcpy(c.data(), v.Bytes(), c.size());
+    TBenefitTotalsRec t;
+    CollectCategory12Benefits(ed, c, t);
+    if (t.Total != 0) AddBenefitTotals(t, totals);
+  });
+}
+
+void BenefitYearLimits(const TEdition& ed, const TEmployeeRec& rec, int, TBenefitTotalsRec& caps) {
+  caps = {};
+  std::string from = "20240101", to = "20241231";
+  const std::string entry(RawText(rec.data(), Payroll::kRecEntry)), leaving(RawText(rec.data(), Payroll::kRecLeaving));
+  if (entry > to || (Payroll::IsDateSet(leaving) && leaving < from)) return;
+  const double yearDays = DaysBetween(to, from) + 1;
+  if (entry.substr(0, 4) == "2024") from = entry;
+  if (leaving.substr(0, 4) == "2024") to = leaving;
+  const double r = (DaysBetween(to, from) + 1) / yearDays;
+  const double szep = GetWageParamOfMonth(ed, 28, 1);
+  caps.SzepCard = RoundDecimals(szep * r, 0);
+  caps.Total = GetWageParamOfMonth(ed, 27, 1) + caps.SzepCard - szep;
+  caps.Other = caps.Total - caps.SzepCard;
 }
 
 }  // namespace Year2024

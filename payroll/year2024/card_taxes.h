@@ -34,6 +34,8 @@ struct TCardTaxTraits : TBaseTraits {
   static constexpr int ParServiceChargeLevy = 25;   // par_felszdijszaz
   static constexpr bool Pre2007Rules = true;
   static constexpr bool HasAllowanceCode10 = true;
+  // Pay-item types of the housing sums: SZÉP card, SZÉP card+.
+  static constexpr std::array<int, 2> HousingTypes = {56, 57};
 
   // The 2024 liability test: quality code "46 " is never liable, and
   // pensioners are excluded only from period "2007" on.
@@ -76,6 +78,13 @@ static_assert(TCardTaxTraits::CategoryBaseAt[0] == PayCardLayout.Field("Allowanc
               TCardTaxTraits::CategoryBaseAt[10] == PayCardLayout.Field("AllowanceBases11and12").Ofs &&
               TCardTaxTraits::CategoryBaseAt[12] == PayCardLayout.Field("AllowanceBase13").Ofs);
 
+static_assert(WageParamNames[28] == "par_szepmax" && WageParamNames[27] == "par_bkivkorlat" &&
+              WageParamNames[TCardTaxTraits::ParServiceChargeLevy] == "par_felszdijszaz" &&
+              WageParamNames[TCardTaxTraits::ParTbjsza] == "par_tbjsza" &&
+              WageParamNames[TCardTaxTraits::ParEkhoBurden] == "par_ekhotehersza" &&
+              WageParamNames[TCardTaxTraits::ParEkhoHealth] == "par_ekhotegjsza" &&
+              WageParamNames[TCardTaxTraits::ParEkhoSocialSecurity] == "par_ekhotbjsza");
+
 // The routines of one 2024 card: TCardTaxes(ed, card.data()).SocialTaxOfCard(), ...
 using TCardTaxes = Payroll::TCardTaxes<TCardTaxTraits>;
 
@@ -87,5 +96,18 @@ bool HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card);
 double ServiceChargeLevyBefore2007(const TEdition& ed, const TPayCardRec& card, double& base);
 double ServiceChargeLevyOfCard(const TEdition& ed, const TPayCardRec& card);
 double EkhoSocialSecurityPartBefore2007(const TEdition& ed, const TPayCardRec& card, double& base);
+
+// Benefit totals of 2024: SZÉP card (type 56), other limited benefits
+// (types 57 and 13), total.
+struct TBenefitTotalsRec {
+  double SzepCard = 0, Other = 0, Total = 0;
+};
+// Group-9 earnings items of every category over the used slots, signed.
+void CollectCategory12Benefits(const TEdition& ed, const TPayCardRec& card, TBenefitTotalsRec& totals);
+void AddBenefitTotals(const TBenefitTotalsRec& totals, TBenefitTotalsRec& target);
+void SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+// The SZÉP-card cap prorated by the days employed in 2024; the other cap is
+// par_bkivkorlat - par_szepmax, not prorated.
+void BenefitYearLimits(const TEdition& ed, const TEmployeeRec& rec, int unused, TBenefitTotalsRec& caps);
 
 }  // namespace Year2024

@@ -29,6 +29,8 @@ struct TCardTaxTraits : TBaseTraits {
   static constexpr int ParEkhoSocialSecurity = 67;  // par_ekhotbjsza
   static constexpr bool Pre2007Rules = false;
   static constexpr bool HasAllowanceCode10 = false;
+  // Pay-item types of the housing sums: SZÉP active, SZÉP card, housing support.
+  static constexpr std::array<int, 3> HousingTypes = {55, 56, 57};
 
   static bool IsSzochoLiableRelation(const Edition& E, std::string_view r, std::string_view q, std::string_view p) {
     return Year2025::IsSzochoLiableRelation(E, r, q, p);
@@ -61,6 +63,11 @@ static_assert(TCardTaxTraits::MinimumBaseModeAt == PayCardLayout.Field("flagWord
               TCardTaxTraits::CategoryBaseAt[0] == PayCardLayout.Field("amounts1706").Ofs + 8 &&
               TCardTaxTraits::CategoryBaseAt[12] == PayCardLayout.Field("amount1828").Ofs);
 
+static_assert(WageParamNames[26] == "par_szepmax" && WageParamNames[27] == "par_szepaktivmax" &&
+              WageParamNames[28] == "par_laktammax" && WageParamNames[TCardTaxTraits::ParTbjsza] == "par_tbjsza" &&
+              WageParamNames[TCardTaxTraits::ParEkhoBurden] == "par_ekhotehersza" &&
+              WageParamNames[TCardTaxTraits::ParEkhoSocialSecurity] == "par_ekhotbjsza");
+
 // The routines of one 2025 card: TCardTaxes(E, card.data()).CategoryTax(1, base, keep), ...
 using TCardTaxes = Payroll::TCardTaxes<TCardTaxTraits>;
 
@@ -70,5 +77,25 @@ using TCardTaxes = Payroll::TCardTaxes<TCardTaxTraits>;
 double SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card);
 // Whether a matching card has any category base.
 bool HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card);
+
+// Benefit totals: SZÉP card (type 56), SZÉP active (55), housing support
+// (57), limited benefit (13), total; as caps only the first three are set.
+struct TBenefitTotalsRec {
+  double SzepCard = 0, SzepActive = 0, Housing = 0, Limited = 0, Total = 0;
+};
+// Group-9 earnings items of category 12 (8) over the used slots, signed.
+void CollectCategory12Benefits(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& totals);
+void CollectCategory8Benefits(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& totals);
+void AddBenefitTotals(const TBenefitTotalsRec& totals, TBenefitTotalsRec& target);
+// The totals of every card of the record's relationship.
+void SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+void SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+// SZÉP and housing items of group 9 by category; true when there is one.
+bool CollectSzepAndHousingItems(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& category8,
+                                TBenefitTotalsRec& category12);
+// The year's SZÉP and housing-support caps of the employee, prorated by the
+// days employed in 2025 and, for housing, by the months before the 35th
+// birthday.
+void BenefitYearLimits(const TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& caps);
 
 }  // namespace Year2025
