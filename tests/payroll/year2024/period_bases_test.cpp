@@ -343,3 +343,122 @@ TEST(EditionDifferences, AllowanceCode10SumsTheGyutanBasesIn2024Only) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pay item of the table: group, type, category and flags.
+template <class Ed>
+void PutItem(Ed& ed, int code, int group, int type, std::uint8_t category, std::initializer_list<int> flags = {}) {
+  Payroll::TPayItemRec r;
+  PutField<std::uint16_t>(r.data(), Payroll::kPayGroup, static_cast<std::uint16_t>(group));
+  PutField<std::uint16_t>(r.data(), Payroll::kPayType, static_cast<std::uint16_t>(type));
+  r.data()[Payroll::kPayCategory.Ofs] = category;
+  for (int f : flags) r.data()[Payroll::PayFlagOfs(f)] = 1;
+  ed.PayItemTable.Put(code, r.Bytes);
+}
+
+template <class K>
+typename K::Card ItemCard(std::string_view rel, std::string_view period,
+                          std::initializer_list<std::pair<const char*, double>> items) {
+  typename K::Card c;
+  c.Fill(0);
+  PutText(c.data(), TField{0, 11}, "00000000001");
+  PutText(c.data(), TField{45, 3}, "20 ");
+  for (std::size_t at : {50, 54, 58}) PutText(c.data(), TField{at, 4}, period);
+  PutText(c.data(), TField{62, 2}, rel);
+  PutText(c.data(), TField{K::PaymentDateAt(), 8}, "00000000");
+  int i = 0;
+  for (const auto& [code, amount] : items) {
+    unsigned char* slot = c.data() + K::ItemsAt() + 27 * static_cast<std::size_t>(i++);
+    PutText(slot, TField{0, 3}, code);
+    PutDouble(slot, 19, amount);
+  }
+  c.data()[K::ReversalAt()] = 'N';
+  return c;
+}
+
+TEST(EditionDifferences, ServiceChargesCarryTheLevyBefore2007AndTheContributionFrom2007) {
+  Year2024::TEdition ed;
+  ed.WageParams.Year = "2024";
+  ed.WageParams.Monthly[25].fill(15);    // par_felszdijszaz
+  ed.WageParams.Monthly[66].fill(18.5);  // par_tbjsza
+  ed.WageParams.Yearly[25] = 15;
+  PutItem(ed, 150, 1, 7, 1, {2});
+  double base = 0;
+  const auto old = ItemCard<Kit2024>("11", "0605", {{"150", 10000}});
+  EXPECT_EQ(Year2024::ServiceChargeLevyBefore2007(ed, old, base), 1500);
+  EXPECT_EQ(base, 10000);
+  EXPECT_EQ(Year2024::ServiceChargeLevyOfCard(ed, old), 1500);
+  EXPECT_EQ(Year2024::TCardTaxes(ed, old.data()).ServiceChargeContribution(base), 0);
+  EXPECT_EQ(base, 0);
+  const auto now = ItemCard<Kit2024>("11", "2405", {{"150", 10000}});
+  EXPECT_EQ(Year2024::ServiceChargeLevyBefore2007(ed, now, base), 0);
+  EXPECT_EQ(Year2024::ServiceChargeLevyOfCard(ed, now), 0);
+  EXPECT_EQ(Year2024::TCardTaxes(ed, now.data()).ServiceChargeContribution(base), 1850);
+  EXPECT_EQ(base, 10000);
+
+  Year2025::TEdition e25;
+  e25.WageParams.Year = "2025";
+  e25.WageParams.Monthly[63].fill(18.5);
+  PutItem(e25, 150, 1, 7, 1, {2});
+  const auto c25 = ItemCard<Kit2025>("11", "2505", {{"150", 10000}});
+  EXPECT_EQ(Year2025::TCardTaxes(e25, c25.data()).ServiceChargeContribution(base), 1850);
+}
+
+TEST(EditionDifferences, EkhoSocialSecurityShareBeforeAndFrom2007) {
+  Year2024::TEdition ed;
+  ed.WageParams.Year = "2024";
+  for (auto [n, v] : {std::pair{69, 10.0}, {70, 2.0}, {71, 3.0}, {72, 5.0}}) {
+    ed.WageParams.Monthly[static_cast<std::size_t>(n)].fill(v);
+    ed.WageParams.Yearly[static_cast<std::size_t>(n)] = v;
+  }
+  double base = 0;
+  auto old = ItemCard<Kit2024>("81", "0605", {});
+  PutDouble(old.data(), Payroll::kCardEkho15Amount, 1500);
+  EXPECT_EQ(Year2024::TCardTaxes(ed, old.data()).EkhoSocialSecurityPart(base), 0);
+  EXPECT_EQ(Year2024::EkhoSocialSecurityPartBefore2007(ed, old, base), 300);  // 3 x 1500 / 15
+  auto now = ItemCard<Kit2024>("81", "2405", {});
+  PutDouble(now.data(), Payroll::kCardEkho15Amount, 1500);
+  EXPECT_EQ(Year2024::TCardTaxes(ed, now.data()).EkhoSocialSecurityPart(base), 500);  // 5 x 1500 / 15
+  EXPECT_EQ(Year2024::EkhoSocialSecurityPartBefore2007(ed, now, base), 0);
+}
+
+TEST(EditionDifferences, BenefitCapsOfAPartYear) {
+  Year2025::TEdition e25;
+  e25.WageParams.Year = "2025";
+  e25.FirmData.Set("berido", "2501");
+  e25.WageParams.Monthly[26].fill(450000);
+  e25.WageParams.Monthly[27].fill(200000);
+  e25.WageParams.Monthly[28].fill(1200000);
+  Year2025::TEmployeeRec r25;
+  r25.Fill(' ');
+  PutText(r25.data(), TField{132, 8}, "19950101");
+  PutText(r25.data(), TField{257, 8}, "20250701");
+  PutText(r25.data(), TField{265, 8}, "00000000");
+  Year2025::TBenefitTotalsRec caps;
+  Year2025::BenefitYearLimits(e25, r25, caps);
+  EXPECT_EQ(caps.SzepCard, RoundDecimals(450000.0 * 184 / 365, 0));
+  EXPECT_EQ(caps.Housing, RoundDecimals(1200000.0 * 184 / 365, 0));
+  // The 35th birthday on 15 April: housing support January to April.
+  PutText(r25.data(), TField{132, 8}, "19900415");
+  PutText(r25.data(), TField{257, 8}, "20200101");
+  Year2025::BenefitYearLimits(e25, r25, caps);
+  EXPECT_EQ(caps.Housing, 400000);
+  EXPECT_EQ(caps.SzepCard, 450000);
+
+  Year2024::TEdition e24;
+  e24.WageParams.Year = "2024";
+  e24.FirmData.Set("berido", "2401");
+  e24.WageParams.Monthly[27].fill(600000);  // par_bkivkorlat
+  e24.WageParams.Monthly[28].fill(450000);  // par_szepmax
+  Year2024::TEmployeeRec r24;
+  r24.Fill(' ');
+  PutText(r24.data(), TField{257, 8}, "20240101");
+  PutText(r24.data(), TField{265, 8}, "20240630");
+  Year2024::TBenefitTotalsRec c24;
+  Year2024::BenefitYearLimits(e24, r24, 0, c24);
+  EXPECT_EQ(c24.SzepCard, RoundDecimals(450000.0 * 182 / 366, 0));
+  EXPECT_EQ(c24.Other, 150000);  // not prorated
+}
+
+}  // namespace
