@@ -152,3 +152,77 @@ TEST_F(PeriodBasesFiles2024Test, ServiceDaysOfAPartTimeEmployeeAtHalfTheMinimum)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Year2024;
+
+TEST_F(PeriodBasesFiles2024Test, ScheduleDayMapDailyHoursAndMinimumPay) {
+  // Schedule 1: working Saturday 18 May, rest day 2 May... of 2024.
+  TWorkScheduleRec s;
+  s.Fill(' ');
+  s.data()[0] = '1';
+  PutText(s.data(), TField{148, 4}, "0518");
+  PutText(s.data(), TField{196, 4}, "0502");
+  for (std::size_t i = 1; i < 12; ++i) {
+    PutText(s.data(), TField{148 + 4 * i, 4}, "0000");
+    PutText(s.data(), TField{196 + 4 * i, 4}, "0000");
+  }
+  ed->WorkSchedules[1] = s;
+  Payroll::YearDayMap map;
+  Payroll::YearDayValues hours;
+  BuildScheduleDayMap(*ed, "2024", '1', map, hours);
+  EXPECT_EQ(map[139], 1);  // Saturday 18 May 2024
+  EXPECT_EQ(map[123], 0);  // Thursday 2 May 2024
+  EXPECT_DOUBLE_EQ(hours[139], 8.0);
+  Payroll::YearDayMap plain;
+  BuildScheduleDayMap(*ed, "2025", '1', plain, hours);  // another year: Monday to Friday only
+  EXPECT_EQ(plain[138], 0);                             // Sunday 18 May 2025
+  EXPECT_EQ(plain[122], 1);                             // Friday 2 May 2025
+
+  TEmployeeRec m = Master("11", "20 ", "20240701", "00000000");
+  PutDouble(m.data(), 71, 20);
+  m.data()[54] = '2';
+  Open(m, {});
+  ed->WageParams.Monthly[par_minber].fill(300000);
+  BuildScheduleDayMap(*ed, "2024", '1', map, hours);
+  Payroll::YearDayValues yearHours, dayHours, pay;
+  DailyMinimumPayOfEmployment(*ed, "2024", m, map, hours, yearHours, dayHours, pay);
+  EXPECT_DOUBLE_EQ(dayHours[184], 4.0);  // Tuesday 2 July
+  EXPECT_DOUBLE_EQ(dayHours[2], 0);      // before the entry
+  EXPECT_DOUBLE_EQ(yearHours[2], 4.0);   // carried back over the year's workdays
+  EXPECT_DOUBLE_EQ(pay[184], 4 * 1725.0);
+  // Mode 2: no hours, every day part-time; nothing for an employment after the year.
+  Payroll::YearDayMap kinds;
+  DailyHoursOfEmployment(*ed, 2, m, map, dayHours, kinds);
+  EXPECT_EQ(kinds[184], 2);
+  EXPECT_EQ(kinds[185], 2);
+  EXPECT_DOUBLE_EQ(dayHours[184], 0);
+  DailyHoursOfEmployment(*ed, 1, Master("11", "20 ", "20250105", "00000000"), map, dayHours, kinds);
+  EXPECT_EQ(kinds[1], 0);
+  EXPECT_EQ(kinds[366], 0);
+}
+
+TEST_F(PeriodBasesFiles2024Test, AllowanceBaseCappedAndTheFullCapOfCode101) {
+  TEmployeeRec m = Master("11", "20 ", "20230101", "00000000");
+  PutDouble(m.data(), 71, 20);
+  PutText(m.data(), TField{386, 3}, "170");
+  PutText(m.data(), TField{389, 8}, "20240101");
+  PutText(m.data(), TField{397, 8}, "20241231");
+  Open(m, {});
+  ed->WageParams.Monthly[par_minber].fill(300000);
+  ed->WageParams.Monthly[29].fill(1.0);
+  double r = -1;
+  SocialTaxAllowance170(*ed, "2405", "2405", m, 0, 0, 350000, r);
+  EXPECT_EQ(r, 300000);
+  SocialTaxAllowance170(*ed, "2405", "2405", m, 300000, 350000, 100000, r);
+  EXPECT_EQ(r, 0);
+  SocialTaxAllowance180(*ed, "2405", "2405", m, 0, 0, 350000, r);  // no period of code 180
+  EXPECT_EQ(r, 0);
+  // Code 101 keeps the full cap for a part-time employee.
+  PutText(m.data(), TField{386, 3}, "101");
+  ProratedSocialTaxAllowance(*ed, "101", 200000, "2405", m, 0, 0, 500000, r);
+  EXPECT_EQ(r, 200000);
+}
+
+}  // namespace
