@@ -10,20 +10,7 @@ bool FindMatchingSubRelationship(const TEdition& E, TSubRelationshipRec& entry) 
                                               [](std::string_view rel) { return IsEmploymentRelation(rel); });
 }
 
-Payroll::TAllowanceEmployee AllowanceEmployeeOf(const TEmployeeRec& rec) {
-  Payroll::TAllowanceEmployee emp;
-  const TField slots = EmployeeLayout.Field("allowancePeriods");
-  for (std::size_t i = 0; i < emp.Slots.size(); ++i) {
-    const auto field = [&](std::string_view name) {
-      return rec.Raw(ElementField(slots, AllowancePeriodLayout.RecLen, i, AllowancePeriodLayout.Field(name)));
-    };
-    emp.Slots[i] = {std::string(field("code")), std::string(field("from")), std::string(field("to"))};
-  }
-  emp.RelationCode = rec.Raw(EmployeeLayout.Field("relCode"));
-  emp.EntryDate = rec.Raw(EmployeeLayout.Field("entryDate"));
-  emp.LeavingDate = rec.Raw(EmployeeLayout.Field("leavingDate"));
-  return emp;
-}
+// AllowanceEmployeeOf is defined once, in allowanceperiods.cpp.
 
 std::string PensionKindCodeOf(const TEmployeeRec& rec) {
   return Payroll::PensionKindCode(rec.Raw(EmployeeLayout.Field("pensionKind")), rec.Raw(EmployeeLayout.Field("relCode")),
