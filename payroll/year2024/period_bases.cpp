@@ -43,6 +43,34 @@ void TwoTierSocialTaxAllowance(TEdition& E, std::string_view code, double cap, d
                                         earlier2, current2, result1, result2);
 }
 
+namespace {
+
+// The reduction of the social contribution tax rate against 19.5 %, in
+// hundred-thousandths of the current rate: (0.195 - r) x 100,000 / r.
+double CutRatioOfPeriod(const TEdition& E, std::string_view period) {
+  const double r = GetWageParam(E, par_szochosza, period) / 100;
+  if (r == 0 || !(0.195 - r > 0)) return 0;
+  return RoundDecimals((0.195 - r) * 100000 / r, 0);
+}
+
+}  // namespace
+
+void SocialTaxAllowance101And102(TEdition& E, std::string_view regimePeriod, std::string_view period,
+                                 const TEmployeeRec& rec, double granted1, double granted2, double earlier1,
+                                 double current1, double earlier2, double current2, double& result1, double& result2,
+                                 double& result3) {
+  result3 = 0;
+  const bool kiva = T::IsKivaPeriod(E, regimePeriod);
+  const double cap = GetWageParam(E, kiva ? 59 : 56, period);
+  const double extraCap = kiva ? 0 : CutRatioOfPeriod(E, period);
+  Payroll::TwoTierSocialTaxAllowance<T>(E, "101", cap, extraCap, period, rec, granted1, granted2, earlier1, current1,
+                                        earlier2, current2, result1, result2);
+  if (kiva && result1 != 0) return;
+  const double cap102 = GetWageParam(E, kiva ? 60 : 56, period);
+  Payroll::ProratedSocialTaxAllowance<T>(E, "102", cap102, period, rec, granted1 + result1 + result2,
+                                         earlier1 + result1 + result2, current1 - result1 - result2, result3);
+}
+
 void OwnerMinimumBases(const TEdition& E, int number, const TEmployeeRec& rec, Payroll::TMonthValues& bases) {
   Payroll::OwnerMinimumBases<T>(E, number, rec, bases);
 }
@@ -86,3 +114,7 @@ void UncoveredDaysMap(TEdition& E, const std::vector<std::string>& lines, Payrol
 }
 
 }  // namespace Year2024
+
+static_assert(Year2024::WageParamNames[56] == "par_gyutanmaxalap" &&
+              Year2024::WageParamNames[59] == "par_gyutan1kivamax" &&
+              Year2024::WageParamNames[60] == "par_gyutan2kivamax");

@@ -158,6 +158,15 @@ void TwoTierSocialTaxAllowance(TEdition& E, std::string_view code, double cap, d
                                double earlier1, double current1, double earlier2, double current2, double& result1,
                                double& result2);
 
+// Codes 101 and 102: result1 and result2 the two tiers of code 101 (cap
+// par_gyutanmaxalap, the second tier up to the cut of the rate against 19.5 %),
+// result3 the base of code 102 on what code 101 leaves; in a KIVA month the
+// KIVA caps and only one of the codes.
+void SocialTaxAllowance101And102(TEdition& E, std::string_view regimePeriod, std::string_view period,
+                                 const TEmployeeRec& rec, double granted1, double granted2, double earlier1,
+                                 double current1, double earlier2, double current2, double& result1, double& result2,
+                                 double& result3);
+
 // --- Minimum contribution bases ----------------------------------------------------
 void OwnerMinimumBases(const TEdition& E, int number, const TEmployeeRec& rec, Payroll::TMonthValues& bases);
 void EmployeeMinimumBases(const TEdition& E, int number, const TEmployeeRec& rec, Payroll::TMonthValues& bases);

@@ -219,6 +219,15 @@ TEST_F(PeriodBasesFiles2024Test, AllowanceBaseCappedAndTheFullCapOfCode101) {
   EXPECT_EQ(r, 0);
   SocialTaxAllowance180(*ed, "2405", "2405", m, 0, 0, 350000, r);  // no period of code 180
   EXPECT_EQ(r, 0);
+  // Code 101 in two tiers: at 13 % the second tier reaches 100,000 x 6.5 / 13.
+  PutText(m.data(), TField{386, 3}, "101");
+  ed->WageParams.Monthly[56].fill(300000);
+  ed->WageParams.Monthly[par_szochosza].fill(13);
+  double r1 = -1, r2 = -1, r3 = -1;
+  SocialTaxAllowance101And102(*ed, "2405", "2405", m, 0, 0, 0, 100000, 0, 200000, r1, r2, r3);
+  EXPECT_EQ(r1, 100000);
+  EXPECT_EQ(r2, 50000);
+  EXPECT_EQ(r3, 0);  // no period of code 102
   // Code 101 keeps the full cap for a part-time employee.
   PutText(m.data(), TField{386, 3}, "101");
   ProratedSocialTaxAllowance(*ed, "101", 200000, "2405", m, 0, 0, 500000, r);
