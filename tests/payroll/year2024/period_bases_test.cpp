@@ -462,3 +462,53 @@ TEST(EditionDifferences, BenefitCapsOfAPartYear) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class K>
+class BothEditionCards : public ::testing::Test {};
+TYPED_TEST_SUITE(BothEditionCards, Kits);
+
+TYPED_TEST(BothEditionCards, TrainingHoursAndEkhoBurden) {
+  using K = TypeParam;
+  typename K::Ed ed;
+  ed.WageParams.Year = K::Year;
+  ed.FirmData.Set("berido", std::string(K::YY) + "01");
+  ed.WageParams.Monthly[static_cast<std::size_t>(K::CardTraits::ParEkhoBurden)].fill(20);
+  PutItem(ed, 848, 1, 0, 1);
+  PutItem(ed, 843, 1, 0, 1);
+  PutItem(ed, 101, 1, 1, 1, {6});
+  const std::string period = std::string(K::YY) + "05";
+  auto card = ItemCard<K>("11", period, {{"848", 0}, {"843", 0}, {"101", 1000}});
+  auto slot = [&](int i) { return card.data() + K::ItemsAt() + 27 * static_cast<std::size_t>(i); };
+  PutDouble(slot(0), 3, 12.7);       // 12 hours
+  PutDouble(slot(1), 11, 1234.567);  // apprentice wages
+  std::int16_t hours = -1;
+  double wages = -1;
+  typename K::Taxes(ed, card.data()).TrainingHoursAndWages(false, hours, wages);
+  EXPECT_EQ(hours, 0);  // training flag not set
+  card.data()[K::CardTraits::TrainingFlagAt] = '1';
+  typename K::Taxes(ed, card.data()).TrainingHoursAndWages(false, hours, wages);
+  EXPECT_EQ(hours, 12);
+  EXPECT_DOUBLE_EQ(wages, 1234.567);  // not rounded on an ordinary card
+  card.data()[K::ReversalAt()] = 'I';
+  typename K::Taxes(ed, card.data()).TrainingHoursAndWages(false, hours, wages);
+  EXPECT_EQ(hours, -12);
+  EXPECT_DOUBLE_EQ(wages, -1234.57);
+  card.data()[K::ReversalAt()] = 'N';
+
+  // EKHO burden of an EKHO employee; with the exempt flag the base stays.
+  auto ekho = ItemCard<K>("81", period, {{"101", 1000}});
+  double base = 0;
+  EXPECT_EQ(typename K::Taxes(ed, ekho.data()).EkhoBurden(base), 200);
+  EXPECT_EQ(base, 1000);
+  ekho.data()[K::CardTraits::EkhoExemptFlagAt] = '1';
+  EXPECT_EQ(typename K::Taxes(ed, ekho.data()).EkhoBurden(base), 0);
+  EXPECT_EQ(base, 1000);
+  // An EKHO pensioner (status 3) from 2007 on: no burden.
+  auto pensioner = ItemCard<K>("83", period, {{"101", 1000}});
+  EXPECT_EQ(typename K::Taxes(ed, pensioner.data()).EkhoBurden(base), 0);
+  EXPECT_EQ(base, 0);
+}
+
+}  // namespace
