@@ -512,3 +512,33 @@ TYPED_TEST(BothEditionCards, TrainingHoursAndEkhoBurden) {
 }
 
 }  // namespace
+
+namespace {
+
+TYPED_TEST(BothEditionCards, KivaBaseItemsAndAllowanceShortfall) {
+  using K = TypeParam;
+  typename K::Ed ed;
+  ed.WageParams.Year = K::Year;
+  ed.FirmData.Set("berido", std::string(K::YY) + "01");
+  ed.FirmData.Set("adoforma", "KIVA");
+  PutItem(ed, 101, 1, 1, 1, {6});   // wage, category 1
+  PutItem(ed, 160, 1, 18, 1, {6});  // property letting: never in the KIVA base
+  PutItem(ed, 818, 1, 0, 3);        // minimum social-tax supplement
+  const std::string period = std::string(K::YY) + "05";
+  const auto employee = ItemCard<K>("11", period, {{"101", 1000}, {"160", 500}, {"818", 70}});
+  const auto member = ItemCard<K>("21", period, {{"101", 1000}, {"160", 500}, {"818", 70}});
+  EXPECT_EQ(typename K::Taxes(ed, employee.data()).KivaBaseOfCard(), 1000);
+  EXPECT_EQ(typename K::Taxes(ed, member.data()).KivaBaseOfCard(), 1070);
+  // A minimum-base card whose category bases fall short of the earnings.
+  auto card = ItemCard<K>("11", period, {{"101", 1000}});
+  PutDouble(card.data(), K::CardTraits::CategoryBaseAt[0], 600);
+  PutField<std::int16_t>(card.data(), TField{K::CardTraits::MinimumBaseModeAt, 2}, 1);
+  double shortfall = -1;
+  EXPECT_EQ(typename K::Taxes(ed, card.data()).KivaAllowanceBases(shortfall), 1000);
+  EXPECT_EQ(shortfall, 400);
+  ed.FirmData.Set("adoforma", "");
+  EXPECT_EQ(typename K::Taxes(ed, card.data()).KivaAllowanceBases(shortfall), 0);
+  EXPECT_EQ(shortfall, 0);
+}
+
+}  // namespace
