@@ -136,7 +136,7 @@ inline constexpr auto PayCardLayout = LayoutFromWidths(2100, {
     {"ExtraBaseSecond", 8},  {"ExtraBaseFirst", 8}, {"ExtraBasesThirdFourth", 16},
     {"byte569", 1},          {"ItemCount", 2},      {"Items", 1080},        {"bytes1652", 39},
     {"EkhoBases", 24},       {"bytes1715", 8},      {"PaymentDate", 8},     {"ReversalFlag", 1},
-    {"bytes1732", 20},       {"AllowanceCode", 2},  {"StoredSocialTax", 8}, {"AllowanceBases1to10", 80},
+    {"bytes1732", 4},        {"CardWeeklyHours", 8}, {"bytes1744", 8},       {"AllowanceCode", 2},  {"StoredSocialTax", 8}, {"AllowanceBases1to10", 80},
     {"bytes1842", 32},       {"AllowanceBases11and12", 16}, {"bytes1890", 16}, {"doubles1906", 16},
     {"byte1922", 1},         {"EkhoExemptFlag", 1}, {"bytes1924", 16},      {"AllowanceBase13", 8},
     {"bytes1948", 23},       {"double1971", 8},     {"TrainingFlag", 1},    {"MinimumBaseMode", 2},

@@ -77,7 +77,9 @@ inline constexpr auto PayCardLayout = LayoutFromOffsets(2100, {
     {"-", 1667, 8},
     {"date1675", 1675, 8},
     {"reversal", 1683, 1},
-    {"-", 1684, 22},
+    {"-", 1684, 4},
+    {"cardWeeklyHours", 1688, 8},   // double, hours.minutes as recorded on the card
+    {"-", 1696, 10},
     {"amounts1706", 1706, 120},
     {"-", 1826, 2},
     {"amount1828", 1828, 8},
