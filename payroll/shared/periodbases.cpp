@@ -65,11 +65,4 @@ int MonthOfPeriod(std::string_view period) {
   return m >= 1 && m <= 12 ? m : 0;
 }
 
-bool IsKivaFirmPeriod(const TFirmRec& firm, std::string_view period) {
-  const std::string_view from = firm.Stored("adoformtol");
-  const std::string_view month = period.size() >= 4 ? period.substr(2, 2) : std::string_view{};
-  const std::string_view regime = (from > "00" && month < from) ? firm.Stored("eadoforma") : firm.Stored("adoforma");
-  return regime == "KIVA";
-}
-
 }  // namespace Payroll

@@ -62,9 +62,6 @@ std::string NextMonthSameDay(std::string_view date);
 void AddMonthFraction(int days, int count, double& total);
 // The month (1..12) of a "YYMM" period, 0 when it is not one.
 int MonthOfPeriod(std::string_view period);
-// The firm's KIVA months: the regime of the period's month by the firm sheet
-// (adoforma from adoformtol on, eadoforma before it).
-bool IsKivaFirmPeriod(const TFirmRec& firm, std::string_view period);
 
 // The daily rate of the cooperative health-service contribution: the monthly
 // amount over 30 days, rounded to tens.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "payroll/shared/cardtaxes.h"
+#include "payroll/year2024/rate_rules.h"
 #include "payroll/year2024/period_bases.h"
 #include "payroll/year2025/firmcodes.h"
 
@@ -37,22 +38,17 @@ struct TCardTaxTraits : TBaseTraits {
   // Pay-item types of the housing sums: SZÉP card, SZÉP card+.
   static constexpr std::array<int, 2> HousingTypes = {56, 57};
 
-  // The 2024 liability test: quality code "46 " is never liable, and
-  // pensioners are excluded only from period "2007" on.
+  // The 2024 liability test (quality "46 " never liable, pensioners excluded
+  // only from period "2007" on).
   static bool IsSzochoLiableRelation(const Edition& E, std::string_view r, std::string_view q, std::string_view p) {
-    if (q == "46 ") return false;
-    if (Year2025::IsKataOwner(E.FirmData, r)) return false;
-    if (Year2025::TaxRegimeOfMonth(E.FirmData, p) == "KIVA") return false;
-    if (MatchCodePattern(r, Year2025::RelGroupD) || MatchCodePattern(q, "120 113")) return false;
-    return !(p >= std::string_view("2007") && IsPensionerRelation(r));
+    return Year2024::IsSzochoLiableRelation(E, r, q, p);
   }
   static bool IsCardContributionWaived(std::string_view p, std::string_view r, unsigned f) {
     return Year2024::IsCardContributionWaived(p, r, f);
   }
   // Full rate % of the amount less the parameter's % of it.
   static double SzochoRateDifference(const Edition& E, int par, double amount, std::string_view p) {
-    return RoundDecimals(GetWageParam(E, par_szochosza, p) / 100 * amount, 0) -
-           RoundDecimals(GetWageParam(E, static_cast<std::int16_t>(par), p) / 100 * amount, 0);
+    return Year2024::SzochoRateDifference(E, static_cast<std::int16_t>(par), amount, p);
   }
   static bool IsKataOwnerOrRelGroupC(const Edition& E, std::string_view r) {
     return Year2024::IsKataOwnerOrRelGroupC(E, r);

@@ -1,3 +1,4 @@
+#include "payroll/year2024/pay_titles.h"
 #include "payroll/year2024/period_bases.h"
 
 namespace Year2024 {
@@ -43,18 +44,6 @@ void TwoTierSocialTaxAllowance(TEdition& E, std::string_view code, double cap, d
                                         earlier2, current2, result1, result2);
 }
 
-namespace {
-
-// The reduction of the social contribution tax rate against 19.5 %, in
-// hundred-thousandths of the current rate: (0.195 - r) x 100,000 / r.
-double CutRatioOfPeriod(const TEdition& E, std::string_view period) {
-  const double r = GetWageParam(E, par_szochosza, period) / 100;
-  if (r == 0 || !(0.195 - r > 0)) return 0;
-  return RoundDecimals((0.195 - r) * 100000 / r, 0);
-}
-
-}  // namespace
-
 void SocialTaxAllowance101And102(TEdition& E, std::string_view regimePeriod, std::string_view period,
                                  const TEmployeeRec& rec, double granted1, double granted2, double earlier1,
                                  double current1, double earlier2, double current2, double& result1, double& result2,
@@ -62,7 +51,7 @@ void SocialTaxAllowance101And102(TEdition& E, std::string_view regimePeriod, std
   result3 = 0;
   const bool kiva = T::IsKivaPeriod(E, regimePeriod);
   const double cap = GetWageParam(E, kiva ? 59 : 56, period);
-  const double extraCap = kiva ? 0 : CutRatioOfPeriod(E, period);
+  const double extraCap = kiva ? 0 : SzochoCutRatio(E, period);
   Payroll::TwoTierSocialTaxAllowance<T>(E, "101", cap, extraCap, period, rec, granted1, granted2, earlier1, current1,
                                         earlier2, current2, result1, result2);
   if (kiva && result1 != 0) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "payroll/shared/periodbases.h"
+#include "payroll/year2024/rate_rules.h"
 #include "payroll/year2024/allowance_rules.h"
 #include "payroll/year2024/calendar.h"
 #include "payroll/year2024/code_rules.h"
@@ -60,7 +61,7 @@ struct TBaseTraits : TPeriodTraits {
   static double PublicWorksMinimumWageOfPeriod(const Edition& E, std::string_view p) {
     return Year2024::PublicWorksMinimumWageOfPeriod(E, p);
   }
-  static bool IsKivaPeriod(const Edition& E, std::string_view p) { return Payroll::IsKivaFirmPeriod(E.FirmData, p); }
+  static bool IsKivaPeriod(const Edition& E, std::string_view p) { return Year2024::IsKivaPeriod(E, p); }
   static void ScheduleSlots(const Edition& E, char digit, std::array<std::string, 12>& saturdays,
                             std::array<std::string, 12>& restDays) {
     TWorkScheduleRec s;
