@@ -102,6 +102,20 @@ struct TCardTaxes {
     return result;
   }
 
+  // The twelve category routines by name, in the categories' fixed order.
+  double CategoryTaxOfVedett(double& base, bool keep) const { return CategoryTax(1, base, keep); }
+  double CategoryTaxOfFeor9(double& base, bool keep) const { return CategoryTax(2, base, keep); }
+  double CategoryTaxOfFeormg(double& base, bool keep) const { return CategoryTax(3, base, keep); }
+  double CategoryTaxOfMpiac1(double& base, bool keep) const { return CategoryTax(4, base, keep); }
+  double CategoryTaxOfMpiac2(double& base, bool keep) const { return CategoryTax(5, base, keep); }
+  double CategoryTaxOfSokgy1(double& base, bool keep) const { return CategoryTax(6, base, keep); }
+  double CategoryTaxOfSokgy2(double& base, bool keep) const { return CategoryTax(7, base, keep); }
+  double CategoryTaxOfRehab(double& base, bool keep) const { return CategoryTax(8, base, keep); }
+  double CategoryTaxOfKozcel(double& base, bool keep) const { return CategoryTax(9, base, keep); }
+  double CategoryTaxOfPhd(double& base, bool keep) const { return CategoryTax(10, base, keep); }
+  double CategoryTaxOfGyutan1(double& base, bool keep) const { return CategoryTax(11, base, keep); }
+  double CategoryTaxOfGyutan2(double& base, bool keep) const { return CategoryTax(12, base, keep); }
+
   double CategoryTaxOfRate(double rate, double& base) const {
     double b = 0, sum = 0;
     for (int k = 1; k <= 12; ++k) {
@@ -513,6 +527,9 @@ struct TCardTaxes {
     if (result == 0) base = 0;
     return result;
   }
+  double MarkedCategory12SocialTax(double& base) const { return Category12SocialTax(base, true); }
+  double UnmarkedCategory12SocialTax(double& base) const { return Category12SocialTax(base, false); }
+
   // The income tax of benefits: grossed up (category 8) or not (12).
   double BenefitIncomeTax(double& base, bool marked, int category, int ratePar, double* housingBase,
                           double* housingTax) const {
