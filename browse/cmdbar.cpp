@@ -32,16 +32,7 @@ void RunChoiceBarEsc(std::string_view words, char& key, int& choice, const std::
   const int row = std::min(WindowBottom0() + 3, static_cast<int>(ScreenRows));
   TMenuBar bar(row);
   const int n = WordCount(words);
-  for (int i = 1; i <= n; ++i) {
-    int pos = 0;
-    std::string w = FindNthWord(words, i, pos).substr(0, 80);
-    if (w.empty()) continue;
-    std::string caption = w.size() > 2 ? w.substr(2) : std::string();
-    std::size_t hot = caption.find(w[0]);
-    if (hot == std::string::npos && w.size() > 1) hot = caption.find(w[1]);
-    if (hot != std::string::npos) caption = caption.substr(0, hot) + "~" + caption[hot] + "~" + caption.substr(hot + 1);
-    AddMenuItem(bar, caption, UpCase852(w[0]), nullptr);
-  }
+  AddChoiceWords(bar, words);
   CentreMenuItems(bar, WindowLeft0() + 1, WindowRight0() + 1);
   ActivateMenuBar(&bar, true);
   TOutputState state;

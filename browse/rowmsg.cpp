@@ -178,11 +178,8 @@ void BuildHotKeyBar(std::unique_ptr<TMenuBar>& bar, std::string_view text, int r
   ActivateMenuBar(bar.get(), true);
 }
 
-void RunChoiceBar(std::string_view words, char& key, int& choice) {
-  int row = std::min(Bottom() + 2, static_cast<int>(ScreenRows));
-  TMenuBar bar(row);
-  int n = WordCount(words);
-  if (choice < 1 || choice > n) choice = 1;
+void AddChoiceWords(TMenuBar& bar, std::string_view words) {
+  const int n = WordCount(words);
   for (int i = 1; i <= n; ++i) {
     int pos = 0;
     std::string w = FindNthWord(words, i, pos).substr(0, 80);
@@ -193,6 +190,14 @@ void RunChoiceBar(std::string_view words, char& key, int& choice) {
     if (hot != std::string::npos) caption = caption.substr(0, hot) + "~" + caption[hot] + "~" + caption.substr(hot + 1);
     AddMenuItem(bar, caption, UpCase852(w[0]), nullptr);
   }
+}
+
+void RunChoiceBar(std::string_view words, char& key, int& choice) {
+  int row = std::min(Bottom() + 2, static_cast<int>(ScreenRows));
+  TMenuBar bar(row);
+  int n = WordCount(words);
+  if (choice < 1 || choice > n) choice = 1;
+  AddChoiceWords(bar, words);
   CentreMenuItems(bar, Left(), Right());
   ActivateMenuBar(&bar, true);
   key = RunMenuBar(bar, choice);

@@ -69,3 +69,8 @@ void BuildHotKeyBar(std::unique_ptr<TMenuBar>& bar, std::string_view text, int r
 // item's key, choice := its number (it starts on choice, or on 1 when out of
 // range).
 void RunChoiceBar(std::string_view words, char& key, int& choice);
+// Adds the items of a choice bar's words to bar as RunChoiceBar shows them:
+// each word's first character (upper-cased) its key, the word from its third
+// character its caption, with the key (or the word's second character) marked
+// as the hot letter.
+void AddChoiceWords(TMenuBar& bar, std::string_view words);

@@ -49,15 +49,6 @@ std::string NamePart(std::string_view name) {
   return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
 }
 
-std::string TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-  return buf;
-}
-
 std::string DateTextOf(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -65,6 +56,8 @@ std::string DateTextOf(std::time_t t) {
   std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
   return buf;
 }
+
+std::string TodayText() { return DateTextOf(std::time(nullptr)); }
 
 // The configured mail program line of prog.res, "" when none. The slot is
 // loaded for the read when the application has not loaded it.

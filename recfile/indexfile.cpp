@@ -24,6 +24,15 @@ void WriteBackPages(TIndexFile& f) {
   f.PageCache.WriteBack([&](std::int32_t pageNo, const std::uint8_t* bytes) { WriteRecord(f.DataFile, pageNo, bytes); });
 }
 
+// Drops the pages of an operation that met damage (or of a handle being
+// opened anew), writing back what the handle kept changed, and forgets the
+// cache.
+void ForgetPages(TIndexFile& f) {
+  DiscardIndexPages(f);
+  WriteBackPages(f);
+  f.PageCache.Clear();
+}
+
 
 // Copies the status of the call into the handle when it ends.
 class TIndexMirror {
@@ -102,13 +111,7 @@ bool Searching(TIndexFile& f, F&& body) {
   } catch (const TIndexDamaged&) {
     damaged = true;
   }
-  if (damaged) {
-    DiscardIndexPages(f);
-    WriteBackPages(f);
-    f.PageCache.Clear();
-  } else {
-    ReleaseIndexPages(f);
-  }
+  if (damaged) ForgetPages(f); else ReleaseIndexPages(f);
   ReleaseSearchLock(f.DataFile, locked);
   ResumeRecordLocking();
   if (damaged) ReportDamaged(f);
@@ -137,13 +140,6 @@ bool ReadIndexedRecord(TIndexFile& f, TDataFile& df, std::int32_t recNo, void* b
 
 TIndexFile::~TIndexFile() { DiscardIndexPages(*this); }
 
-namespace {
-void ForgetPages(TIndexFile& f) {
-  DiscardIndexPages(f);
-  WriteBackPages(f);
-  f.PageCache.Clear();
-}
-}  // namespace
 
 // Every operation has read the header (and with it the change counter)
 // before its first page, so the counter the cache is synced with is the
@@ -353,13 +349,7 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
     full = true;
   }
   f.DataFile.IndexRoot = f.RootPage;
-  if (damaged) {
-    DiscardIndexPages(f);
-    WriteBackPages(f);
-    f.PageCache.Clear();
-  } else {
-    ReleaseIndexPages(f);
-  }
+  if (damaged) ForgetPages(f); else ReleaseIndexPages(f);
   // Damage keeps the mark (one found, or one this change leaves behind).
   if (damaged && (f.DataFile.UpdateMarked || f.DataFile.MarkSeen)) f.DataFile.KeepMark = true;
   if (f.DataFile.KeepMark) {
