@@ -62,11 +62,6 @@ bool IsSzochoLiableRelation(const TEdition& ed, std::string_view rel, std::strin
   return !(period >= "2007" && IsPensionerRelation(rel));
 }
 
-double PercentOf(double amount, double percent) {
-  if (amount == 0 || percent == 0) return 0;
-  return RoundDecimals(amount * (percent / 100), 0);
-}
-
 double SzochoRateDifference(const TEdition& ed, std::int16_t number, double amount, std::string_view period) {
   return PercentOf(amount, GetWageParam(ed, par_szochosza, period)) -
          PercentOf(amount, GetWageParam(ed, number, period));
