@@ -1,10 +1,15 @@
-// Card sums and contribution sums of the 2025 edition on hand-made cards.
+// Card sums, benefit sums and contribution sums of the 2025 edition on
+// hand-made cards, and the walks over an employee's cards in a firm folder.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "core/progpath.h"
+#include "payroll/year2025/card_taxes.h"
 #include "payroll/year2025/cardsums.h"
 #include "payroll/year2025/contributions.h"
+#include "payroll/year2025/yearfiles.h"
+#include "payroll_fixture.h"
 
 namespace {
 
@@ -142,6 +147,116 @@ TEST(Contributions, SickPayShare) {
   c.Reversal();
   EXPECT_EQ(SickPayEmployerShare(E, c.rec, sum), -3000);
   EXPECT_EQ(sum, -9000);
+}
+
+// Earnings items of group 9 with a benefit type (56 SZÉP card, 55 SZÉP
+// active, 57 housing support, 13 limited) and a category; item 175 is a
+// SZÉP card item of another group.
+void AddBenefitItems(TEdition& E) {
+  struct Item {
+    int code;
+    std::int16_t group, type;
+    std::uint8_t category;
+  } items[] = {{171, 9, 56, 8}, {172, 9, 55, 12}, {173, 9, 57, 8}, {174, 9, 13, 12}, {175, 1, 56, 8}};
+  for (const Item& i : items) {
+    Payroll::TPayItemRec item;
+    Payroll::ResetPayItemDraft(item);
+    PutInt16(item.data(), Payroll::kPayGroup.Ofs, i.group);
+    PutInt16(item.data(), Payroll::kPayType.Ofs, i.type);
+    PutInt16(item.data(), Payroll::kPayCategory.Ofs, i.category);
+    Payroll::AddBuiltinPayItem(E.PayItemTable, item, i.code, 'I', 0, "juttatas");
+  }
+}
+
+TEST(BenefitItems, SzepAndHousingByCategoryAndTheCategoryTotals) {
+  TEdition E;
+  AddBenefitItems(E);
+  Card c;
+  c.Item(1, "171", 1000).Item(2, "172", 200).Item(3, "173", 30).Item(4, "174", 4).Item(5, "175", 5000);
+  TBenefitTotalsRec cat8, cat12;
+  ASSERT_TRUE(CollectSzepAndHousingItems(E, c.rec, cat8, cat12));
+  EXPECT_EQ(cat8.SzepCard, 1000);  // item 175 is of group 1: not a benefit
+  EXPECT_EQ(cat8.Housing, 30);
+  EXPECT_EQ(cat12.SzepActive, 200);
+  EXPECT_EQ(cat12.Limited, 0);  // the limited benefit is no SZÉP or housing item
+  TBenefitTotalsRec t;
+  CollectCategory12Benefits(E, c.rec, t);
+  EXPECT_EQ(t.SzepActive, 200);
+  EXPECT_EQ(t.Limited, 4);
+  EXPECT_EQ(t.Total, 204);
+  CollectCategory8Benefits(E, c.rec, t);
+  EXPECT_EQ(t.Total, 1030);
+  // A reversal card gives every sum with its sign turned.
+  c.Reversal();
+  ASSERT_TRUE(CollectSzepAndHousingItems(E, c.rec, cat8, cat12));
+  EXPECT_EQ(cat8.SzepCard, -1000);
+  CollectCategory8Benefits(E, c.rec, t);
+  EXPECT_EQ(t.Total, -1030);
+  // Only a limited benefit: no SZÉP or housing item on the card.
+  Card limited;
+  limited.Item(1, "174", 4);
+  EXPECT_FALSE(CollectSzepAndHousingItems(E, limited.rec, cat8, cat12));
+  EXPECT_EQ(cat12.Total, 0);
+}
+
+// The cards of employee 00000000007 in karton.dat (key: id + month +
+// relationship number + 2 characters).
+class CardWalk2025Test : public FirmFolderTest {
+ protected:
+  void SetUp() override {
+    FirmFolderTest::SetUp();
+    OpenPayCardFiles(E);
+    ASSERT_TRUE(OpOk);
+    E.FirmData.Set("berido", "2503");
+    rec.Fill(' ');
+    rec.Set("id", "00000000007");
+    rec.Set("relNo", "0001");
+    rec.Set("relCode", "11");
+  }
+  void TearDown() override {
+    ClosePayCardFiles(E);
+    FirmFolderTest::TearDown();
+  }
+  void Add(Card& c, std::string_view month, std::string_view relNo = "0001") {
+    c.rec.SetText(TField{0, 11}, "00000000007");
+    c.rec.SetText(TField{41, 4}, relNo);
+    c.rec.SetText(TField{50, 4}, month);
+    Store(E.PayCardFile, c.rec, {{&E.PayCardIndex, {TField{0, 11}, TField{50, 4}, TField{41, 4}, TField{45, 2}}}});
+  }
+  TEmployeeRec rec;
+};
+
+TEST_F(CardWalk2025Test, MonthItemsAndBenefitsOfTheRelationshipsCards) {
+  SetProgramDir(dir_ + "/elsewhere");
+  PayCardSumsInit(E);
+  EXPECT_EQ(E.StartupProgramDir, dir_ + "/elsewhere");
+  AddBenefitItems(E);
+  Card march, reversed, otherRel, otherCode, april;
+  march.Item(1, "841", 100).Item(2, "846", 50).Item(3, "171", 1000);
+  reversed.Item(1, "841", 30).Item(2, "171", 400).Reversal();
+  otherRel.Item(1, "841", 1000).Item(2, "171", 9000);
+  otherCode.Item(1, "841", 2000);
+  otherCode.rec.SetText(Payroll::kCardRelCode, "12");
+  april.Item(1, "841", 7);
+  Add(march, "2503");
+  Add(reversed, "2503");
+  Add(otherRel, "2503", "0002");
+  Add(otherCode, "2503");
+  Add(april, "2504");
+  struct Case {
+    int month;
+    double fixed, nfa;
+  } cases[] = {{3, 70, 50}, {4, 7, 0}, {5, 0, 0}, {13, 0, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SumMonthFixedHealthService(E, rec, c.month), c.fixed) << c.month;
+    EXPECT_EQ(SumMonthFixedHealthServiceNfa(E, rec, c.month), c.nfa) << c.month;
+  }
+  // The benefits of every card of the relationship, a reversal netted out.
+  TBenefitTotalsRec totals;
+  SumEmployeeCategory8Benefits(E, rec, totals);
+  EXPECT_EQ(totals.SzepCard, 600);
+  SumEmployeeCategory12Benefits(E, rec, totals);
+  EXPECT_EQ(totals.Total, 0);
 }
 
 }  // namespace
