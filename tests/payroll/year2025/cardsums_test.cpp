@@ -199,6 +199,67 @@ TEST(BenefitItems, SzepAndHousingByCategoryAndTheCategoryTotals) {
   EXPECT_EQ(cat12.Total, 0);
 }
 
+// The benefit taxes of one card: the marked and the unmarked items apart,
+// flag 6 asked by the social tax only, category 8 grossed up by 18 %,
+// category 12 not; housing items (type 57) also on their own.
+TEST(BenefitItems, BenefitTaxesOfMarkedAndUnmarkedItems) {
+  TEdition E;
+  E.WageParams.Year = "2025";
+  E.WageParams.Yearly[10] = 18;       // par_jutadoalapkiegsza, a yearly parameter
+  E.WageParams.Monthly[21].fill(15);  // par_muszjakulcs
+  E.WageParams.Monthly[22].fill(9);   // par_kedvmuszjakulcs
+  E.WageParams.Monthly[23].fill(13);  // par_szochosza
+  struct Item {
+    int code;
+    std::int16_t type;
+    std::uint8_t category;
+    std::uint16_t flags;
+  } items[] = {{181, 56, 8, 32}, {182, 1, 8, 32}, {183, 1, 8, 0}, {184, 1, 12, 32}, {185, 57, 8, 32}};
+  for (const Item& i : items) {
+    Payroll::TPayItemRec item;
+    Payroll::ResetPayItemDraft(item);
+    PutInt16(item.data(), Payroll::kPayGroup.Ofs, 9);
+    PutInt16(item.data(), Payroll::kPayType.Ofs, i.type);
+    PutInt16(item.data(), Payroll::kPayCategory.Ofs, i.category);
+    Payroll::AddBuiltinPayItem(E.PayItemTable, item, i.code, 'I', i.flags, "juttatas");
+  }
+  E.MarkedPayItemCodes = "181 ";
+  Card c;
+  c.Item(1, "181", 10000).Item(2, "182", 20000).Item(3, "183", 5000).Item(4, "184", 1000);
+  const TCardTaxes t(E, c.rec.data());
+  double base = -1, hb = -1, ht = -1;
+  EXPECT_EQ(t.MarkedBenefitSocialTax(base), 1534);  // 13 % of 11,800
+  EXPECT_EQ(base, 11800);
+  EXPECT_EQ(t.MarkedBenefitIncomeTax(base), 1770);  // 15 % of 11,800; the base stays ungrossed
+  EXPECT_EQ(base, 10000);
+  EXPECT_EQ(t.UnmarkedBenefitSocialTax(base, hb, ht), 3068);  // item 183 lacks flag 6
+  EXPECT_EQ(base, 23600);
+  EXPECT_EQ(hb, 0);
+  EXPECT_EQ(t.UnmarkedBenefitIncomeTax(base, hb, ht), 4425);  // 15 % of 25,000 x 1.18
+  EXPECT_EQ(base, 25000);
+  EXPECT_EQ(t.UnmarkedCategory12SocialTax(base), 130);
+  EXPECT_EQ(t.MarkedCategory12SocialTax(base), 0);
+  EXPECT_EQ(base, 0);
+  EXPECT_EQ(t.UnmarkedCategory12IncomeTax(base), 90);  // the reduced rate, not grossed up
+  EXPECT_EQ(base, 1000);
+
+  Card housing;
+  housing.Item(1, "185", 1000);
+  const TCardTaxes h(E, housing.rec.data());
+  EXPECT_EQ(h.UnmarkedBenefitSocialTax(base, hb, ht), 153);
+  EXPECT_EQ(hb, 1180);
+  EXPECT_EQ(ht, 153);
+  EXPECT_EQ(h.UnmarkedBenefitIncomeTax(base, hb, ht), 177);
+  EXPECT_EQ(hb, 1000);
+  EXPECT_EQ(ht, 177);
+
+  // A KIVA month has no social tax on benefits; the income tax stays.
+  E.FirmData.Set("adoforma", "KIVA");
+  EXPECT_EQ(t.MarkedBenefitSocialTax(base), 0);
+  EXPECT_EQ(base, 0);
+  EXPECT_EQ(t.MarkedBenefitIncomeTax(base), 1770);
+}
+
 // The cards of employee 00000000007 in karton.dat (key: id + month +
 // relationship number + 2 characters).
 class CardWalk2025Test : public FirmFolderTest {

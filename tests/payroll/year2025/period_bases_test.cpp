@@ -1,6 +1,6 @@
 // The 2025 allowance bases prorated by hours, the cooperative members'
 // health-service contribution, and the headcount and uncovered days over a
-// small firm folder.
+// small firm folder, and the service days of a part-time employee.
 #include "payroll/year2025/period_bases.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ class PeriodBases2025Test : public FirmFolderTest {
     FirmFolderTest::SetUp();
     OpenEmployeeFiles(E);
     OpenAbsenceFiles(E);
+    OpenPayCardFiles(E);
     E.WageParams.Year = "2025";
     E.FirmData.Set("berido", "2501");
     E.WageParams.Monthly[kParMinimumWage].fill(290800);
@@ -25,6 +26,7 @@ class PeriodBases2025Test : public FirmFolderTest {
     E.WageParams.Yearly[24] = 11800;
   }
   void TearDown() override {
+    ClosePayCardFiles(E);
     CloseAbsenceFiles(E);
     CloseEmployeeFiles(E);
     FirmFolderTest::TearDown();
@@ -146,6 +148,38 @@ TEST_F(PeriodBases2025Test, UncoveredDaysOfTheYear) {
   EXPECT_EQ(map[13], 0);
   EXPECT_EQ(map[32], 1);  // 1 February: no line covers it
   EXPECT_EQ(map[365], 1);
+}
+
+// Half the month's minimum earned at 20 hours a week: the counted days are
+// halved (upwards), the full-value absence days kept.
+TEST_F(PeriodBases2025Test, ServiceDaysOfAPartTimeEmployeeAtHalfTheMinimum) {
+  E.WageParams.Monthly[kParMinimumWage].fill(300000);
+  TEmployeeRec m = Record("11", "20240101", "00000000");
+  PutDouble(m.data(), 71, 20);
+  // One card of March 2025 made in March, with half the month's minimum.
+  TPayCardRec card;
+  card.Fill(' ');
+  PutText(card.data(), TField{0, 11}, "00000000007");
+  PutText(card.data(), TField{41, 4}, "0001");
+  PutText(card.data(), TField{50, 4}, "2503");
+  PutText(card.data(), TField{58, 4}, "2503");
+  PutDouble(card.data(), 497, 150000);
+  PutDouble(card.data(), TBaseTraits::CardFurtherEarningsAt, 0);
+  PutDouble(card.data(), TBaseTraits::CardWeeklyHoursAt, 20);
+  PutInt16(card.data(), 530, 0);
+  Store(E.PayCardFile, card, {{&E.PayCardIndex, {TField{0, 11}, TField{50, 4}, TField{41, 4}, TField{45, 2}}}});
+  AddAbsence("11", "20250305", "20250306");  // full-value days
+  AddAbsence("02", "20250310", "20250310");  // a code below 10 counts nowhere
+  // March: 29 counted days and 2 full-value absence days; 2 + ceil(29 x 0.5).
+  EXPECT_EQ(ServiceDaysOfMonth(E, "20250315", "2503", false, m), 2 + 15);
+  // A company member is left out.
+  EXPECT_EQ(ServiceDaysOfMonth(E, "20250315", "2503", false, Record("21", "20240101", "00000000")), 0);
+  std::int16_t full = 0;
+  // One card's earnings in a whole year: reduced.
+  const std::int16_t reduced = ProportionalServiceDays(E, "2025", m, full);
+  EXPECT_EQ(full, 365);
+  EXPECT_GT(reduced, 2);
+  EXPECT_LT(reduced, 365);
 }
 
 }  // namespace
