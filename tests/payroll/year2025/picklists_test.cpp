@@ -242,4 +242,35 @@ TEST_F(EmployeeByNameTest, OtherRelationshipsOfOneEmployeeAndAMonth) {
   }
 }
 
+// The loaded work schedules as a menu, opening on the start digit's.
+TEST_F(EmployeeByNameTest, WorkScheduleMenuOfTheLoadedSchedules) {
+  TWorkScheduleRec rec;
+  EXPECT_FALSE(PickWorkSchedule(folder.E, "1", 10, 5, rec));  // none loaded: no menu
+  for (int d : {2, 5}) {
+    TWorkScheduleRec& s = folder.E.WorkSchedules[static_cast<std::size_t>(d)];
+    s.Fill(' ');
+    s.data()[0] = static_cast<unsigned char>('0' + d);
+    PutText(s.data(), WorkScheduleLayout.Field("name"), d == 2 ? "Kettes" : "Otos");
+  }
+  struct Case {
+    std::string_view start;
+    std::vector<std::string> keys;
+    bool chosen;
+    char digit;
+  } cases[] = {
+      {"5", {keys::Enter}, true, '5'},
+      {"5", {keys::Up, keys::Enter}, true, '2'},
+      {"", {keys::Enter}, true, '2'},
+      {"7", {keys::Enter}, true, '2'},  // not loaded: the first one
+      {"5", {keys::Esc}, false, ' '},
+  };
+  for (const Case& c : cases) {
+    std::int64_t t = io.NowMs();
+    for (const auto& k : c.keys) io.TypeAt(t += 200, k);
+    rec.Fill(' ');
+    ASSERT_EQ(PickWorkSchedule(folder.E, c.start, 10, 5, rec), c.chosen) << c.start;
+    if (c.chosen) EXPECT_EQ(rec.data()[0], c.digit) << c.start;
+  }
+}
+
 }  // namespace
