@@ -1,7 +1,8 @@
 # One static library per subsystem. Every library has a level (platform 0,
-# core 1, screen 2, recfile 3, browse 4, payroll2025 5/6, payroll2024 7/8,
-# newyear 9, print 10) and may link only libraries of a lower level; a link
-# against an equal or higher level stops the configuration.
+# core 1, screen 2, recfile 3, browse 4, payroll_shared 5, payroll2025 and
+# payroll2024 6 (siblings), newyear 9, print 10) and may link only libraries
+# of a lower level; a link against an equal or higher level stops the
+# configuration.
 #
 #   mrv_subsystem(NAME core LEVEL 1 DEPS platform [LIBS pugixml::pugixml])
 #

@@ -43,6 +43,12 @@ void CopyParameterValue(const std::string& oldLine, std::string& newLine, std::s
   newLine += oldLine.substr(mark + 1) + " ";
 }
 
+int MergeParameterLine(const std::string& oldLine, std::vector<std::string>& body, std::size_t valueColumn) {
+  const int b = FindParameterLine(body, ParameterLineKey(oldLine));
+  if (b > 0) CopyParameterValue(oldLine, body[static_cast<std::size_t>(b - 1)], valueColumn);
+  return b;
+}
+
 TMergeResult MergeParameterFile(std::string_view target, std::string_view templ, TMergeOutput output) {
   if (!platform::FileExists(target) || !platform::FileExists(templ)) return TMergeResult::kSkipped;
   std::vector<std::string> templLines;
@@ -88,8 +94,7 @@ TMergeResult MergeParameterFile(std::string_view target, std::string_view templ,
     }
   }
   for (const auto& a : oldBody) {
-    const int b = FindParameterLine(body, ParameterLineKey(a));
-    if (b > 0) CopyParameterValue(a, body[b - 1], valueColumn);
+    MergeParameterLine(a, body, valueColumn);
   }
 
   std::vector<std::string> out = header;

@@ -41,5 +41,9 @@ TMergeResult MergeParameterFile(std::string_view target, std::string_view templ,
 // appended to the template line, with a '*' placed in valueColumn (1-based)
 // when the template line has none beyond its first column.
 void CopyParameterValue(const std::string& oldLine, std::string& newLine, std::size_t valueColumn);
+// One old line merged into the template body: its value copied
+// (CopyParameterValue) into the first body line of its key. The 1-based
+// number of that line; 0 when no body line has the key (the body unchanged).
+int MergeParameterLine(const std::string& oldLine, std::vector<std::string>& body, std::size_t valueColumn);
 
 }  // namespace NewYear

@@ -8,7 +8,7 @@
 #include "core/strutil.h"
 #include "payroll/shared/codepattern.h"
 #include "payroll/shared/monthcalc.h"
-#include "payroll/year2025/codematch.h"
+#include "payroll/shared/relcodes.h"
 
 namespace Payroll {
 
@@ -65,9 +65,9 @@ bool MonthBounds(std::string_view period, std::string& first, std::string& last)
 
 bool PassesRelationGate(std::string_view code, std::string_view rel) {
   if (KindOf(code) == "22")
-    return Year2025::IsEmploymentRelation(rel) || Year2025::IsMemberRelation(rel) ||
-           Year2025::IsSoleTraderRelation(rel);
-  return Year2025::IsEmploymentRelation(rel);
+    return IsEmploymentRelation(rel) || IsMemberRelation(rel) ||
+           IsSoleTraderRelation(rel);
+  return IsEmploymentRelation(rel);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ bool AllowancePeriodInMonth(const TAllowanceRules& rules, std::string_view code,
 
 bool IsAllowanceMonth(const TAllowanceRules& rules, std::string_view code, std::string_view period,
                       const TAllowanceEmployee& emp) {
-  if (MatchCodePattern(emp.RelationCode, Year2025::RelGroupD)) return false;
+  if (MatchCodePattern(emp.RelationCode, RelGroupD)) return false;
   if (!PassesRelationGate(code, emp.RelationCode)) return false;
   std::string from, to;
   return AllowancePeriodInMonth(rules, code, period, emp, from, to);
@@ -195,7 +195,7 @@ bool AllowanceReachesMonthEnd(const TAllowanceRules& rules, std::string_view kin
 
 std::string AllowanceCodeOfMonth(const TAllowanceRules& rules, const TAllowanceEmployee& emp,
                                  std::string_view period) {
-  if (Year2025::IsEkhoRelation(emp.RelationCode)) return "30";
+  if (IsEkhoRelation(emp.RelationCode)) return "30";
   for (int i = 1;; ++i) {
     const std::string kind = NthField(rules.MonthKindOrder, ' ', i);
     if (kind.empty()) break;
@@ -218,7 +218,7 @@ std::string SelectRulePeriodByDate(const TAllowanceRules& rules, std::string_vie
 std::string PensionKindCode(std::string_view storedKind, std::string_view relationCode, std::string_view entryDate,
                             std::string_view pensionDate, char pensionFlag) {
   if (storedKind > "00") return std::string(storedKind);
-  if (!IsDateSet(entryDate) || !Year2025::IsPensionerRelation(relationCode)) return "00";
+  if (!IsDateSet(entryDate) || !IsPensionerRelation(relationCode)) return "00";
   if (pensionDate <= entryDate) return "08";
   return pensionFlag == 'I' ? "00" : "07";
 }

@@ -6,7 +6,7 @@
 #include "core/numtext.h"
 #include "core/strutil.h"
 #include "payroll/shared/monthcalc.h"
-#include "payroll/year2025/codematch.h"
+#include "payroll/shared/relcodes.h"
 #include "recfile/engine_status.h"
 
 namespace Payroll {
@@ -33,7 +33,7 @@ std::int16_t AgeInYear(const TLeaveYear& year, std::string_view birthDate) {
 }
 
 bool IsLeaveEligible(const TLeaveYear& year, std::string_view rel, std::string_view qual) {
-  return Year2025::IsLeaveEligibleRelation(rel, qual) || (year.Quality46HasLeave && qual == kQuality46);
+  return IsLeaveEligibleRelation(rel, qual) || (year.Quality46HasLeave && qual == kQuality46);
 }
 
 std::int16_t ChildrenExtra(std::int16_t children, std::int16_t disabled) {
@@ -127,8 +127,8 @@ std::int16_t ProRataAnnualLeave(const TLeaveYear& year, TDataFile& absenceFile, 
                                 std::string_view EntryDate, std::string_view LeavingDate,
                                 const TLeaveEntitlementRec& Leave) {
   if (EntryDate <= kNoDate) return 0;
-  if (!Year2025::IsEmploymentRelation(RelCode) && !Year2025::IsEkhoEmployment(RelCode, QualCode) &&
-      !Year2025::IsEfoWork(RelCode, QualCode))
+  if (!IsEmploymentRelation(RelCode) && !IsEkhoEmployment(RelCode, QualCode) &&
+      !IsEfoWork(RelCode, QualCode))
     return 0;
   const std::string from(EntryDate > year.YearStart ? EntryDate : year.YearStart);
   const std::string to(HasDate(LeavingDate) && LeavingDate < year.YearEnd ? LeavingDate : year.YearEnd);
@@ -196,7 +196,7 @@ std::int16_t ProRataFifteenDays(const TLeaveYear& year, std::string_view RelCode
   int days = 0;
   if (year.Quality46HasLeave && QualCode == kQuality46)
     days = 10;
-  else if (Year2025::IsEmploymentRelation(RelCode) || Year2025::IsEkhoEmployment(RelCode, QualCode))
+  else if (IsEmploymentRelation(RelCode) || IsEkhoEmployment(RelCode, QualCode))
     days = 15;
   else
     return 0;

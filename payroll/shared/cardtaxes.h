@@ -172,6 +172,12 @@ struct TCardTaxes {
     base = Signed(SocialTaxBase());
     return result;
   }
+  // SocialTaxByBase without its base: 0 in a KIVA month.
+  double SocialTaxOfCardByBase() const {
+    if (Kiva()) return 0;
+    double base = 0;
+    return SocialTaxByBase(base);
+  }
 
   double SocialTaxOfCard() const {
     if (Kiva()) return 0;

@@ -2,7 +2,7 @@
 
 #include "core/datetext.h"
 #include "core/numtext.h"
-#include "payroll/year2025/periodcalc.h"
+#include "payroll/shared/periodmath.h"
 
 namespace Payroll {
 
@@ -31,7 +31,7 @@ void AddSegmentHours(const std::vector<TLeaveSegment>& segments, double baseDays
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const TLeaveSegment& g = segments[i];
     const double share = (DaysBetween(g.To, g.From) + 1) / total;
-    const double perDay = Year2025::HoursMinutesToDecimal(g.WeeklyHours) * 8 / 40;
+    const double perDay = HoursMinutesToDecimal(g.WeeklyHours) * 8 / 40;
     double leaveDays = RoundDecimals(baseDays * share, 2);
     double sickDays = RoundDecimals(sickYearDays * share, 2);
     leaveSum += leaveDays;
@@ -43,7 +43,7 @@ void AddSegmentHours(const std::vector<TLeaveSegment>& segments, double baseDays
     double leaveHours = RoundDecimals(perDay * leaveDays, 2);
     if (i == 0) {
       if (carriedHoursHm > 0)
-        leaveHours += Year2025::HoursMinutesToDecimal(carriedHoursHm);
+        leaveHours += HoursMinutesToDecimal(carriedHoursHm);
       else if (carriedDays > 0)
         leaveHours += RoundDecimals(perDay * carriedDays, 2);
     }

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "payroll/year2025/periodcalc.h"
+#include "payroll/shared/periodmath.h"
 
 namespace Payroll {
 
 double DailyHoursOfWeekly(double weeklyHours) {
   if (weeklyHours <= 0) return 8.0;
-  const double h = Year2025::HoursMinutesToDecimal(weeklyHours) / 5;
+  const double h = HoursMinutesToDecimal(weeklyHours) / 5;
   return h > 8.0 ? 8.0 : h;
 }
 

@@ -20,6 +20,9 @@
 //   static std::string PensionKindCode(const Rec&);
 //   static bool CollectAllowancePeriods(std::string_view code, const Rec&, std::int16_t& count,
 //                                       std::string& fromList, std::string& toList);
+//   static bool IsEmploymentRelation(std::string_view rel), IsMemberRelation(...),
+//               IsEkhoRelation(...), IsPensionerRelation(...);  the edition's
+//                                             relationship tests
 //
 // Fields at the same offset in both editions' records are named here. The
 // builders read idok.dat / dt.dat through the record engine and move the
@@ -34,7 +37,6 @@
 #include "core/recfield.h"
 #include "core/strutil.h"
 #include "payroll/shared/subrel.h"
-#include "payroll/year2025/codematch.h"
 #include "payroll/shared/codepattern.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
@@ -90,10 +92,10 @@ void SubRelationshipFromRecord(const typename T::Rec& rec, TSubRelationshipRec& 
   entry.WeeklyHours = 0;
   entry.AllowanceCode.Set("00");
   entry.PensionCode.Set(T::PensionKindCode(rec));
-  if (Year2025::IsEmploymentRelation(rel) || Year2025::IsMemberRelation(rel) ||
+  if (T::IsEmploymentRelation(rel) || T::IsMemberRelation(rel) ||
       MatchCodePattern(qual, kHoursQualities) || (quality46Hours && qual == "46 "))
     entry.WeeklyHours = GetDouble(r, kRecWeeklyHoursAt);
-  if (Year2025::IsEkhoRelation(rel)) entry.AllowanceCode.Set("30");
+  if (T::IsEkhoRelation(rel)) entry.AllowanceCode.Set("30");
 }
 
 // Every allowance period of the record, pair by pair, applied to `list` as
@@ -145,7 +147,7 @@ void BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
 
   TSubRelationshipRec first;
   SubRelationshipFromRecord<T>(r, first, T::Quality46FirstSpanHours);
-  if (Year2025::IsEkhoRelation(RawText(r.data(), kRecRelationCode))) {
+  if (T::IsEkhoRelation(RawText(r.data(), kRecRelationCode))) {
     first.AllowanceCode.Set("30");
     AppendSpan(table, first);
   } else {
@@ -238,7 +240,7 @@ void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecor
   const std::string_view keptType = RawText(kept.data(), T::PeriodType);
   if (keptType == "00" || keptType == "01") {
     const std::string prefix = "02" + relationshipKey(kept);
-    const bool keptPensioner = Year2025::IsPensionerRelation(RawText(kept.data(), kRecRelationCode));
+    const bool keptPensioner = T::IsPensionerRelation(RawText(kept.data(), kRecRelationCode));
     std::string k = prefix;
     std::int32_t no = 0;
     FindKeyOrNext(index, no, k);
@@ -246,7 +248,7 @@ void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecor
       ReadRecord(T::PeriodFile(ed), no, buf.data());
       last = buf;
       if (RecordLive &&
-          (Year2025::IsPensionerRelation(RawText(buf.data(), kRecRelationCode)) != keptPensioner ||
+          (T::IsPensionerRelation(RawText(buf.data(), kRecRelationCode)) != keptPensioner ||
            RawText(buf.data(), T::PensionKind) != RawText(kept.data(), T::PensionKind))) {
         TSubRelationshipRec s;
         SubRelationshipFromRecord<T>(buf, s);

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "core/numtext.h"
-#include "payroll/year2025/periodcalc.h"
+#include "payroll/shared/periodmath.h"
 
 namespace Payroll {
-
-using Year2025::HoursMinutesToDecimal;
 
 double DailyWorkHours(double weeklyHours, const std::optional<TScheduleHours>& schedule) {
   if (weeklyHours > 0) return HoursMinutesToDecimal(weeklyHours) / 5;
@@ -24,7 +22,7 @@ double MonthWorkHours(double weeklyHours, const std::optional<TScheduleHours>& s
     const double hours = m >= 1 && m <= 12 ? schedule->MonthHours[static_cast<std::size_t>(m - 1)] : norm;
     return hours * d / divisor;
   }
-  return m > 0 ? Year2025::WeekdaysInMonth(period) * d : 176 * d / 8;
+  return m > 0 ? WeekdaysInMonth(period) * d : 176 * d / 8;
 }
 
 void QuantityToHoursAndDays(double amount, double weeklyHours, std::int16_t unit,

@@ -11,7 +11,7 @@
 #include "payroll/shared/cardtaxes.h"
 #include "payroll/year2024/rate_rules.h"
 #include "payroll/year2024/period_bases.h"
-#include "payroll/year2025/firmcodes.h"
+#include "payroll/year2024/code_rules.h"
 
 namespace Year2024 {
 

@@ -3,7 +3,7 @@
 #include "core/recfield.h"
 #include "payroll/shared/workhours.h"
 #include "payroll/year2024/edition.h"
-#include "payroll/year2025/firmcodes.h"
+#include "payroll/shared/firmregime.h"
 
 namespace Year2024 {
 namespace {
@@ -29,7 +29,7 @@ std::optional<Payroll::TScheduleHours> ScheduleOf(const TEdition& ed, char digit
 }  // namespace
 
 bool IsLeaveEligibleRelation(std::string_view rel, std::string_view qual) {
-  return Year2025::IsLeaveEligibleRelation(rel, qual) || qual == kQuality46;
+  return Payroll::IsLeaveEligibleRelation(rel, qual) || qual == kQuality46;
 }
 
 bool IsTbjLiableRelation(std::string_view rel, std::string_view qual, std::string_view period) {
@@ -65,13 +65,13 @@ bool IsPre2007RelOutsideGroupF(std::string_view rel, std::string_view qual, std:
   return true;
 }
 
-bool IsKataPeriod(const TEdition& ed, std::string_view period) { return Year2025::IsKataPeriod(ed.FirmData, period); }
-bool IsKataOwner(const TEdition& ed, std::string_view rel) { return Year2025::IsKataOwner(ed.FirmData, rel); }
+bool IsKataPeriod(const TEdition& ed, std::string_view period) { return Payroll::IsKataPeriod(ed.FirmData, period); }
+bool IsKataOwner(const TEdition& ed, std::string_view rel) { return Payroll::IsKataOwner(ed.FirmData, rel); }
 bool IsNonKataOwnerMainRelation(const TEdition& ed, std::string_view rel) {
-  return Year2025::IsNonKataOwnerMainRelation(ed.FirmData, rel);
+  return Payroll::IsNonKataOwnerMainRelation(ed.FirmData, rel);
 }
 bool IsKataOwnerOrRelGroupC(const TEdition& ed, std::string_view rel) {
-  return Year2025::IsKataOwnerOrRelGroupC(ed.FirmData, rel);
+  return Payroll::IsKataOwnerOrRelGroupC(ed.FirmData, rel);
 }
 
 bool IsKataOwnerOrRelGroupCOrPensioner(const TEdition& ed, std::string_view rel, std::string_view period) {
@@ -84,7 +84,7 @@ bool IsNonKataCoopMemberRelation(const TEdition& ed, std::string_view rel, std::
 }
 
 bool IsInsuredNonPensionerRelation(const TEdition& ed, std::string_view rel) {
-  return Year2025::IsNonPensionerNonGroupCRelation(ed.FirmData, rel);
+  return Payroll::IsNonPensionerNonGroupCRelation(ed.FirmData, rel);
 }
 
 double DailyWorkHours(const TEdition& ed, double weeklyHours, char scheduleDigit) {

@@ -3,8 +3,9 @@
 // ("YYMM"), the firm-regime tests over ed.FirmData, the date, hour and
 // retirement helpers, and the identifier checks.
 //
-// The pattern lists and most tests are those of the 2025 edition (one
-// implementation, named here as this edition names them). What the 2024
+// The pattern lists and most tests are those both years state alike
+// (payroll/shared/relcodes.h, periodmath.h), named here as this edition
+// names them. What the 2024
 // rules state differently is below: RelGroupE and RelGroupF and the tests of
 // periods before 2007, quality "46 " (a pre-2007 relationship with leave),
 // and the pensioner tests that look at the period.
@@ -16,8 +17,8 @@
 
 #include "payroll/shared/codepattern.h"
 #include "payroll/shared/idcheck.h"
-#include "payroll/year2025/codematch.h"
-#include "payroll/year2025/periodcalc.h"
+#include "payroll/shared/periodmath.h"
+#include "payroll/shared/relcodes.h"
 
 namespace Year2024 {
 
@@ -25,50 +26,50 @@ struct TEdition;
 
 using Payroll::MatchCodePattern;
 
-using Year2025::RelGroupA;
-using Year2025::RelGroupB;
-using Year2025::RelGroupC;
-using Year2025::RelGroupD;
+using Payroll::RelGroupA;
+using Payroll::RelGroupB;
+using Payroll::RelGroupC;
+using Payroll::RelGroupD;
 inline constexpr std::string_view RelGroupE = "*4 *7 *8 6* 8* 13 73 23 26 33 36 29";
 inline constexpr std::string_view RelGroupF = "*4 *7 *8 6* 8* 13 73 *3 *6 5* 4* 29 *8";
 
-// --- By relationship code, quality code or both (as the 2025 edition) -------
-using Year2025::IsEfoEkhoOrForeignRelation;  // 6* 8* 7*
-using Year2025::IsEfoRelation;               // 6*
-using Year2025::IsEkhoRelation;              // 8*
-using Year2025::IsEmploymentRelation;        // 1* 7*
-using Year2025::IsForeignServiceRelation;    // 7*
-using Year2025::IsMemberRelation;            // 2*
-using Year2025::IsOwnerPensionerRelation;    // 23 26 33 36
-using Year2025::IsPensionerRelation;         // *3 *6
-using Year2025::IsSoleTraderRelation;        // 3*
-inline bool IsIndependentActivityRelation(std::string_view rel) { return Year2025::IsIndependentWorkRelation(rel); }
-inline bool IsKind1Or2OrCode29(std::string_view rel) { return Year2025::IsKind12Or29Relation(rel); }
-inline bool IsEmploymentOrListedRelation(std::string_view rel) { return Year2025::IsRelGroupG(rel); }
-inline bool IsEmploymentOrMainOwnerRelation(std::string_view rel) { return Year2025::IsRelGroupH(rel); }
+// --- By relationship code, quality code or both (as both years) ----------
+using Payroll::IsEfoEkhoOrForeignRelation;  // 6* 8* 7*
+using Payroll::IsEfoRelation;               // 6*
+using Payroll::IsEkhoRelation;              // 8*
+using Payroll::IsEmploymentRelation;        // 1* 7*
+using Payroll::IsForeignServiceRelation;    // 7*
+using Payroll::IsMemberRelation;            // 2*
+using Payroll::IsOwnerPensionerRelation;    // 23 26 33 36
+using Payroll::IsPensionerRelation;         // *3 *6
+using Payroll::IsSoleTraderRelation;        // 3*
+inline bool IsIndependentActivityRelation(std::string_view rel) { return Payroll::IsIndependentWorkRelation(rel); }
+inline bool IsKind1Or2OrCode29(std::string_view rel) { return Payroll::IsKind12Or29Relation(rel); }
+inline bool IsEmploymentOrListedRelation(std::string_view rel) { return Payroll::IsRelGroupG(rel); }
+inline bool IsEmploymentOrMainOwnerRelation(std::string_view rel) { return Payroll::IsRelGroupH(rel); }
 // Not 5* 6* 4* 8*; the second argument is not looked at.
 inline bool IsOutsideKinds4568(std::string_view rel, std::string_view unused = {}) {
-  return Year2025::IsKindOutside4568(rel, unused);
+  return Payroll::IsKindOutside4568(rel, unused);
 }
 // The insurance status is '7'.
-inline bool IsStatus7Relation(std::string_view rel) { return Year2025::IsIncomeReplacementRelation(rel); }
+inline bool IsStatus7Relation(std::string_view rel) { return Payroll::IsIncomeReplacementRelation(rel); }
 // The text occurs in "1101 1102 1103 1104 1105 1109 1112 1131 1140 1142 1150".
-inline bool IsInT1041CodeList(std::string_view code) { return Year2025::IsListedFeorCode(code); }
+inline bool IsInT1041CodeList(std::string_view code) { return Payroll::IsListedFeorCode(code); }
 
-using Year2025::DefaultQualCode;
-using Year2025::IsBasicHeadcountRelation;
-using Year2025::IsCardContributionWaived;
-using Year2025::IsEfoCasualWork;
-using Year2025::IsEfoFilmExtraWork;
-using Year2025::IsEfoSeasonalWork;
-using Year2025::IsEfoWork;
-using Year2025::IsEfoWorkRelation;
-using Year2025::IsEkhoEmployment;
-using Year2025::IsEkhoQualityCode;
-using Year2025::IsEmploymentContract11Or12;
-using Year2025::IsExtendedHeadcountRelation;
-using Year2025::IsHeadcountRelation;
-inline bool IsPeriod2206To2312(std::string_view period) { return Year2025::IsPeriodFrom2206To2312(period); }
+using Payroll::DefaultQualCode;
+using Payroll::IsBasicHeadcountRelation;
+using Payroll::IsCardContributionWaived;
+using Payroll::IsEfoCasualWork;
+using Payroll::IsEfoFilmExtraWork;
+using Payroll::IsEfoSeasonalWork;
+using Payroll::IsEfoWork;
+using Payroll::IsEfoWorkRelation;
+using Payroll::IsEkhoEmployment;
+using Payroll::IsEkhoQualityCode;
+using Payroll::IsEmploymentContract11Or12;
+using Payroll::IsExtendedHeadcountRelation;
+using Payroll::IsHeadcountRelation;
+inline bool IsPeriod2206To2312(std::string_view period) { return Payroll::IsPeriodFrom2206To2312(period); }
 
 // --- What 2024 states differently ---------------------------------------------
 
@@ -111,37 +112,37 @@ bool IsNonKataCoopMemberRelation(const TEdition& ed, std::string_view rel, std::
 // '4', a pensioner's code.
 bool IsInsuredNonPensionerRelation(const TEdition& ed, std::string_view rel);
 
-// --- Periods, numbers, hours and retirement (as the 2025 edition) -----------
+// --- Periods, numbers, hours and retirement (as both years) --------------
 
 // The period n months later (earlier for n < 0); the year kept within 0..99.
 inline std::string AddMonthsToPeriod(std::string_view period, std::int16_t n) {
-  return Year2025::AddMonthsYYMM(period, n);
+  return Payroll::AddMonthsYYMM(period, n);
 }
 // c, or a when c is not above "0000"; never later than b.
 inline std::string PeriodOrDefaultNotAfter(std::string_view a, std::string_view b, std::string_view c) {
-  return Year2025::LimitPeriodEnd(a, b, c);
+  return Payroll::LimitPeriodEnd(a, b, c);
 }
-using Year2025::DecimalToHoursMinutes;
-using Year2025::DecimalToHoursMinutesRounded;
-using Year2025::HoursMinutesToDecimal;
-using Year2025::IsPastRetirementAge;
-using Year2025::MaxDouble;
-using Year2025::MinDouble;
-using Year2025::RetirementDate;
-using Year2025::SundaysInMonth;
-using Year2025::WeekdaysInMonth;
-using Year2025::WholeWeeklyHours;
+using Payroll::DecimalToHoursMinutes;
+using Payroll::DecimalToHoursMinutesRounded;
+using Payroll::HoursMinutesToDecimal;
+using Payroll::IsPastRetirementAge;
+using Payroll::MaxDouble;
+using Payroll::MinDouble;
+using Payroll::RetirementDate;
+using Payroll::SundaysInMonth;
+using Payroll::WeekdaysInMonth;
+using Payroll::WholeWeeklyHours;
 // 100 when a or b is not above 0; 0 when a < b; else the decrease in percent
 // to 2 decimals.
-inline double PercentDecrease(double a, double b) { return Year2025::ReductionPercent(a, b); }
-inline std::string WeeklyHoursText(double a, double b) { return Year2025::WholeWeeklyHoursText(a, b); }
+inline double PercentDecrease(double a, double b) { return Payroll::ReductionPercent(a, b); }
+inline std::string WeeklyHoursText(double a, double b) { return Payroll::WholeWeeklyHoursText(a, b); }
 // 1 when a is 0; hours of a / 40 when b is 0; else hours of a / hours of b.
-inline double WeeklyHoursRatio(double a, double b) { return Year2025::WorkTimeRatio(a, b); }
+inline double WeeklyHoursRatio(double a, double b) { return Payroll::WorkTimeRatio(a, b); }
 inline std::int16_t RetirementAgeVariant0(std::string_view birth, std::int16_t& extraDays) {
-  return Year2025::RetirementAgeTable0(birth, extraDays);
+  return Payroll::RetirementAgeTable0(birth, extraDays);
 }
 inline std::int16_t RetirementAgeVariant1(std::string_view birth, std::int16_t& extraDays) {
-  return Year2025::RetirementAgeTable1(birth, extraDays);
+  return Payroll::RetirementAgeTable1(birth, extraDays);
 }
 
 // By the weekly hours (hours.minutes) and the work schedule of the digit

@@ -12,6 +12,7 @@
 #include "payroll/shared/subrel_build.h"
 #include "payroll/year2024/allowance_rules.h"
 #include "payroll/year2024/annual_leave.h"
+#include "payroll/year2024/code_rules.h"
 #include "payroll/year2024/data_files.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/layouts.h"
@@ -52,6 +53,10 @@ struct TPeriodTraits {
                                       std::string& fromList, std::string& toList) {
     return Year2024::CollectAllowancePeriods(code, rec, count, fromList, toList);
   }
+  static bool IsEmploymentRelation(std::string_view rel) { return Year2024::IsEmploymentRelation(rel); }
+  static bool IsMemberRelation(std::string_view rel) { return Year2024::IsMemberRelation(rel); }
+  static bool IsEkhoRelation(std::string_view rel) { return Year2024::IsEkhoRelation(rel); }
+  static bool IsPensionerRelation(std::string_view rel) { return Year2024::IsPensionerRelation(rel); }
 
   static constexpr Payroll::TLeaveFields LeaveFields = {448, 450, 462, 464, 466, 1241, 2004};
   static const Payroll::TLeaveYear& LeaveYear() { return Year2024::LeaveYear; }

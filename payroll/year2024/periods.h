@@ -25,6 +25,16 @@ using Payroll::YearDayValues;
 
 // --- Day maps of 2024 -------------------------------------------------------------
 
+// The routines that take no calendar: the same in both years.
+using Payroll::AddMonthByteCounts;
+using Payroll::EndDayIndexInYear;
+using Payroll::IntersectDayMaps;
+using Payroll::MarkDayRange;
+using Payroll::StartDayIndexInYear;
+using Payroll::SumDayMap;
+using Payroll::SumDayMapRange;
+using Payroll::SumDayValuesRange;
+
 inline std::int16_t StartDayIndex(std::string_view date) { return Payroll::StartDayIndex(Calendar, date); }
 inline std::int16_t EndDayIndex(std::string_view date) { return Payroll::EndDayIndex(Calendar, date); }
 inline std::int16_t FirstDayIndexOfMonth(int m) { return Payroll::FirstDayIndexOfMonth(Calendar, m); }
@@ -35,8 +45,20 @@ inline void MarkDateRange(std::string_view from, std::string_view to, YearDayMap
 inline std::uint16_t SumDayMapOfMonth(const YearDayMap& map, int m) {
   return Payroll::SumDayMapOfMonth(Calendar, map, m);
 }
+inline std::uint16_t CountDayMapValue(const YearDayMap& map, int m, std::uint8_t v) {
+  return Payroll::CountDayMapValue(Calendar, map, m, v);
+}
+inline double SumDayValuesOfMonth(const YearDayValues& values, int m) {
+  return Payroll::SumDayValuesOfMonth(Calendar, values, m);
+}
+inline double SumDayValuesOfKind(const YearDayMap& map, const YearDayValues& values, int m, std::uint8_t v) {
+  return Payroll::SumDayValuesOfKind(Calendar, map, values, m, v);
+}
 inline void MonthlyDayCounts(const YearDayMap& map, TMonthBytes& counts) {
   Payroll::MonthlyDayCounts(Calendar, map, counts);
+}
+inline void MonthlyDayValueSums(const YearDayValues& values, TMonthValues& sums) {
+  Payroll::MonthlyDayValueSums(Calendar, values, sums);
 }
 inline void DaysPerMonth(TMonthBytes& days) { Payroll::DaysPerMonth(Calendar, days); }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "payroll/shared/periodmath.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/layouts.h"
 #include "payroll/year2024/wage_params.h"
-#include "payroll/year2025/wagerules.h"
 
 namespace Year2024 {
 
@@ -36,7 +36,7 @@ bool IsSzochoLiableRelation(const TEdition& ed, std::string_view rel, std::strin
                             std::string_view period);
 
 // 0 when either is 0; else RoundDecimals(amount * (percent / 100), 0).
-using Year2025::PercentOf;  // the same rounding in both years
+using Payroll::PercentOf;  // the same rounding in both years
 // PercentOf at par_szochosza less PercentOf at parameter `number`.
 double SzochoRateDifference(const TEdition& ed, std::int16_t number, double amount, std::string_view period);
 

@@ -15,9 +15,6 @@ TCodeList MakeCodeList(std::initializer_list<TCodeListEntry> entries) {
   return list;
 }
 
-bool IsKataFirm(const TFirmRec& firm) { return firm.Stored("adoforma") == "KATA"; }
-bool IsKataFirm(const TEdition& E) { return IsKataFirm(E.FirmData); }
-
 }  // namespace
 
 const TCodeList RelKindList = MakeCodeList({{"1", "M.viszony "},
@@ -39,36 +36,16 @@ const TCodeList InsuranceStatusList = MakeCodeList({{"1", std::string("Főjogvis
                                                     {"8", "Külfnembiz"},
                                                     {"9", std::string("Szoc.szövt"_852)}});
 
-std::string TaxRegimeOfMonth(const TFirmRec& firm, std::string_view period) {
-  const std::string_view from = firm.Stored("adoformtol");
-  const std::string_view month = period.size() >= 4 ? period.substr(2, 2) : std::string_view{};
-  return std::string(from > "00" && month < from ? firm.Stored("eadoforma") : firm.Stored("adoforma"));
-}
-
-bool IsKataPeriod(const TFirmRec& firm, std::string_view period) {
-  const std::string_view from = firm.Stored("adoformtol");
-  const std::string_view month = period.size() >= 4 ? period.substr(2, 2) : std::string_view{};
-  return (IsKataFirm(firm) && from <= month) || (firm.Stored("eadoforma") == "KATA" && from > month);
-}
 bool IsKataPeriod(const TEdition& E, std::string_view period) { return IsKataPeriod(E.FirmData, period); }
 
-bool IsKataOwner(const TFirmRec& firm, std::string_view rel) {
-  return IsKataFirm(firm) && (IsMemberRelation(rel) || IsSoleTraderRelation(rel));
-}
 bool IsKataOwner(const TEdition& E, std::string_view rel) { return IsKataOwner(E.FirmData, rel); }
 
-bool IsKataOwnerOrRelGroupC(const TFirmRec& firm, std::string_view rel) {
-  return IsKataOwner(firm, rel) || MatchCodePattern(rel, RelGroupC);
-}
 bool IsKataOwnerOrRelGroupC(const TEdition& E, std::string_view rel) { return IsKataOwnerOrRelGroupC(E.FirmData, rel); }
 
 bool IsKataOwnerOrRelGroupCOrPensioner(const TEdition& E, std::string_view rel, std::string_view) {
   return IsKataOwnerOrRelGroupC(E, rel) || IsPensionerRelation(rel);
 }
 
-bool IsNonKataOwnerMainRelation(const TFirmRec& firm, std::string_view rel) {
-  return !IsKataFirm(firm) && MatchCodePattern(rel, "21 31");
-}
 bool IsNonKataOwnerMainRelation(const TEdition& E, std::string_view rel) {
   return IsNonKataOwnerMainRelation(E.FirmData, rel);
 }
@@ -84,11 +61,6 @@ bool IsSzochoLiableRelation(const TEdition& E, std::string_view rel, std::string
   return !MatchCodePattern(rel, RelGroupD) && !MatchCodePattern(qual, "120 113") && !IsPensionerRelation(rel);
 }
 
-bool IsNonPensionerNonGroupCRelation(const TFirmRec& firm, std::string_view rel) {
-  if (!IsEkhoRelation(rel) && IsKataOwnerOrRelGroupC(firm, rel)) return false;
-  if (IsEkhoRelation(rel) && rel.size() >= 2 && rel[1] == '4') return false;
-  return !IsPensionerRelation(rel);
-}
 bool IsNonPensionerNonGroupCRelation(const TEdition& E, std::string_view rel) {
   return IsNonPensionerNonGroupCRelation(E.FirmData, rel);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "payroll/shared/firmregime.h"
 #include "payroll/year2025/codematch.h"
 #include "payroll/year2025/edition.h"
 
@@ -16,21 +17,17 @@ namespace Year2025 {
 extern const TCodeList RelKindList;
 extern const TCodeList InsuranceStatusList;
 
-// The tax regime of a period's month, four characters: eadoforma when
-// adoformtol is above "00" and the month (characters 3-4 of the period) is
-// before it, otherwise adoforma.
-std::string TaxRegimeOfMonth(const TFirmRec& firm, std::string_view period);
+// The tests over the firm sheet alone (payroll/shared/firmregime.h).
+using Payroll::IsKataOwner;
+using Payroll::IsKataOwnerOrRelGroupC;
+using Payroll::IsKataPeriod;
+using Payroll::IsNonKataOwnerMainRelation;
+using Payroll::IsNonPensionerNonGroupCRelation;
+using Payroll::TaxRegimeOfMonth;
 
 // adoforma "KATA" and adoformtol <= the month, or eadoforma "KATA" and
 // adoformtol > the month (text comparisons).
 bool IsKataPeriod(const TEdition& E, std::string_view period);
-// The rules above that read nothing but the firm sheet, over a sheet of
-// either edition (the 2024 edition uses these).
-bool IsKataPeriod(const TFirmRec& firm, std::string_view period);
-bool IsKataOwner(const TFirmRec& firm, std::string_view rel);
-bool IsKataOwnerOrRelGroupC(const TFirmRec& firm, std::string_view rel);
-bool IsNonKataOwnerMainRelation(const TFirmRec& firm, std::string_view rel);
-bool IsNonPensionerNonGroupCRelation(const TFirmRec& firm, std::string_view rel);
 // adoforma "KATA" and a member or sole-trader code.
 bool IsKataOwner(const TEdition& E, std::string_view rel);
 bool IsKataOwnerOrRelGroupC(const TEdition& E, std::string_view rel);

@@ -13,6 +13,7 @@
 #include "payroll/year2025/allowancerules.h"
 #include "payroll/year2025/annualleave.h"
 #include "payroll/year2025/cardsums.h"
+#include "payroll/year2025/codematch.h"
 #include "payroll/year2025/edition.h"
 #include "payroll/year2025/employee.h"
 #include "payroll/year2025/employee_rec.h"
@@ -48,6 +49,10 @@ struct TPeriodTraits {
                                       std::string& fromList, std::string& toList) {
     return Payroll::CollectAllowancePeriods(AllowanceRules, code, AllowanceEmployeeOf(rec), count, fromList, toList);
   }
+  static bool IsEmploymentRelation(std::string_view rel) { return Year2025::IsEmploymentRelation(rel); }
+  static bool IsMemberRelation(std::string_view rel) { return Year2025::IsMemberRelation(rel); }
+  static bool IsEkhoRelation(std::string_view rel) { return Year2025::IsEkhoRelation(rel); }
+  static bool IsPensionerRelation(std::string_view rel) { return Year2025::IsPensionerRelation(rel); }
 
   static constexpr Payroll::TLeaveFields LeaveFields = {424, 426, 438, 440, 442, 1217, 1963};
   static const Payroll::TLeaveYear& LeaveYear() { return Year2025::LeaveYear; }

@@ -2,39 +2,40 @@
 //
 // Periods are "YYMM" texts, dates "YYYYMMDD". Hours.minutes means a number
 // whose fraction holds minutes (7.30 is seven and a half hours); decimal
-// hours are plain hours (7.5).
+// hours are plain hours (7.5). What reads nothing of the edition is shared
+// (payroll/shared/periodmath.h) and named here; what reads the firm sheet or
+// the work schedules takes the edition object.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "payroll/shared/periodmath.h"
 #include "payroll/year2025/edition.h"
 
 namespace Year2025 {
 
-// --- Month and date texts ------------------------------------------------------
+// --- Month and date texts, retirement ---------------------------------------------
+using Payroll::AddMonthsYYMM;
+using Payroll::IsPastRetirementAge;
+using Payroll::LimitPeriodEnd;
+using Payroll::RetirementAgeTable0;
+using Payroll::RetirementAgeTable1;
+using Payroll::RetirementDate;
+using Payroll::SundaysInMonth;
+using Payroll::WeekdaysInMonth;
 
-// The period N months later (earlier for N < 0); the year kept within 0..99.
-std::string AddMonthsYYMM(std::string_view period, std::int16_t n);
-// PeriodEnd (Default when it is not above "0000"), but not after Limit.
-std::string LimitPeriodEnd(std::string_view dflt, std::string_view limit, std::string_view periodEnd);
-// 5 when the date's month holds five Sundays, else 4.
-std::int16_t SundaysInMonth(std::string_view date);
-// The days Monday .. Friday of the period's month; 0 for no valid month.
-std::int16_t WeekdaysInMonth(std::string_view period);
-
-// --- Retirement ------------------------------------------------------------------
-
-// The retirement age in years by the birth year (the first four characters;
-// two characters are taken as "19" + them), and 0 or 183 extra days.
-std::int16_t RetirementAgeTable0(std::string_view birthDate, std::int16_t& extraDays);
-std::int16_t RetirementAgeTable1(std::string_view birthDate, std::int16_t& extraDays);
-// Birth year + age, the birth month and day, then the extra days later.
-// Variant 0 uses table 0, any other variant table 1.
-std::string RetirementDate(std::uint8_t variant, std::string_view birthDate);
-// From the month after the month of the retirement date on.
-bool IsPastRetirementAge(std::string_view period, std::uint8_t variant, std::string_view birthDate);
+// --- Hours, numbers and texts ------------------------------------------------------
+using Payroll::DecimalToHoursMinutes;
+using Payroll::DecimalToHoursMinutesRounded;
+using Payroll::HoursMinutesToDecimal;
+using Payroll::MaxDouble;
+using Payroll::MinDouble;
+using Payroll::PadWithDots;
+using Payroll::ReductionPercent;
+using Payroll::WholeWeeklyHours;
+using Payroll::WholeWeeklyHoursText;
+using Payroll::WorkTimeRatio;
 
 // --- Flat-rate sole traders ------------------------------------------------------
 
@@ -43,37 +44,18 @@ bool IsPastRetirementAge(std::string_view period, std::uint8_t variant, std::str
 // and the leaving date (an unset leaving date is open).
 bool IsAtalSoleTraderMonth(const TEdition& E, const TEmployeeRec& rec, std::string_view period);
 
-// --- Hours -------------------------------------------------------------------------
+// --- Hours by the work schedules -----------------------------------------------------
 
-double HoursMinutesToDecimal(double x);
-double DecimalToHoursMinutes(double x);
-// As DecimalToHoursMinutes, but minutes that round to 60 give the next hour.
-double DecimalToHoursMinutesRounded(double x);
 // Weekly hours (hours.minutes) above 0: their decimal value / 5; else the
 // daily hours of the work schedule of the digit; else 8.
 double DailyHours(const TEdition& E, double weeklyHours, char scheduleDigit);
 // The hours norm of the period's month (decimal hours): by the work schedule
 // when there is one, else the weekdays of the month times the daily hours.
 double MonthlyHoursNorm(const TEdition& E, double weeklyHours, char scheduleDigit, std::string_view period);
-// Weekly hours, else the fallback, else 40, as whole decimal hours.
-double WholeWeeklyHours(double weeklyHours, double fallback);
-std::string WholeWeeklyHoursText(double weeklyHours, double fallback);
-// 1 for no weekly hours; else weekly / full hours (40 when full is 0).
-double WorkTimeRatio(double weeklyHours, double fullHours);
 // Kind 1: hours := the quantity (hours.minutes) in decimal hours; kind 2:
 // days := quantity and hours := days x daily hours (of the schedule, else 8,
 // or weekly / 5 with weekly hours); kind 3: days := quantity.
 void AbsenceHoursAndDays(const TEdition& E, double quantity, double weeklyHours, std::int16_t kind,
                          char scheduleDigit, double& hours, double& days);
-
-// --- Numbers and texts ---------------------------------------------------------------
-
-double MaxDouble(double a, double b);
-double MinDouble(double a, double b);
-// 100 when either is <= 0; the reduction in percent (2 decimals) when reduced
-// <= base; else 0.
-double ReductionPercent(double base, double reduced);
-// Trailing blanks become dots, and dots fill up to width.
-std::string PadWithDots(std::string_view text, int width);
 
 }  // namespace Year2025

@@ -103,11 +103,6 @@ double SzochoRate(const TEdition& E, std::string_view, std::string_view period) 
   return GetWageParam(E, kParSzochoRate, period);
 }
 
-double PercentOf(double amount, double percent) {
-  if (amount == 0 || percent == 0) return 0;
-  return RoundDecimals(amount * (percent / 100), 0);
-}
-
 double SzochoRateDifference(const TEdition& E, std::int32_t parameter, double amount, std::string_view period) {
   return PercentOf(amount, GetWageParam(E, kParSzochoRate, period)) -
          PercentOf(amount, GetWageParam(E, parameter, period));

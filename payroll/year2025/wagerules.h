@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "payroll/shared/periodmath.h"
 #include "payroll/year2025/edition.h"
 
 namespace Year2025 {
@@ -73,7 +74,7 @@ double ChildCareFeeCeiling(const TEdition& E, std::string_view period);
 // par_szochosza of the period; the first argument is not used.
 double SzochoRate(const TEdition& E, std::string_view unused, std::string_view period);
 // 0 when either is 0; else amount x percent / 100 rounded to whole forints.
-double PercentOf(double amount, double percent);
+using Payroll::PercentOf;
 // The social contribution tax saved where the rate of `parameter` applies
 // instead of par_szochosza: each side rounded on its own.
 double SzochoRateDifference(const TEdition& E, std::int32_t parameter, double amount, std::string_view period);

@@ -88,6 +88,32 @@ TEST_F(TempFolder, ParameterMerge) {
   EXPECT_EQ(l[4], " K3 harmadik *");
 }
 
+TEST(ParameterLine, MergeIntoTemplateBody) {
+  // Value column 12; "K2" twice in the body: the first one takes the value.
+  const std::vector<std::string> body = {" K1 egy *", " K2 ketto", "{K2 masodik", "*K3", ""};
+  struct Case {
+    std::string old;
+    int line;             // the body line merged into, 0 for none
+    std::string merged;  // that line afterwards
+  } cases[] = {
+      {" K1 regi *12", 1, " K1 egy *12 "},
+      {"*K2 regi *5 6", 2, " K2 ketto  *5 6 "},
+      {"{K3 *", 4, "*K3" + std::string(8, ' ') + "* "},
+      {" K2 nincs erteke", 2, " K2 ketto"},
+      {" K9 *1", 0, ""},
+      {"", 5, ""},  // an empty line's key is "": found, nothing to copy
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> b = body;
+    EXPECT_EQ(NewYear::MergeParameterLine(c.old, b, 12), c.line) << c.old;
+    if (c.line > 0) {
+      EXPECT_EQ(b[static_cast<std::size_t>(c.line - 1)], c.merged) << c.old;
+      b[static_cast<std::size_t>(c.line - 1)] = body[static_cast<std::size_t>(c.line - 1)];
+    }
+    EXPECT_EQ(b, body) << c.old << ": no other line changes";
+  }
+}
+
 TEST_F(TempFolder, ParameterMergeBadHeaderAndMissingFiles) {
   Put("t.lpar", "*\r\n K1 *1\r\n");
   Put("adlap.lpar", "*\r\n K1 *2\r\n");

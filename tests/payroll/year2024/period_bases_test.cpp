@@ -292,9 +292,12 @@ TYPED_TEST(BothEditions, SocialTaxOfTwoCategoryGroupsChargesTheFullRateOnce) {
   EXPECT_EQ(t.SocialTaxOutsideAllowances(base), 32500);
   EXPECT_EQ(base, 250000);
   EXPECT_EQ(t.SocialTaxByBase(base), 6500 + 3250 + 32500);
+  EXPECT_EQ(t.SocialTaxOfCardByBase(), 6500 + 3250 + 32500);
   // A reversal card cancels it.
   const auto rev = this->Card("11", 400000, {{1, 100000}, {2, 50000}}, true);
-  EXPECT_EQ(typename TypeParam::Taxes(*this->ed, rev.data()).SocialTaxOfCard(), -(6500 + 3250 + 32500));
+  const typename TypeParam::Taxes r(*this->ed, rev.data());
+  EXPECT_EQ(r.SocialTaxOfCard(), -(6500 + 3250 + 32500));
+  EXPECT_EQ(r.SocialTaxOfCardByBase(), -(6500 + 3250 + 32500));
   // No category: the full rate on the whole base.
   const auto none = this->Card("11", 400000, {});
   const typename TypeParam::Taxes n(*this->ed, none.data());
@@ -316,6 +319,7 @@ TYPED_TEST(BothEditions, CategoryTaxOfExcludedRelationsAndKivaMonths) {
   EXPECT_EQ(t.CategoryTax(9, base, true), 0);
   EXPECT_EQ(base, 0);       // but not that of category 9
   EXPECT_EQ(t.SocialTaxOfCard(), 0);
+  EXPECT_EQ(t.SocialTaxOfCardByBase(), 0);
 }
 
 // The allowance code "10" (101 and 102) exists in 2024 only.

@@ -43,6 +43,40 @@ TEST(DayMaps2024, EachEditionClipsToItsOwnYear) {
   EXPECT_EQ(Payroll::SumDayMap(b), 365);
 }
 
+// The month routines read each edition's own calendar: 29 February is day 60
+// of 2024, and day 60 of 2025 is 1 March.
+TEST(DayMaps2024, MonthRoutinesOverTheLeapYear) {
+  Payroll::YearDayValues v;
+  for (int i = 1; i <= 366; ++i) v[i] = i;
+  Payroll::YearDayMap leapDay;
+  Year2024::MarkDayRange(60, 60, leapDay, 2);
+  EXPECT_EQ(Year2024::SumDayMap(leapDay), 2);
+  EXPECT_EQ(Year2024::CountDayMapValue(leapDay, 2, 2), 1);
+  EXPECT_EQ(Year2025::CountDayMapValue(leapDay, 2, 2), 0);
+  EXPECT_EQ(Year2025::CountDayMapValue(leapDay, 3, 2), 1);
+  EXPECT_EQ(Year2024::SumDayValuesOfKind(leapDay, v, 2, 2), 60);
+  EXPECT_EQ(Year2024::SumDayValuesOfKind(leapDay, v, 3, 2), 0);
+  EXPECT_EQ(Year2024::SumDayValuesOfMonth(v, 3), (61 + 91) * 31 / 2);
+  EXPECT_EQ(Year2025::SumDayValuesOfMonth(v, 3), (60 + 90) * 31 / 2);
+  Payroll::TMonthValues sums;
+  Year2024::MonthlyDayValueSums(v, sums);
+  EXPECT_EQ(sums[2], (32 + 60) * 29 / 2);
+  EXPECT_EQ(sums[12], (336 + 366) * 31 / 2);
+  EXPECT_EQ(Year2024::SumDayValuesRange(v, 60, 61), 121);
+  EXPECT_EQ(Year2024::StartDayIndexInYear("2024", "20240301"), 61);
+  EXPECT_EQ(Year2024::EndDayIndexInYear("2024", "20250101"), 365);  // DaysInYear of the date itself
+  Payroll::YearDayMap march, both;
+  Year2024::MarkDateRange("20240301", "20240331", march, 1);
+  Year2024::MarkDayRange(50, 70, leapDay, 1);
+  Year2024::IntersectDayMaps(march, leapDay, both);
+  EXPECT_EQ(Year2024::SumDayMapRange(both, 1, 366), 10);  // 1 .. 10 March
+  Payroll::TMonthBytes counts, total;
+  Year2024::MonthlyDayCounts(march, counts);
+  Year2024::AddMonthByteCounts(counts, total);
+  Year2024::AddMonthByteCounts(counts, total);
+  EXPECT_EQ(total[3], 62);
+}
+
 // One block of bytes read as a card of each edition.
 TEST(CardSums2024, OffsetsDifferFromTheOtherEdition) {
   std::array<unsigned char, 2100> bytes{};

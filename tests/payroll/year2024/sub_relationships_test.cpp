@@ -6,6 +6,9 @@
 
 #include "fixture.h"
 #include "payroll/year2024/data_files.h"
+#include "payroll/year2024/period_traits.h"
+#include "payroll/year2025/period_traits.h"
+#include "payroll/year2025/subrel.h"
 
 namespace {
 
@@ -177,6 +180,51 @@ TEST_F(SubRelationships2024Test, EmployeeKeyTakesEveryRelationship) {
   ReleaseRecordTable(list);
   EXPECT_EQ(Merged(master.Id + "0002"), (std::vector<std::string>{"20220101-20230630 20 00"}));
   EXPECT_EQ(ed->RelationshipSpanTable.Count, 0);
+}
+
+// The span of one record asks the edition's own relationship tests; where
+// the two years state them alike, one record gives one span in both.
+TEST(SubRelationshipEditions, OneRecordGivesTheSameSpanInBothEditions) {
+  struct Case {
+    std::string_view rel, qual;
+    double hours;  // the span's weekly hours (the record holds 40)
+    std::string_view allowance;
+  } cases[] = {
+      {"11", "20 ", 40, "00"},  // employment
+      {"21", "30 ", 40, "00"},  // member
+      {"13", "99 ", 40, "00"},  // a pensioner's employment
+      {"81", "20 ", 40, "30"},  // EKHO of a quality with hours
+      {"81", "99 ", 0, "30"},   // EKHO of another quality
+      {"61", "03 ", 40, "00"},  // EFO seasonal work
+      {"51", "46 ", 0, "00"},   // only a relationship's first span has the hours of "46 "
+      {"51", "10 ", 0, "00"},
+  };
+  for (const Case& c : cases) {
+    std::array<unsigned char, 2100> bytes;
+    bytes.fill(' ');
+    PutText(bytes.data(), Payroll::kRecRelationCode, c.rel);
+    PutText(bytes.data(), Payroll::kRecQualityCode, c.qual);
+    PutText(bytes.data(), Payroll::kRecEntryDate, "20200301");
+    PutText(bytes.data(), Payroll::kRecLeavingDate, "00000000");
+    PutDouble(bytes.data(), Payroll::kRecWeeklyHoursAt, 40);
+    Year2024::TEmployeeRec r24;
+    Year2025::TEmployeeRec r25;
+    ASSERT_EQ(r24.size(), bytes.size());
+    ASSERT_EQ(r25.size(), bytes.size());
+    std::memcpy(r24.data(), bytes.data(), bytes.size());
+    std::memcpy(r25.data(), bytes.data(), bytes.size());
+    Payroll::TSubRelationshipRec s24, s25;
+    Year2024::SubRelationshipFromRecord(r24, s24);
+    Year2025::SubRelationshipFromRecord(r25, s25);
+    EXPECT_EQ(s24.WeeklyHours, c.hours) << c.rel << c.qual;
+    EXPECT_EQ(s25.WeeklyHours, c.hours) << c.rel << c.qual;
+    EXPECT_EQ(s24.AllowanceCode.View(), c.allowance) << c.rel << c.qual;
+    EXPECT_EQ(s25.AllowanceCode.View(), c.allowance) << c.rel << c.qual;
+  }
+  // The pensioner test that decides which history records join the list.
+  for (std::string_view rel : {"13", "16", "23", "36", "11", "31", "81"})
+    EXPECT_EQ(Year2024::TPeriodTraits::IsPensionerRelation(rel), Year2025::TPeriodTraits::IsPensionerRelation(rel))
+        << rel;
 }
 
 }  // namespace

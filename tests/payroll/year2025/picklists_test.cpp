@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../screen/window_fixture.h"
+#include "payroll/year2025/firmcodes.h"
 #include "payroll/year2025/yearfiles.h"
 #include "payroll_fixture.h"
 #include "platform/cp852.h"
@@ -173,6 +174,103 @@ TEST_F(EmployeeByNameTest, EscInTheFieldGivesFalse) {
   EXPECT_EQ(recNo, 9);
   EXPECT_FALSE(Ask({"KI", keys::Enter, keys::Esc, keys::Esc}, rec, recNo));
   EXPECT_EQ(recNo, 9);
+}
+
+// Choosing from a code list on the screen: the menu opens on the start code.
+TEST_F(EmployeeByNameTest, CodeListOpensOnTheStartCode) {
+  struct Case {
+    std::string_view start;
+    std::vector<std::string> keys;
+    std::int16_t chosen;
+  } cases[] = {
+      {"3", {keys::Enter}, 3},
+      {"3", {keys::Down, keys::Enter}, 4},
+      {"", {keys::Enter}, 1},
+      {"5", {keys::Esc}, 0},
+  };
+  for (const Case& c : cases) {
+    std::int64_t t = io.NowMs();
+    for (const auto& k : c.keys) io.TypeAt(t += 200, k);
+    EXPECT_EQ(PickFromCodeList(c.start, RelKindList, 10, 5, "Jogviszony"), c.chosen) << c.start;
+  }
+}
+
+// The other relationships of one employee (idok.dat by name and entry
+// date), limited by '/' and a month they must cover; the choice is completed
+// from the master record.
+TEST_F(EmployeeByNameTest, OtherRelationshipsOfOneEmployeeAndAMonth) {
+  const auto period = [&](const char* id, const char* name, const char* type, const char* relNo, const char* entry,
+                          const char* leaving) {
+    TEmployeeRec r;
+    r.Fill(' ');
+    r.Set("id", id);
+    r.Set("name", name);
+    r.Set("periodType", type);
+    r.Set("relNo", relNo);
+    r.Set("entryDate", entry);
+    r.Set("leavingDate", leaving);
+    folder.Store(folder.E.PeriodFile, r,
+                 {{&folder.E.PeriodIndex, {EmployeeLayout.Field("periodType"), EmployeeLayout.Field("id"),
+                                           EmployeeLayout.Field("relNo"), EmployeeLayout.Field("entryDate")}},
+                  {&folder.E.PeriodNameIndex, {EmployeeLayout.Field("name"), EmployeeLayout.Field("entryDate")}}});
+  };
+  period("00000000001", "KISS ANNA", "03", "0002", "20240101", "20241231");
+  period("00000000001", "KISS ANNA", "01", "0003", "20250101", "00000000");
+  period("00000000002", "KISS ANNA", "01", "0002", "20240601", "00000000");  // another employee
+  struct Case {
+    std::string_view start;
+    std::vector<std::string> keys;
+    bool chosen;
+    std::string_view relNo;
+  } cases[] = {
+      {"", {keys::Enter}, true, "0002"},
+      {"", {keys::Down, keys::Enter}, true, "0003"},
+      {"/2503", {keys::Enter}, true, "0003"},
+      {"KISS/202406", {keys::Enter}, true, "0002"},
+      {"", {keys::Esc}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + "/" + std::to_string(c.keys.size()));
+    std::int64_t t = io.NowMs();
+    for (const auto& k : c.keys) io.TypeAt(t += 200, k);
+    TEmployeeRec rec;
+    std::int32_t recNo = 0;
+    ASSERT_EQ(PickOtherRelationship(folder.E, c.start, 3, 5, "00000000001", recNo, rec), c.chosen);
+    if (!c.chosen) continue;
+    EXPECT_EQ(rec.Get("relNo"), c.relNo);
+    EXPECT_EQ(rec.Get("id"), "00000000001");
+  }
+}
+
+// The loaded work schedules as a menu, opening on the start digit's.
+TEST_F(EmployeeByNameTest, WorkScheduleMenuOfTheLoadedSchedules) {
+  TWorkScheduleRec rec;
+  EXPECT_FALSE(PickWorkSchedule(folder.E, "1", 10, 5, rec));  // none loaded: no menu
+  for (int d : {2, 5}) {
+    TWorkScheduleRec& s = folder.E.WorkSchedules[static_cast<std::size_t>(d)];
+    s.Fill(' ');
+    s.data()[0] = static_cast<unsigned char>('0' + d);
+    PutText(s.data(), WorkScheduleLayout.Field("name"), d == 2 ? "Kettes" : "Otos");
+  }
+  struct Case {
+    std::string_view start;
+    std::vector<std::string> keys;
+    bool chosen;
+    char digit;
+  } cases[] = {
+      {"5", {keys::Enter}, true, '5'},
+      {"5", {keys::Up, keys::Enter}, true, '2'},
+      {"", {keys::Enter}, true, '2'},
+      {"7", {keys::Enter}, true, '2'},  // not loaded: the first one
+      {"5", {keys::Esc}, false, ' '},
+  };
+  for (const Case& c : cases) {
+    std::int64_t t = io.NowMs();
+    for (const auto& k : c.keys) io.TypeAt(t += 200, k);
+    rec.Fill(' ');
+    ASSERT_EQ(PickWorkSchedule(folder.E, c.start, 10, 5, rec), c.chosen) << c.start;
+    if (c.chosen) EXPECT_EQ(rec.data()[0], c.digit) << c.start;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../screen/window_fixture.h"
 #include "payroll/year2025/yearfiles.h"
 #include "payroll_fixture.h"
 
@@ -77,6 +78,59 @@ TEST_F(RelationPickTest, ListHoldsEveryRelationshipWithAnEntryDateInOrder) {
   EXPECT_LT(CompareRelationships(a, b), 0);
   EXPECT_EQ(CompareRelationships(a, a), 0);
   EXPECT_EQ(RelationshipSortKey(a).size(), 40u);
+}
+
+// The list on the screen: it opens on the first relationship of the start
+// name, a choice gives that record, Esc gives false.
+class RelationPickScreenTest : public WindowTest {
+ protected:
+  struct Folder : RelationPickTest {
+    void TestBody() override {}
+    void Start() { SetUp(); }
+    void Stop() { TearDown(); }
+    using RelationPickTest::E;
+    using RelationPickTest::Master;
+    using RelationPickTest::Period;
+    using RelationPickTest::Rec;
+  };
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder.Start();
+    folder.Master(folder.Rec("KISS ANNA", "11", "20250201", "00"));
+    folder.Master(folder.Rec("NAGY PETER", "12", "20250301", "00"));
+    folder.Period(folder.Rec("NAGY PETER", "12", "20240101", "01"));
+  }
+  void TearDown() override {
+    folder.Stop();
+    WindowTest::TearDown();
+  }
+  Folder folder;
+};
+
+TEST_F(RelationPickScreenTest, StartNameChoiceAndEsc) {
+  struct Case {
+    std::string_view start;
+    std::vector<std::string> keys;
+    bool chosen;
+    std::string_view name, entry;
+  } cases[] = {
+      {"NAGY", {keys::Enter}, true, "NAGY PETER", "20240101"},
+      {"NAGY", {keys::Down, keys::Enter}, true, "NAGY PETER", "20250301"},
+      {"", {keys::Enter}, true, "KISS ANNA", "20250201"},
+      {"XY", {keys::Enter}, true, "KISS ANNA", "20250201"},  // no such name: the first line
+      {"NAGY", {keys::Esc}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + "/" + std::to_string(c.keys.size()));
+    TEmployeeRec rec;
+    rec.Fill(' ');
+    std::int64_t t = io.NowMs();
+    for (const auto& k : c.keys) io.TypeAt(t += 200, k);
+    ASSERT_EQ(PickRelationship(folder.E, c.start, 5, 3, rec), c.chosen);
+    if (!c.chosen) continue;
+    EXPECT_EQ(rec.Get("name"), c.name);
+    EXPECT_EQ(rec.Get("entryDate"), c.entry);
+  }
 }
 
 }  // namespace
