@@ -261,7 +261,7 @@ bool EditMailForm(int mode) {
   if (mode != 2) buffer += s.MailAddress;
   if (mode != 1) buffer += s.MailFileName;
   TEntryWindowSave* save = nullptr;
-  OpenEntryForm(first, save, " Paraméterek ", 10, 11, 70, mode == 0 ? 16 : 15, 2, 0x1F);
+  OpenEntryForm(first, save, " Paraméterek "_852, 10, 11, 70, mode == 0 ? 16 : 15, 2, 0x1F);
   char key = 0;
   TKeySet store, quit;
   store.set(kc::F10);
