@@ -324,6 +324,18 @@ std::string Today() {
 
 }  // namespace
 
+namespace {
+
+// Made on first use: parts register from static objects of other sources.
+std::vector<TUserInterfacePart>& UserInterfaceParts() {
+  static std::vector<TUserInterfacePart> parts;
+  return parts;
+}
+
+}  // namespace
+
+void RegisterUserInterfacePart(const TUserInterfacePart& part) { UserInterfaceParts().push_back(part); }
+
 void StartUserInterface(const std::vector<std::string>& args) {
   InitConsoleUnits();
   // The program folder first: the settings file of the installation lies there.
@@ -347,9 +359,14 @@ void StartUserInterface(const std::vector<std::string>& args) {
   ClearAllHotKeys();
   InitMouseState();
   ShowCursor();
+  for (const TUserInterfacePart& part : UserInterfaceParts())
+    if (part.Start) part.Start();
 }
 
 void StopUserInterface() {
+  const auto& parts = UserInterfaceParts();
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+    if (it->Stop) it->Stop();
   SaveConsoleSettings();
   RestoreConsoleState();
   UnloadConsoleFunctions();
