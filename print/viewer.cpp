@@ -9,7 +9,6 @@
 #include "core/station.h"
 #include "core/strutil.h"
 #include "platform/cp852.h"
-#include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/private_temp.h"
 #include "print/docoutput.h"
@@ -251,6 +250,8 @@ class TViewer {
   void Print();
   void ToPost();
   void ByMail();
+  // The folder of the list shown (852).
+  std::string ListFolder() const;
   void Search(bool fresh);
   bool EditSearchText();
 
@@ -311,8 +312,7 @@ bool TViewer::EditSearchText() {
   {
     TEditOptionsGuard guard;
     EditUpperCase = false;
-    EditClearOnFirstKey = true;
-    EditField(text, 'C', width, 0, false, "", static_cast<int>(prompt.size()) + 1, 1, exitKeys, key);
+    EditFreshText(text, width, static_cast<int>(prompt.size()) + 1, 1, exitKeys, key);
   }
   if (key == 27) {
     model.SearchText.clear();
@@ -358,6 +358,12 @@ void TViewer::ToPost() {
   model.Reopen();
 }
 
+std::string TViewer::ListFolder() const {
+  const std::size_t cut = fileName_.find_last_of("\\/");
+  if (cut != std::string::npos) return fileName_.substr(0, cut + 1);
+  return platform::NameFromUtf8(platform::CurrentFolderPath());
+}
+
 void TViewer::ByMail() {
   if (!EditMailForm(0)) return;
   model.Close();
@@ -365,11 +371,10 @@ void TViewer::ByMail() {
     AddToMailArchive(fileName_, false);
     SendMail(PrintState().MailZipName);
   } else {
+    // SendMail deletes the document once it is sent; one that is not sent
+    // is kept beside the list, since the private folder goes with the run.
     const std::string document = MakeMailDocument(fileName_);
-    if (!document.empty()) {
-      SendMail(document);
-      platform::DeleteOneFile(document);
-    }
+    if (!document.empty()) SendMail(document, ListFolder());
   }
   model.Reopen();
 }
@@ -477,6 +482,9 @@ void ViewTextFile(std::string_view fileName) {
     AddMenuItem(bar, "~E~-mail", 'E', nullptr);
     AddMenuItem(bar, "~Esc~-ki", 27, nullptr);
     CentreMenuItems(bar, 1, ScreenCols);
+    // The items are centred, the bar is the whole row: nothing of what the
+    // row showed before stays beside them.
+    SetViewBounds(bar, 1, ScreenRows, ScreenCols, ScreenRows);
     ActivateMenuBar(&bar, true);
     viewer.Run(window);
     DeactivateMenuBar(true);
