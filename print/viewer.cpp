@@ -250,8 +250,9 @@ class TViewer {
   void Print();
   void ToPost();
   void ByMail();
-  // The folder of the list shown (852).
-  std::string ListFolder() const;
+  // Where a document that was not sent is kept (852): the list's folder, or
+  // the current folder when the list lies in the private temporary folder.
+  std::string KeepFolder() const;
   void Search(bool fresh);
   bool EditSearchText();
 
@@ -358,10 +359,17 @@ void TViewer::ToPost() {
   model.Reopen();
 }
 
-std::string TViewer::ListFolder() const {
+std::string TViewer::KeepFolder() const {
+  const std::string current = platform::NameFromUtf8(platform::CurrentFolderPath());
   const std::size_t cut = fileName_.find_last_of("\\/");
-  if (cut != std::string::npos) return fileName_.substr(0, cut + 1);
-  return platform::NameFromUtf8(platform::CurrentFolderPath());
+  if (cut == std::string::npos) return current;
+  const std::string folder = fileName_.substr(0, cut + 1);
+  // A list in the private folder: that goes with the run.
+  std::string path;
+  const std::string temp = platform::ExistingPrivateTempDir();
+  if (platform::ResolveSystemName(folder, path) != 0 || path.empty()) return current;
+  if (!temp.empty() && (path == temp || path.rfind(temp + "/", 0) == 0)) return current;
+  return folder;
 }
 
 void TViewer::ByMail() {
@@ -372,9 +380,9 @@ void TViewer::ByMail() {
     SendMail(PrintState().MailZipName);
   } else {
     // SendMail deletes the document once it is sent; one that is not sent
-    // is kept beside the list, since the private folder goes with the run.
+    // is kept (KeepFolder), since the private folder goes with the run.
     const std::string document = MakeMailDocument(fileName_);
-    if (!document.empty()) SendMail(document, ListFolder());
+    if (!document.empty()) SendMail(document, KeepFolder());
   }
   model.Reopen();
 }

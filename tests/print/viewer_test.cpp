@@ -245,26 +245,34 @@ TEST_F(ViewerMailTest, TodaysArchiveIsMailedAndPostAddsToIt) {
 }
 
 // A document that was not sent is kept beside the list, where it outlives
-// the run's private folder, under a name no file there has in any case; the
+// the run's private folder (or in the current folder when the list lies in
+// that private folder), under a name no file there has in any case; the
 // notice says where.
 TEST_F(ViewerMailTest, ADocumentNotSentIsKeptBesideTheList) {
   struct Case {
     const char* name;
     std::string program;  // prog.res's mail program line
+    bool listInPrivateFolder;
     std::string notice;
   };
   Script("prog/failing", "exit 3");
+  const std::string failed = std::string("A levél küldése nem sikerült (hibakód: 3)!"_852);
   const Case cases[] = {
-      {"the program fails", Path("prog/failing") + " {address} {file}",
-       std::string("A levél küldése nem sikerült (hibakód: 3)!"_852)},
-      {"no program", "", std::string("Nincs levelező program beállítva (prog.res, posta, program)!"_852)},
+      {"the program fails", Path("prog/failing") + " {address} {file}", false, failed},
+      {"no program", "", false, std::string("Nincs levelező program beállítva (prog.res, posta, program)!"_852)},
+      {"a list in the private folder", Path("prog/failing") + " {address} {file}", true, failed},
   };
   Write("firm/DT.rtf", "the firm's own");
   for (const Case& c : cases) {
     SetSetting(1, "posta", "program", c.program);
     notices_.clear();
+    std::string list = "lista.txt";
+    if (c.listInPrivateFolder) {
+      std::filesystem::copy_file(Path("firm/lista.txt"), platform::PrivateTempDir() + "/lista.txt");
+      list = std::string(kPrivateTempName) + list;
+    }
     TypeSpaced({"e", "ber@ceg.hu", keys::Enter, "Dt.dat", "\x1b[21~", keys::Esc});
-    ViewTextFile("lista.txt");
+    ViewTextFile(list);
     platform::RemovePrivateTempDir();  // as at the end of the run
     ASSERT_EQ(notices_.size(), 1u) << c.name;
     EXPECT_EQ(notices_[0], c.notice + std::string("\nA fájl megmaradt:\n"_852) + Path("firm/dt-2.rtf")) << c.name;
