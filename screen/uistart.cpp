@@ -322,10 +322,6 @@ std::string Today() {
   return buf;
 }
 
-}  // namespace
-
-namespace {
-
 // Made on first use: parts register from static objects of other sources.
 std::vector<TUserInterfacePart>& UserInterfaceParts() {
   static std::vector<TUserInterfacePart> parts;
