@@ -35,6 +35,9 @@ void MaskedLineEdit(std::string& text, int maxLen, int x, int y, const TKeySet& 
   auto show = [&] { WriteAt(x, y, PadRight(MaskText(text), maxLen), attr); };
   show();
   int pos = 0;
+  // The old text cannot be seen, so a typed character never edits it: the
+  // first key, when it is a character, replaces it whole.
+  bool first = EditClearOnFirstKey;
   for (;;) {
     MoveCursor(x + pos, y);
     auto k = static_cast<std::uint8_t>(WaitKey());
@@ -43,6 +46,11 @@ void MaskedLineEdit(std::string& text, int maxLen, int x, int y, const TKeySet& 
       key = static_cast<char>(k);
       break;
     }
+    if (first && IsTypedCharacter(k)) {
+      text.clear();
+      pos = 0;
+    }
+    first = false;
     const int len = static_cast<int>(text.size());
     switch (k) {
       case 8:

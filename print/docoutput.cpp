@@ -1,6 +1,7 @@
 #include "print/docoutput.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/desktop_open.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/io_result.h"
 #include "platform/private_temp.h"
 #include "print/graphicprint.h"
 #include "print/printstate.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr std::size_t kMailFieldWidth = 40;
 // The desktop has no opener for the file (the shell's "no association").
 constexpr int kNoOpener = 31;
+// How many names KeepDocumentIn tries: name, name-2 .. name-99.
+constexpr int kKeptNameTries = 99;
 
 std::string LinuxPath(std::string_view name852) {
   std::string path;
@@ -211,25 +215,57 @@ std::vector<std::string> MailCommandWords(std::string_view address, std::string_
   return words;
 }
 
-bool SendMail(std::string_view fileName) {
+std::string KeepDocumentIn(std::string_view fileName, std::string_view folder) {
+  std::string bytes;
+  if (platform::ReadWholeFile(fileName, bytes) != 0) return "";
+  const std::string name = NamePart(fileName);
+  const std::size_t dot = name.find_last_of('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  std::string base(folder);
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  for (int n = 1; n <= kKeptNameTries; ++n) {
+    const std::string target = base + stem + (n == 1 ? "" : "-" + std::to_string(n)) + ext;
+    platform::OpenedFile out = platform::OpenFile(target, platform::OpenMode::kCreateNew);
+    if (out.io == platform::kIoFileExists) continue;
+    if (!out) return "";
+    if (platform::WriteAll(out.fd.Get(), bytes) != 0 || ::fsync(out.fd.Get()) != 0) {
+      // Nothing half-written stays behind looking like the document.
+      out.fd.Reset();
+      platform::DeleteOneFilePath(out.path);
+      return "";
+    }
+    out.fd.Reset();
+    platform::DeleteOneFile(fileName);
+    return target;
+  }
+  return "";
+}
+
+bool SendMail(std::string_view fileName, std::string_view keepIn) {
   TPrintModule& s = PrintState();
   const std::string address = FieldText(s.MailAddress);
   const std::string file = FullPathName(fileName);
+  // The notice's last line: where the document that was not sent is kept.
+  auto kept = [&] {
+    std::string where;
+    if (!keepIn.empty()) where = KeepDocumentIn(fileName, keepIn);
+    return std::string("\nA fájl megmaradt:\n"_852) + (where.empty() ? file : FullPathName(where));
+  };
   if (!IsPlainMailAddress(address)) {
-    ShowNotice(std::string("Hibás e-mail cím: "_852) + address + std::string("\nA fájl megmaradt:\n"_852) + file);
+    ShowNotice(std::string("Hibás e-mail cím: "_852) + address + kept());
     return false;
   }
   std::vector<std::string> words = MailCommandWords(address, file);
   if (words.empty()) {
-    ShowNotice(std::string("Nincs levelező program beállítva (prog.res, posta, program)!\nA fájl megmaradt:\n"_852) + file);
+    ShowNotice(std::string("Nincs levelező program beállítva (prog.res, posta, program)!"_852) + kept());
     return false;
   }
   const std::string program = words.front();
   words.erase(words.begin());
   const std::uint16_t rc = RunProgramArgs(program, words, false);
   if (rc != 0) {
-    ShowNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + std::string(")!\nA fájl megmaradt:\n"_852) +
-               file);
+    ShowNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!" + kept());
     return false;
   }
   platform::DeleteOneFile(fileName);
@@ -261,7 +297,7 @@ bool EditMailForm(int mode) {
   if (mode != 2) buffer += s.MailAddress;
   if (mode != 1) buffer += s.MailFileName;
   TEntryWindowSave* save = nullptr;
-  OpenEntryForm(first, save, " Paraméterek ", 10, 11, 70, mode == 0 ? 16 : 15, 2, 0x1F);
+  OpenEntryForm(first, save, " Paraméterek "_852, 10, 11, 70, mode == 0 ? 16 : 15, 2, 0x1F);
   char key = 0;
   TKeySet store, quit;
   store.set(kc::F10);

@@ -73,8 +73,18 @@ std::vector<std::string> MailCommandWords(std::string_view address, std::string_
 
 // Mails a file (852 name) to MailAddress with the configured program. True
 // when the program answered 0 (the file is then deleted). A missing program,
-// a refused address or a failed run is shown and the file is kept.
-bool SendMail(std::string_view fileName);
+// a refused address or a failed run is shown and the file is kept: with
+// keepIn (a folder, 852) it is first moved there (KeepDocumentIn), so that a
+// document made in the private temporary folder outlives the run, and the
+// notice names the file where it stays.
+bool SendMail(std::string_view fileName, std::string_view keepIn = {});
+
+// Moves a document (852 name) into a folder (852) under its own name, or
+// name-2, name-3 ... when that is taken in any letter case: never over
+// another file. The moved file is written whole and flushed before the
+// document is deleted. Its new name (852), or "" when it could not be moved
+// (the document then stays where it was).
+std::string KeepDocumentIn(std::string_view fileName, std::string_view folder);
 
 // The mail form (the field-form engine): mode 0 address and document name,
 // 1 the address only, 2 the document name only. F10 confirms (true), Esc

@@ -9,7 +9,6 @@
 #include "core/station.h"
 #include "core/strutil.h"
 #include "platform/cp852.h"
-#include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/private_temp.h"
 #include "print/docoutput.h"
@@ -251,6 +250,9 @@ class TViewer {
   void Print();
   void ToPost();
   void ByMail();
+  // Where a document that was not sent is kept (852): the list's folder, or
+  // the current folder when the list lies in the private temporary folder.
+  std::string KeepFolder() const;
   void Search(bool fresh);
   bool EditSearchText();
 
@@ -311,8 +313,7 @@ bool TViewer::EditSearchText() {
   {
     TEditOptionsGuard guard;
     EditUpperCase = false;
-    EditClearOnFirstKey = true;
-    EditField(text, 'C', width, 0, false, "", static_cast<int>(prompt.size()) + 1, 1, exitKeys, key);
+    EditFreshText(text, width, static_cast<int>(prompt.size()) + 1, 1, exitKeys, key);
   }
   if (key == 27) {
     model.SearchText.clear();
@@ -358,6 +359,19 @@ void TViewer::ToPost() {
   model.Reopen();
 }
 
+std::string TViewer::KeepFolder() const {
+  const std::string current = platform::NameFromUtf8(platform::CurrentFolderPath());
+  const std::size_t cut = fileName_.find_last_of("\\/");
+  if (cut == std::string::npos) return current;
+  const std::string folder = fileName_.substr(0, cut + 1);
+  // A list in the private folder: that goes with the run.
+  std::string path;
+  const std::string temp = platform::ExistingPrivateTempDir();
+  if (platform::ResolveSystemName(folder, path) != 0 || path.empty()) return current;
+  if (!temp.empty() && (path == temp || path.rfind(temp + "/", 0) == 0)) return current;
+  return folder;
+}
+
 void TViewer::ByMail() {
   if (!EditMailForm(0)) return;
   model.Close();
@@ -365,11 +379,10 @@ void TViewer::ByMail() {
     AddToMailArchive(fileName_, false);
     SendMail(PrintState().MailZipName);
   } else {
+    // SendMail deletes the document once it is sent; one that is not sent
+    // is kept (KeepFolder), since the private folder goes with the run.
     const std::string document = MakeMailDocument(fileName_);
-    if (!document.empty()) {
-      SendMail(document);
-      platform::DeleteOneFile(document);
-    }
+    if (!document.empty()) SendMail(document, KeepFolder());
   }
   model.Reopen();
 }
@@ -477,6 +490,9 @@ void ViewTextFile(std::string_view fileName) {
     AddMenuItem(bar, "~E~-mail", 'E', nullptr);
     AddMenuItem(bar, "~Esc~-ki", 27, nullptr);
     CentreMenuItems(bar, 1, ScreenCols);
+    // The items are centred, the bar is the whole row: nothing of what the
+    // row showed before stays beside them.
+    SetViewBounds(bar, 1, ScreenRows, ScreenCols, ScreenRows);
     ActivateMenuBar(&bar, true);
     viewer.Run(window);
     DeactivateMenuBar(true);

@@ -116,9 +116,29 @@ void EndProgress(bool ownWindow) {
   UpdateScreen();
 }
 
+// The hooks in force before UseScreenForEngine, for ReleaseScreenFromEngine.
+struct TKeptHooks {
+  bool kept = false;
+  TEngineUi engine;
+  TRebuildUi rebuild;
+};
+TKeptHooks KeptHooks;
+
 }  // namespace
 
+void ReleaseScreenFromEngine() {
+  if (!KeptHooks.kept) return;
+  EngineUi = std::move(KeptHooks.engine);
+  RebuildUi = std::move(KeptHooks.rebuild);
+  KeptHooks = {};
+}
+
 void UseScreenForEngine() {
+  if (!KeptHooks.kept) {
+    KeptHooks.engine = EngineUi;
+    KeptHooks.rebuild = RebuildUi;
+    KeptHooks.kept = true;
+  }
   EngineUi.ShowMessage = [](const std::vector<std::string>& lines) { AskButtons(JoinLines(lines), ""); };
   EngineUi.AskYesNo = [](const std::vector<std::string>& lines) {
     return AskButtons(JoinLines(lines), "IN") == 1;

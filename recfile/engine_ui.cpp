@@ -8,10 +8,17 @@
 #include <cstdlib>
 
 #include "platform/file_names.h"
+#include "recfile/engine_screen.h"
+#include "screen/uistart.h"
 
 std::string EngineTextToUtf8(const std::string& text852) { return platform::NameToUtf8(text852); }
 
 namespace {
+
+// Every program that links the engine (this source is in each of them) shows
+// the engine's texts on the screen while its user interface runs.
+[[maybe_unused]] const bool kScreenPartRegistered =
+    (RegisterUserInterfacePart({UseScreenForEngine, ReleaseScreenFromEngine}), true);
 
 void WriteLines(const std::vector<std::string>& lines) {
   for (const auto& line : lines) std::fprintf(stderr, "%s\n", EngineTextToUtf8(line).c_str());

@@ -2,7 +2,7 @@
 // failed open, the wait boxes and the fatal I/O report.
 //
 // The engine stands below the screen's message box, so it calls these hooks
-// and the user interface plugs its own routines in at start-up (SetEngineUi).
+// and the user interface plugs its own routines in at start-up (engine_screen.h).
 // A hook left empty falls back to the built-in default, which writes the
 // texts to standard error (code page 852 converted to UTF-8), answers the
 // question with "leave the program" and never waits for a key unless standard

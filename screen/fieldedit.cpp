@@ -63,14 +63,17 @@ bool MouseOnCells(int col, int row, int width) {
 
 class TextEditor {
  public:
+  // anyCharClears: the first key clears the old text when it is any typed
+  // character (a blank included), whatever EditClearOnFirstKey says.
   TextEditor(char type, int width, int decimals, std::string_view picture, int x, int y, const TKeySet& exits,
-             bool copyKey, bool clearAlways)
-      : type_(type), w_(std::max(width, 0)), x_(x), y_(y), exits_(exits), copyKey_(copyKey) {
+             bool copyKey, bool clearAlways, bool anyCharClears = false)
+      : type_(type), w_(std::max(width, 0)), x_(x), y_(y), exits_(exits), copyKey_(copyKey),
+        anyCharClears_(anyCharClears && type == 'C') {
     if (type_ == 'C' && decimals > 0 && decimals <= w_) cells_ = decimals;
     if (cells_ == 0 && type_ != 'B' && !picture.empty()) picture_ = picture;
     bool onlyDigits = true;
     for (char c : picture) onlyDigits = onlyDigits && (c == '#' || c == '@');
-    clearActive_ = EditClearOnFirstKey && type_ == 'C' && (clearAlways || onlyDigits);
+    clearActive_ = anyCharClears_ || (EditClearOnFirstKey && type_ == 'C' && (clearAlways || onlyDigits));
     insert_ = clearActive_;
     for (std::size_t i = 0; i < picture_.size(); ++i)
       if (picture_[i] == '#' || picture_[i] == '@') slots_.push_back(static_cast<int>(i));
@@ -236,7 +239,7 @@ class TextEditor {
   // One key; done with key_ set when it ends the edit.
   void Handle(u8& k, bool& done) {
     const bool isB = type_ == 'B';
-    if (clearActive_ && first_ && IsLetterKey(k)) {
+    if (clearActive_ && first_ && (anyCharClears_ ? IsTypedChar(k) : IsLetterKey(k))) {
       t_.clear();
       pos_ = off_ = 0;
     }
@@ -369,6 +372,7 @@ class TextEditor {
   int x_, y_, sx_, sy_;
   const TKeySet& exits_;
   bool copyKey_;
+  bool anyCharClears_;
   bool clearActive_ = false;
   bool insert_ = false;
   bool first_ = true;
@@ -703,6 +707,11 @@ void EditField(std::string& text, char fieldType, int width, int decimals, bool 
 
 void EditText(std::string& text, int width, int x, int y, const TKeySet& exitKeys, char& key) {
   TextEditor editor('C', width, 0, "", x, y, exitKeys, false, true);
+  editor.Run(text, key);
+}
+
+void EditFreshText(std::string& text, int width, int x, int y, const TKeySet& exitKeys, char& key) {
+  TextEditor editor('C', width, 0, "", x, y, exitKeys, true, true, true);
   editor.Run(text, key);
 }
 

@@ -77,6 +77,13 @@ void EditField(std::string& text, char fieldType, int width, int decimals, bool 
 // key; EditClearOnFirstKey applies to it unconditionally.
 void EditText(std::string& text, int width, int x, int y, const TKeySet& exitKeys, char& key);
 
+// A plain text field (type 'C', no picture, no scrolling) whose first key,
+// when it is a typed character (a blank included), replaces the old text
+// whatever EditClearOnFirstKey says; it starts in insert mode (Ins toggles
+// it), and the other keys, the copy key included, work as in EditField. A
+// search text is typed this way: a new search starts from nothing.
+void EditFreshText(std::string& text, int width, int x, int y, const TKeySet& exitKeys, char& key);
+
 // The numeric editor: value shown and edited through picture. The first key
 // (a digit, or a sign on a signed mask) starts from 0 unless keepValue; in
 // entry mode digits are appended to the integer part, in overwrite mode they

@@ -322,7 +322,15 @@ std::string Today() {
   return buf;
 }
 
+// Made on first use: parts register from static objects of other sources.
+std::vector<TUserInterfacePart>& UserInterfaceParts() {
+  static std::vector<TUserInterfacePart> parts;
+  return parts;
+}
+
 }  // namespace
+
+void RegisterUserInterfacePart(const TUserInterfacePart& part) { UserInterfaceParts().push_back(part); }
 
 void StartUserInterface(const std::vector<std::string>& args) {
   InitConsoleUnits();
@@ -347,9 +355,14 @@ void StartUserInterface(const std::vector<std::string>& args) {
   ClearAllHotKeys();
   InitMouseState();
   ShowCursor();
+  for (const TUserInterfacePart& part : UserInterfaceParts())
+    if (part.Start) part.Start();
 }
 
 void StopUserInterface() {
+  const auto& parts = UserInterfaceParts();
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+    if (it->Stop) it->Stop();
   SaveConsoleSettings();
   RestoreConsoleState();
   UnloadConsoleFunctions();

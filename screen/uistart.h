@@ -124,3 +124,15 @@ void SaveNormalAttr();
 // 0 the program file). Shut-down gives the console back.
 void StartUserInterface(const std::vector<std::string>& args);
 void StopUserInterface();
+
+// What a higher layer adds to the user interface (the record engine's screen
+// hooks, recfile/engine_screen.h): Start runs at the end of every
+// StartUserInterface, Stop at the start of StopUserInterface, the parts in
+// the reverse order. A layer registers its part once, by a static object in
+// a source every user of the layer links, so that every program that starts
+// the user interface gets it without a call of its own.
+struct TUserInterfacePart {
+  void (*Start)() = nullptr;
+  void (*Stop)() = nullptr;
+};
+void RegisterUserInterfacePart(const TUserInterfacePart& part);

@@ -105,7 +105,7 @@ const TCodeList RelKindList =
               {"5", "Önálló tev"_852}, {"6", "EFO"}, {"7", "Külszolgmv"_852}, {"8", "EKHO"}});
 const TCodeList InsuranceStatusList =
     MakeList({{"1", "Főjogvisz."_852}, {"2", "Másh.36ómv"_852}, {"3", "Nyugdíjas"_852}, {"4", "Nem biz-tt"},
-              {"5", "Másod bizt"}, {"6", "Nyug-másod"}, {"7", "Ker.pótl.j"_852}, {"8", "Külfnembiz"_852},
+              {"5", "Másod bizt"_852}, {"6", "Nyug-másod"_852}, {"7", "Ker.pótl.j"_852}, {"8", "Külfnembiz"_852},
               {"9", "Szoc.szövt"_852}});
 
 // --- Code lists -----------------------------------------------------------------

@@ -23,17 +23,17 @@ const TCodeList RelKindList = MakeCodeList({{"1", "M.viszony "},
                                             {"4", std::string("Egy.nemön."_852)},
                                             {"5", std::string("Önálló tev"_852)},
                                             {"6", "EFO"},
-                                            {"7", "Külszolgmv"},
+                                            {"7", std::string("Külszolgmv"_852)},
                                             {"8", "EKHO"}});
 
 const TCodeList InsuranceStatusList = MakeCodeList({{"1", std::string("Főjogvisz."_852)},
                                                     {"2", std::string("Másh.36ómv"_852)},
                                                     {"3", std::string("Nyugdíjas"_852)},
                                                     {"4", "Nem biz-tt"},
-                                                    {"5", "Másod bizt"},
-                                                    {"6", "Nyug-másod"},
+                                                    {"5", std::string("Másod bizt"_852)},
+                                                    {"6", std::string("Nyug-másod"_852)},
                                                     {"7", std::string("Ker.pótl.j"_852)},
-                                                    {"8", "Külfnembiz"},
+                                                    {"8", std::string("Külfnembiz"_852)},
                                                     {"9", std::string("Szoc.szövt"_852)}});
 
 bool IsKataPeriod(const TEdition& E, std::string_view period) { return IsKataPeriod(E.FirmData, period); }

@@ -20,7 +20,6 @@
 #include "payroll/year2025/startup.h"
 #include "platform/system_info.h"
 #include "recfile/datafile.h"
-#include "recfile/engine_screen.h"
 #include "screen/uistart.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +30,6 @@ int main(int argc, char** argv) {
   StartStationTag();
   StartRecordEngine();
   StartUserInterface(args);
-  UseScreenForEngine();
   int code = NewYear::kExitDone;
   std::string report;
   {

@@ -44,6 +44,32 @@ TEST_F(PasswordTest, TypingBeyondTheLengthBeepsAndInsDropsTheLastCharacter) {
   EXPECT_EQ(text, " AB");
 }
 
+// The dots do not show the old text, so a character typed first replaces it
+// whole (the text fields' EditClearOnFirstKey); any other first key edits it.
+TEST_F(PasswordTest, ACharacterTypedFirstReplacesTheWholeText) {
+  struct Case {
+    std::string keys;
+    bool clear;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"abc", true, "abc"},
+      {" x", true, " x"},
+      {keys::End + "c", true, "8A216BB5xyzc"},
+      {keys::Del, true, "A216BB5xyz"},
+      {"abc", false, "abc16BB5xyz"},
+  };
+  for (const Case& c : cases) {
+    EditUpperCase = false;
+    EditClearOnFirstKey = c.clear;
+    std::string text = "8A216BB5xyz";
+    char key = 0;
+    io.Type(c.keys + keys::Enter);
+    MaskedLineEdit(text, 20, 5, 3, MakeKeySet("\r"), key);
+    EXPECT_EQ(text, c.want + std::string(20 - c.want.size(), ' ')) << c.keys;
+  }
+}
+
 TEST_F(PasswordTest, AskPasswordComparesWithoutCaseAndNeedsTheWholeText) {
   Pattern();
   const auto before = Cells();

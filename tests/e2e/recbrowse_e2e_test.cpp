@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,46 @@ TEST_F(RecBrowseDemo, AClickMovesTheHighlightAndADoubleClickCorrects) {
   tmux().Literal(Press(20, 8, false) + Press(20, 8, true) + Press(20, 8, false));
   tmux().Literal(Press(20, 8, true));
   Expect("Név:       KOVÁCS ŰRSULA");
+}
+
+// Two workstations on one folder: the record the first corrects is held, so
+// the second waits in the engine's framed box on its screen (never in text
+// written over the form), and when the first lets go the box goes with
+// everything it said, and the second corrects the record.
+TEST_F(RecBrowseDemo, ARecordHeldElsewhereShowsTheEnginesBoxUntilItIsFree) {
+  Start(true);
+  Expect("│ KOVÁCS ÉVA ");
+  tmux().Keys({"Enter"});
+  Expect("Név:       KOVÁCS ÉVA");
+
+  TmuxSession second({"/usr/bin/env", "XDG_CONFIG_HOME=" + dir_, RECBROWSE_DEMO, dir_});
+  ASSERT_TRUE(second.ok()) << "tmux could not start a session";
+  ASSERT_TRUE(second.WaitFor("│ KOVÁCS ÉVA ")) << second.LastScreen();
+  second.Keys({"Enter"});
+  ASSERT_TRUE(second.WaitFor("Rec.no: 1")) << second.LastScreen();
+  std::vector<std::string> rows;
+  std::istringstream lines(second.Screen());
+  for (std::string row; std::getline(lines, row);) rows.push_back(row);
+  std::size_t at = 0;
+  while (at < rows.size() && rows[at].find("Egy kis türelmet kérek") == std::string::npos) ++at;
+  ASSERT_TRUE(at > 0 && at + 3 < rows.size()) << second.LastScreen();
+  EXPECT_NE(rows[at - 1].find("╔═"), std::string::npos) << second.LastScreen();
+  EXPECT_NE(rows[at - 1].find("═╗"), std::string::npos) << second.LastScreen();
+  for (const char* text : {"Egy kis türelmet kérek", "a rekord foglalt !", "File: vevo.dat", "Rec.no: 1"}) {
+    const std::string& row = rows[at++];
+    const std::size_t p = row.find(text);
+    ASSERT_NE(p, std::string::npos) << text << "\n" << second.LastScreen();
+    EXPECT_NE(row.rfind("║", p), std::string::npos) << row;
+    EXPECT_NE(row.find("║", p), std::string::npos) << row;
+  }
+
+  tmux().Keys({"Escape"});  // the first station lets go
+  ASSERT_TRUE(second.WaitFor("Név:       KOVÁCS ÉVA")) << second.LastScreen();
+  const std::string screen = second.Screen();
+  for (const char* text : {"türelmet", "foglalt", "vevo.dat", "Rec.no"})
+    EXPECT_EQ(screen.find(text), std::string::npos) << text << "\n" << screen;
+  second.Keys({"Escape"});
+  ASSERT_TRUE(second.WaitFor("│ KOVÁCS ÉVA ")) << second.LastScreen();
 }
 
 }  // namespace

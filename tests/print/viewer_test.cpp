@@ -3,6 +3,7 @@
 #include "print/viewer.h"
 
 #include "doc_fixture.h"
+#include "core/strutil.h"
 #include "platform/cp852.h"
 #include "platform/private_temp.h"
 #include "print/printdialog.h"
@@ -175,6 +176,34 @@ TEST_F(ViewerTest, MarkedBlockIsPrinted) {
   EXPECT_EQ(notices_, std::vector<std::string>{std::string("Nyomtatás vége"_852)});
 }
 
+// "k" starts a new search: its first character, a blank included, replaces
+// the last search text instead of editing it.
+TEST_F(ViewerTest, ANewSearchStartsFromItsFirstCharacter) {
+  Write("firm/lista.txt", std::string("eleje\r\nmunkabér 1\r\nkét szó k\r\nvége\r\n"_852));
+  std::vector<std::string> prompts;
+  onSnap = [&] { prompts.push_back(Chars(2, 20, 2)); };
+  io.Type("kmunkab\xC3\xA9r" + keys::Enter + "k k" + keys::Snap + keys::Enter + "k" + keys::Snap + keys::Esc +
+          keys::Esc);
+  ViewTextFile("lista.txt");
+  const std::string prompt = std::string("Keresés : "_852);
+  EXPECT_EQ(prompts, (std::vector<std::string>{PadRight(prompt + " k", 19), PadRight(prompt + " k", 19)}));
+  EXPECT_TRUE(notices_.empty()) << notices_[0];  // " k" was found
+}
+
+// The key bar is the whole last row: nothing of what the row showed before
+// stays beside its centred items, and it all comes back afterwards.
+TEST_F(ViewerTest, TheKeyBarCoversTheWholeLastRow) {
+  Write("firm/lista.txt", "sor 1\r\nsor 2\r\n");
+  Pattern();
+  const auto before = Cells();
+  std::string ends;
+  onSnap = [&] { ends = Chars(1, 1, 25) + Chars(80, 80, 25); };
+  io.Type(keys::Snap + keys::Esc);
+  ViewTextFile("lista.txt");
+  EXPECT_EQ(ends, "  ");
+  EXPECT_EQ(Cells(), before);
+}
+
 // Mail from the viewer: without today's post archive the list goes alone,
 // as the cleaned document name in the private folder, never over the firm's
 // file of that name; with one, the list joins it and the archive is mailed.
@@ -213,6 +242,44 @@ TEST_F(ViewerMailTest, TodaysArchiveIsMailedAndPostAddsToIt) {
   EXPECT_NE(notices_[0].find(":\nposta.rtf"), std::string::npos) << notices_[0];
   EXPECT_EQ(Lines("mail.args"), (std::vector<std::string>{"ber@ceg.hu", Path(zip)}));
   EXPECT_FALSE(Exists(zip));  // mailed: the sender answered 0
+}
+
+// A document that was not sent is kept beside the list, where it outlives
+// the run's private folder (or in the current folder when the list lies in
+// that private folder), under a name no file there has in any case; the
+// notice says where.
+TEST_F(ViewerMailTest, ADocumentNotSentIsKeptBesideTheList) {
+  struct Case {
+    const char* name;
+    std::string program;  // prog.res's mail program line
+    bool listInPrivateFolder;
+    std::string notice;
+  };
+  Script("prog/failing", "exit 3");
+  const std::string failed = std::string("A levél küldése nem sikerült (hibakód: 3)!"_852);
+  const Case cases[] = {
+      {"the program fails", Path("prog/failing") + " {address} {file}", false, failed},
+      {"no program", "", false, std::string("Nincs levelező program beállítva (prog.res, posta, program)!"_852)},
+      {"a list in the private folder", Path("prog/failing") + " {address} {file}", true, failed},
+  };
+  Write("firm/DT.rtf", "the firm's own");
+  for (const Case& c : cases) {
+    SetSetting(1, "posta", "program", c.program);
+    notices_.clear();
+    std::string list = "lista.txt";
+    if (c.listInPrivateFolder) {
+      std::filesystem::copy_file(Path("firm/lista.txt"), platform::PrivateTempDir() + "/lista.txt");
+      list = std::string(kPrivateTempName) + list;
+    }
+    TypeSpaced({"e", "ber@ceg.hu", keys::Enter, "Dt.dat", "\x1b[21~", keys::Esc});
+    ViewTextFile(list);
+    platform::RemovePrivateTempDir();  // as at the end of the run
+    ASSERT_EQ(notices_.size(), 1u) << c.name;
+    EXPECT_EQ(notices_[0], c.notice + std::string("\nA fájl megmaradt:\n"_852) + Path("firm/dt-2.rtf")) << c.name;
+    EXPECT_NE(Read("firm/dt-2.rtf").find("{\\rtf"), std::string::npos) << c.name;
+    EXPECT_EQ(Read("firm/DT.rtf"), "the firm's own") << c.name;
+    std::filesystem::remove(Path("firm/dt-2.rtf"));
+  }
 }
 
 TEST_F(ViewerTest, MissingOrEmptyFileIsReported) {

@@ -24,6 +24,7 @@ class EngineScreenTest : public WindowTest {
     UseScreenForEngine();
   }
   void TearDown() override {
+    ReleaseScreenFromEngine();
     EngineUi = saved_;
     RebuildUi = savedRebuild_;
     WindowTest::TearDown();
@@ -31,6 +32,26 @@ class EngineScreenTest : public WindowTest {
   TEngineUi saved_;
   TRebuildUi savedRebuild_;
 };
+
+// The user interface's shut-down gives the engine back the hooks it had.
+TEST(EngineScreenHooks, ReleaseGivesBackTheHooksFoundBefore) {
+  const TEngineUi saved = EngineUi;
+  const TRebuildUi savedRebuild = RebuildUi;
+  std::vector<std::string> shown;
+  EngineUi = {};
+  EngineUi.ShowMessage = [&](const std::vector<std::string>& lines) { shown = lines; };
+  UseScreenForEngine();
+  UseScreenForEngine();  // a second start keeps what the first one found
+  EXPECT_TRUE(EngineUi.ShowWaitBox);
+  ReleaseScreenFromEngine();
+  EXPECT_FALSE(EngineUi.ShowWaitBox);
+  EngineShowMessage({"x"});
+  EXPECT_EQ(shown, std::vector<std::string>{"x"});
+  ReleaseScreenFromEngine();  // nothing in force: nothing changes
+  EXPECT_TRUE(EngineUi.ShowMessage);
+  EngineUi = saved;
+  RebuildUi = savedRebuild;
+}
 
 TEST_F(EngineScreenTest, WaitBoxDrawsFramedInverseTextAndPutsTheScreenBack) {
   Pattern();

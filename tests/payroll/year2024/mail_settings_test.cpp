@@ -61,4 +61,27 @@ TEST_F(MailSettings2024Test, TheSameFormAndPasswordStore) {
   EXPECT_EQ(ReadFile(program_ + "/marvok.bini").find(pw), std::string::npos);
 }
 
+// A password typed over a stored one replaces it whole, as a text field's
+// first character does; a field passed over keeps it.
+TEST_F(MailSettings2024Test, ATypedPasswordReplacesTheStoredOneWhole) {
+  const std::string old = "8A216BB5xyz";
+  std::string sealed;
+  ASSERT_TRUE(platform::ProtectSecret(old, sealed));
+  WriteFile(program_ + "/marvok.bini", "[posta" + StationTag + "]\r\nemail=a@b.hu\r\nport=587\r\n" +
+                                           std::string("jelszó="_852) + sealed + "\r\n");
+  OpenSettingsIni(*ed);
+  ASSERT_TRUE(OpenFirmIni(*ed));
+  std::string plain;
+  screen.Type(Down + Down + Down + Down + Enter + Enter + "smtp.b.hu" + F10);
+  EXPECT_TRUE(EditMailSettings(*ed));
+  EXPECT_EQ(Station("smtp"), "smtp.b.hu");
+  EXPECT_TRUE(platform::UnprotectSecret(Station("jelszó"_852), plain));
+  EXPECT_EQ(plain, old);
+
+  screen.Type(Down + Down + Down + Down + "abc" + Enter + "abc" + F10);
+  EXPECT_TRUE(EditMailSettings(*ed));
+  EXPECT_TRUE(platform::UnprotectSecret(Station("jelszó"_852), plain));
+  EXPECT_EQ(plain, "abc");
+}
+
 }  // namespace

@@ -120,6 +120,27 @@ TEST_F(MailSettingsTest, APasswordThatCannotBeOpenedSurvivesASaveOfOtherFields) 
   EXPECT_EQ(Station("jelszó"_852), sealed);
 }
 
+// The password fields are text fields: the first character typed replaces
+// the stored password whole (the dots do not show what would be kept), and
+// a field passed over keeps it.
+TEST_F(MailSettingsTest, ATypedPasswordReplacesTheStoredOneWhole) {
+  const std::string old = "8A216BB5xyz";
+  std::string sealed;
+  ASSERT_TRUE(platform::ProtectSecret(old, sealed));
+  Settings("email=a@b.hu\r\nport=587\r\n" + std::string("jelszó="_852) + sealed + "\r\n");
+  // Over both password fields with Enter, then another field changed.
+  screen.Type(Down + Down + Down + Down + Enter + Enter + "smtp.b.hu" + F10);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Station("smtp"), "smtp.b.hu");
+  EXPECT_EQ(Password(), old);
+
+  CloseSettingsIni(E);
+  CloseFirmIni(E);
+  screen.Type(Down + Down + Down + Down + "abc" + Enter + "abc" + F10);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Password(), "abc");
+}
+
 TEST_F(MailSettingsTest, F10ChecksGiveTheirMessagesInOrder) {
   Settings("email=a@b.hu\r\nport=99\r\n");
   Put("mber.par", std::string("[posta]\r\nválasz=a@b.hu\r\n"_852));
