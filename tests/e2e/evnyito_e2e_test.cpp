@@ -327,6 +327,25 @@ TEST_F(Evnyito, AFailedFirmEndsTheRunWithoutKesz) {
   EXPECT_NE(log.find("HIBA"), std::string::npos) << log;
 }
 
+// A shortcut maker that fails: the run stays done and registered, and what
+// the maker printed is shown after "Kész!" and logged.
+TEST_F(Evnyito, FailedShortcutIsReportedWithWhatTheMakerSaid) {
+  std::ofstream(dir_ / "bin" / "xxmklink", std::ios::trunc) << "#!/bin/sh\necho 'cannot write the link' >&2\nexit 3\n";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  WaitFor("Nem készült parancsikon: " + (dir_ / "home" / "asztal" / "M v2025").string() + " (3)");
+  WaitFor("cannot write the link");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  EXPECT_EQ(tmux().LastScreen().find("cannot write the link"), std::string::npos) << tmux().LastScreen();
+  EXPECT_NE(Registry().find("MRV25"), std::string::npos);
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("K\x82sz!\r\nNem k"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n  cannot write the link\r\n"), std::string::npos) << log;
+}
+
 TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {
   Start(sample_ / "MRV24" / "CEG1", {"X"});
   WaitFor("Ez nem az MRV25 mappa egy cége!");
