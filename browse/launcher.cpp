@@ -170,6 +170,21 @@ std::uint16_t RunProgramArgs(std::string_view cmd, const std::vector<std::string
   return RunChild(program, args, false, pause);
 }
 
+std::uint16_t RunProgramQuietly(std::string_view cmd, const std::vector<std::string>& args, std::string& output) {
+  output.clear();
+  const std::string upper = UpperCase852(StripQuotes(TrimRight(cmd)));
+  if (upper == "CD" || upper == "COPY") return kRunProgramFailed;
+  const std::string program = ResolveProgram(cmd);
+  if (program.empty()) return kRunProgramFailed;
+  std::vector<std::string> utf8;
+  utf8.reserve(args.size());
+  for (const std::string& a : args) utf8.push_back(platform::NameToUtf8(a));
+  std::string printed;
+  const int rc = platform::SpawnQuietly(program, utf8, printed);
+  output = platform::NameFromUtf8(printed);
+  return static_cast<std::uint16_t>(rc);
+}
+
 std::uint16_t RunProgram(std::string_view cmd, std::string_view args, bool pause) {
   std::string line = TrimRight(args);
   if (UpperCase852(StripQuotes(TrimRight(cmd))) == "CD") {

@@ -52,6 +52,13 @@ std::uint16_t RunProgram(std::string_view cmd, std::string_view args, bool pause
 // passed as one argument whatever it holds).
 std::uint16_t RunProgramArgs(std::string_view cmd, const std::vector<std::string>& args, bool pause);
 
+// The same for a program the system runs for itself (an unpacker, a link
+// maker): found as RunProgramArgs finds it, started without the terminal
+// (platform::SpawnQuietly), so the screen stays as it is. `output` receives
+// what it printed, converted to code page 852 (the last 64 KiB). "copy" and
+// "CD" are not programs here: kRunProgramFailed.
+std::uint16_t RunProgramQuietly(std::string_view cmd, const std::vector<std::string>& args, std::string& output);
+
 // The splitting of RunProgram's command line.
 std::vector<std::string> SplitCommandLine(std::string_view args);
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 
 #include "browse/filebrowser.h"
 #include "browse/launcher.h"
@@ -30,6 +31,7 @@
 #include "platform/io_result.h"
 #include "platform/replace_file.h"
 #include "platform/spawn.h"
+#include "recfile/rebuild.h"
 #include "screen/clipboard.h"
 #include "screen/keys.h"
 #include "screen/msgbox.h"
@@ -89,9 +91,19 @@ void SaveLog(TOpenerRun& run) {
   }
 }
 
+// A text of several lines into the log: the first after `lead`, the others
+// indented under it.
+void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) {
+  bool first = true;
+  for (const std::string& line : SplitDialogText(text)) {
+    run.Log.Line((first ? std::string(lead) : std::string("  ")) + line);
+    first = false;
+  }
+}
+
 // A failure that stops the run: logged, the log saved, the message shown.
 int Fail(TOpenerRun& run, const std::string& detail) {
-  run.Log.Line(std::string("HIBA: ") + detail);
+  LogLines(run, "HIBA: ", detail);
   run.Log.Line(Str(kFailedRun));
   SaveLog(run);
   Message(detail + "\n" + Str(kFailedRun));
@@ -101,7 +113,7 @@ int Fail(TOpenerRun& run, const std::string& detail) {
 // A message of the run's own that ends it (a wrong folder, a busy program):
 // nothing was changed.
 int Refuse(TOpenerRun& run, std::string_view text) {
-  run.Log.Line(text);
+  LogLines(run, "", text);
   Message(text);
   return kExitFailed;
 }
@@ -123,12 +135,65 @@ void FlushFolder(std::string_view folder) {
   ::close(fd);
 }
 
-// unzip.exe of the old installation with the arguments, in the current
-// folder; "" on success, else the message.
-std::string Unpack(const TOpenerRun& run, std::string_view args, std::string_view archive) {
-  const std::uint16_t code = RunProgram(Join(run.OldInstallDir, "unzip.exe"), args, false);
+// The last lines a program printed, each after a line end: control
+// characters as blanks, blank lines left out, at most `most` lines.
+std::string OutputTail(std::string_view output, std::size_t most = 8) {
+  std::vector<std::string> lines;
+  for (std::string_view rest = output; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    std::string line(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    for (char& c : line) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(std::move(line));
+  }
+  std::string tail;
+  for (std::size_t i = lines.size() > most ? lines.size() - most : 0; i < lines.size(); ++i) tail += "\n" + lines[i];
+  return tail;
+}
+
+// unzip.exe of the old installation: "-jo" and the archive, unpacked into
+// the current folder away from the terminal. "" on success, else the message
+// with what the unpacker printed.
+std::string Unpack(const TOpenerRun& run, std::string_view archive) {
+  std::string output;
+  const std::uint16_t code =
+      RunProgramQuietly(Join(run.OldInstallDir, "unzip.exe"), {"-jo", std::string(archive)}, output);
   if (code == 0) return "";
-  return std::string("Nem sikerült kicsomagolni: "_852) + std::string(archive) + " (" + std::to_string(code) + ")";
+  return std::string("Nem sikerült kicsomagolni: "_852) + std::string(archive) + " (" + std::to_string(code) + ")" +
+         OutputTail(output);
+}
+
+// The desktop shortcut of the new installation, made by the shortcut maker
+// on the system's path away from the terminal. The log says where it went,
+// or why there is none; a maker that fails is also reported on the screen.
+void MakeShortcut(TOpenerRun& run) {
+  const std::string none = Str("Nem készült parancsikon: "_852);
+  const std::string desktop = ShortcutFolder();
+  if (desktop.empty()) {
+    run.Log.Line(none + Str("nincs asztal mappa"_852));
+    return;
+  }
+  const std::string maker = platform::FindProgram("xxmklink", platform::SystemPathFolders());
+  if (maker.empty()) {
+    run.Log.Line(none + Str("nincs parancsikon-készítő (xxmklink)"_852));
+    return;
+  }
+  const std::string link = Join(desktop, "M v" + Str(kNewYear));
+  std::string output;
+  const std::uint16_t code = RunProgramQuietly(
+      platform::NameFromUtf8(maker),
+      {link, Join(run.NewInstallDir, "fo.bat"), ".", run.NewInstallDir, ".", "1", Join(run.NewInstallDir, "marvok.ico")},
+      output);
+  if (code == 0) {
+    run.Log.Line(Str("Parancsikon: "_852) + link);
+    return;
+  }
+  const std::string text = none + link + " (" + std::to_string(code) + ")" + OutputTail(output);
+  LogLines(run, "", text);
+  Message(text);
 }
 
 std::string Lower(std::string_view s) {
@@ -136,6 +201,32 @@ std::string Lower(std::string_view s) {
   for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return l;
 }
+
+// The single-firm conversion inside the framed window: the frame keeps the
+// firm folder's title all the while. The first row inside the frame holds
+// the captions the index rebuilds put above the current window (cleared
+// before each, so no longer caption shows through a shorter one), and the
+// conversion writes into the rows under it, one column in from each side so
+// that a caption's row stays inside the frame. Put back at the end.
+class TConversionArea {
+ public:
+  TConversionArea() : saved_(RebuildUi.Begin) {
+    ClearWindow();
+    TWindowRect inside;
+    GetWindowRect(inside);
+    SetWindow(inside.X1 + 1, inside.Y1 + 1, inside.X2 - 1, inside.Y2);
+    RebuildUi.Begin = [this, inside](bool ownWindow, const std::string& title) {
+      if (!ownWindow) FillScreenRect(inside.X1, inside.Y1, inside.X2, inside.Y1, ' ', GetTextAttribute());
+      if (saved_) saved_(ownWindow, title);
+    };
+  }
+  ~TConversionArea() { RebuildUi.Begin = saved_; }
+  TConversionArea(const TConversionArea&) = delete;
+  TConversionArea& operator=(const TConversionArea&) = delete;
+
+ private:
+  std::function<void(bool, const std::string&)> saved_;
+};
 
 }  // namespace
 
@@ -289,9 +380,10 @@ std::vector<std::string> FirmFolders(std::string_view installDir) {
   return firms;
 }
 
-std::string OldInstallationBusy(std::string_view oldDir) {
+TBusyFile OldInstallationBusy(std::string_view oldDir) {
   const std::string exe = Join(oldDir, "marvok.exe");
-  if (!platform::FileExists(exe) || FileInUse(exe)) return exe;
+  if (!platform::FileExists(exe)) return {exe, false};
+  if (FileInUse(exe)) return {exe, true};
   auto busyDat = [](const std::string& folder) -> std::string {
     std::vector<platform::FolderEntry> entries;
     if (platform::ListFolder(folder, entries) != 0) return "";
@@ -302,22 +394,78 @@ std::string OldInstallationBusy(std::string_view oldDir) {
     }
     return "";
   };
-  if (std::string busy = busyDat(Str(oldDir)); !busy.empty()) return busy;
+  if (std::string busy = busyDat(Str(oldDir)); !busy.empty()) return {busy, true};
   for (const auto& firm : FirmFolders(oldDir)) {
-    if (std::string busy = busyDat(Join(oldDir, firm)); !busy.empty()) return busy;
+    if (std::string busy = busyDat(Join(oldDir, firm)); !busy.empty()) return {busy, true};
   }
-  return "";
+  return {};
 }
+
+std::string BusyMessage(const TBusyFile& busy) {
+  return Str("A programot használják, lépjen ki és kezdje újra!\n"_852) + busy.File +
+         (busy.Held ? Str(" - egy másik program használja"_852) : Str(" - nem található"_852));
+}
+
+namespace {
+
+// The folder a name stands for, with its letters as found on disk (852);
+// "" when there is no such folder.
+std::string ExistingFolder(std::string_view name852) {
+  std::string path;
+  if (platform::ResolveSystemName(name852, path) != 0) return "";
+  return platform::KindOfPath(path) == platform::EntryKind::kFolder ? platform::NameFromUtf8(path) : "";
+}
+
+// The desktop folder of the user's XDG settings (Linux path): the last
+// XDG_DESKTOP_DIR line of user-dirs.dirs, "$HOME/..." or absolute, in double
+// quotes or not; "" when none is set or it is the home folder itself.
+std::string XdgDesktopFolder(const std::string& home) {
+  std::string config;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x == '/') {
+    config = x;
+  } else if (!home.empty()) {
+    config = home + "/.config";
+  } else {
+    return "";
+  }
+  std::string bytes;
+  if (platform::ReadWholeFilePath(config + "/user-dirs.dirs", bytes) != 0) return "";
+  constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
+  std::string folder;
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    if (!line.starts_with(kKey)) continue;
+    std::string_view value = line.substr(kKey.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value == "$HOME" || value.starts_with("$HOME/")) {
+      folder = home.empty() ? std::string() : home + std::string(value.substr(5));
+    } else if (value.starts_with("/")) {
+      folder = std::string(value);
+    }
+  }
+  if (folder.empty() || (!home.empty() && platform::SameFilePath(folder, home))) return "";
+  return folder;
+}
+
+}  // namespace
 
 std::string ShortcutFolder() {
   const char* u = std::getenv("USERPROFILE");
   if (u == nullptr || *u == '\0') u = std::getenv("HOME");
-  if (u == nullptr || *u == '\0') return "";
-  const std::string profile = platform::NameFromUtf8(u);
-  for (std::string_view sub : {"asztal", "desktop"}) {
-    if (platform::FolderExists(Join(profile, sub))) return Join(profile, sub);
+  if (u != nullptr && *u != '\0') {
+    const std::string profile = platform::NameFromUtf8(u);
+    for (std::string_view sub : {"asztal", "desktop"}) {
+      if (std::string found = ExistingFolder(Join(profile, sub)); !found.empty()) return found;
+    }
   }
-  return "";
+  const char* h = std::getenv("HOME");
+  const std::string xdg = XdgDesktopFolder(h != nullptr ? std::string(h) : std::string());
+  if (xdg.empty() || platform::KindOfPath(xdg) != platform::EntryKind::kFolder) return "";
+  return platform::NameFromUtf8(xdg);
 }
 
 // --- The modes ------------------------------------------------------------------
@@ -342,7 +490,7 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   }
 
   Year2025::ShowFramedMessage(run.StartDir, 10, 5, 70, 20, 0, true);
-  WriteLine(std::string("NEM EZZEL A PROGRAMMAL KELL MEGNYITNI A "_852) + std::to_string(2025 + 1) + ".  VET!");
+  WriteLine(std::string("NEM EZZEL A PROGRAMMAL KELL MEGNYITNI A "_852) + std::to_string(2025 + 1) + Str(". ÉVET!"_852));
   WriteLine("");
   WriteLine("Ez a program a 2024.évből újra nyitja a 2025. évet."_852);
   WriteLine("A nyitás után a 2025.januári állapotot fogja látni."_852);
@@ -360,7 +508,11 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   std::string error;
   if (!DeleteFirmData(error)) return Fail(run, error);
   SetProgramDir(platform::NameToUtf8(ParentDir(run.StartDir)));
-  const TFirmResult r = ConvertCompany(E, run.OldFirmDir, run.TemplateDir, true);
+  TFirmResult r;
+  {
+    TConversionArea area;
+    r = ConvertCompany(E, run.OldFirmDir, run.TemplateDir, true);
+  }
   ProgramDir = savedProgramDir;
   SearchPath = savedSearchPath;
   LogFirm(run, LastComponent(run.StartDir), r);
@@ -397,9 +549,8 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   if (!IsOldInstallFolder(run.OldInstallDir)) return Refuse(run, "Ez nem MRV24 mappa!"_852);
   run.NewInstallDir = NewInstallDirOf(run.OldInstallDir);
 
-  if (std::string busy = OldInstallationBusy(run.OldInstallDir); !busy.empty()) {
-    run.Log.Line(busy);
-    return Refuse(run, "A programot használják, lépjen ki és kezdje újra!"_852);
+  if (const TBusyFile busy = OldInstallationBusy(run.OldInstallDir); !busy.File.empty()) {
+    return Refuse(run, BusyMessage(busy));
   }
   if (platform::FileExists(Join(run.NewInstallDir, "marvok.exe"))) {
     const std::string question = Str("Egyszer már megnyitotta innen a 2025.évi programot!\n"
@@ -481,7 +632,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     }
   }
   if (!platform::FileExists("ujlemez.zip")) return Refuse(run, "Nincs zipfájl (ujlemez)"_852);
-  if (std::string e = Unpack(run, "-jo ujlemez.zip", "ujlemez.zip"); !e.empty()) return Fail(run, e);
+  if (std::string e = Unpack(run, "ujlemez.zip"); !e.empty()) return Fail(run, e);
 
   // The program-level files of the old installation.
   ChangeInto(run.NewInstallDir);
@@ -493,10 +644,10 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   if (!DeleteYearBoundFiles(error)) return Fail(run, error);
 
   const std::string exeZip = Join(run.TemplateDir, "exe.zip");
-  if (std::string e = Unpack(run, "-jo \"" + exeZip + "\"", exeZip); !e.empty()) return Fail(run, e);
+  if (std::string e = Unpack(run, exeZip); !e.empty()) return Fail(run, e);
   const std::string cegZip = Join(run.TemplateDir, "ceg.zip");
   if (platform::FileExists(cegZip)) {
-    if (std::string e = Unpack(run, "-jo \"" + cegZip + "\"", cegZip); !e.empty()) return Fail(run, e);
+    if (std::string e = Unpack(run, cegZip); !e.empty()) return Fail(run, e);
   }
   AppendSearchPath(platform::NameToUtf8(run.NewInstallDir));
 
@@ -562,16 +713,9 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   Message("Kész!"_852);
   ChangeInto(run.NewInstallDir);
 
-  // The desktop shortcut, when there is a desktop folder and a shortcut maker.
-  if (const std::string desktop = ShortcutFolder(); !desktop.empty()) {
-    const std::string maker = platform::FindProgram("xxmklink", platform::SystemPathFolders());
-    if (!maker.empty()) {
-      RunProgramArgs(platform::NameFromUtf8(maker),
-                     {Join(desktop, "M v" + Str(kNewYear)), Join(run.NewInstallDir, "fo.bat"), ".",
-                      run.NewInstallDir, ".", "1", Join(run.NewInstallDir, "marvok.ico")},
-                     false);
-    }
-  }
+  // The desktop shortcut; the log gets what became of it.
+  MakeShortcut(run);
+  SaveLog(run);
   ChangeInto(run.StartDir);
   return kExitDone;
 }

@@ -107,12 +107,23 @@ bool DeleteYearBoundFiles(std::string& error);
 std::vector<std::string> FirmFolders(std::string_view installDir);
 
 // Whether the old installation is in use: its marvok.exe missing or held
-// open by a writer, or a record file of it or of a firm folder held open
-// ("" when free, else the file's name).
-std::string OldInstallationBusy(std::string_view oldDir);
+// open by a writer, or a record file of it or of a firm folder held open.
+struct TBusyFile {
+  std::string File;  // "" when the installation is free
+  bool Held = false; // the file's lock says another program has it open
+};
+TBusyFile OldInstallationBusy(std::string_view oldDir);
+// The message that refuses a busy installation: "A programot használják,
+// lépjen ki és kezdje újra!" and, on the next line, the file with what keeps
+// it from the opener (held by another program, or not there).
+std::string BusyMessage(const TBusyFile& busy);
 
-// The folder the desktop shortcut goes into: U/asztal, else U/desktop, with U
-// $USERPROFILE or else $HOME; "" when neither exists.
+// The folder the desktop shortcut goes into, as it is named on disk: U/asztal,
+// else U/desktop, each found without regard to letter case, with U
+// $USERPROFILE or else $HOME; else the desktop folder of the user's
+// XDG_DESKTOP_DIR setting (user-dirs.dirs in $XDG_CONFIG_HOME, else in
+// $HOME/.config) when it exists and is not the home folder itself; "" when
+// there is none.
 std::string ShortcutFolder();
 
 }  // namespace NewYear

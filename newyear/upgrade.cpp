@@ -71,12 +71,13 @@ void WriteBack(TDataFile& f, std::int32_t n, const unsigned char* rec) {
 }  // namespace
 
 bool ReindexPeriods() {
-  Say(std::string("Jogviszony időszakok..."_852));
+  // The caption on a line of its own: the rebuild writes its counts on the
+  // lines after it.
+  SayLine(std::string("Jogviszony időszakok..."_852));
   RebuildIndexFromSpec(false, "idok idok 2100 1 857 2 1 11 859 4 258 8");
   const bool first = OpOk;
   RebuildIndexFromSpec(false, "idok idokn 2100 1 12 30 258 8");
   const bool ok = first && OpOk;
-  EndLine();
   return ok;
 }
 

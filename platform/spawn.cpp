@@ -1,15 +1,18 @@
 #include "platform/spawn.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "platform/file_names.h"
+#include "platform/private_temp.h"
 
 extern char** environ;
 
@@ -59,14 +62,24 @@ std::vector<std::string> SystemPathFolders() {
   return folders;
 }
 
-int SpawnAndWait(const std::string& program, const std::vector<std::string>& args) {
-  if (program.empty()) return kNotStarted;
+namespace {
+
+// The child's argument vector: argv[0] the program path.
+std::vector<char*> ArgVector(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  return argv;
+}
 
+// Starts the child (SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty
+// signal mask, `extraFlags` added) and waits for it; the exit code as
+// SpawnAndWait gives it.
+int StartAndWait(const std::string& program, const std::vector<std::string>& args,
+                 const posix_spawn_file_actions_t* actions, short extraFlags) {
+  std::vector<char*> argv = ArgVector(program, args);
   posix_spawnattr_t attr;
   if (posix_spawnattr_init(&attr) != 0) return kNotStarted;
   sigset_t defaults, empty;
@@ -77,10 +90,10 @@ int SpawnAndWait(const std::string& program, const std::vector<std::string>& arg
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &empty);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | extraFlags));
 
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return kNotStarted;
 
@@ -91,6 +104,65 @@ int SpawnAndWait(const std::string& program, const std::vector<std::string>& arg
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return kNotStarted;
+}
+
+// An unnamed file in the private temporary folder, open for reading and
+// writing (close-on-exec); -1 when none can be made.
+int UnnamedTempFile() {
+  const std::string folder = PrivateTempDir();
+  if (folder.empty()) return -1;
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/outXXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+// The last kQuietOutputLimit bytes of the file.
+std::string TailOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_size <= 0) return {};
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const std::size_t keep = std::min(size, kQuietOutputLimit);
+  std::string out(keep, '\0');
+  std::size_t got = 0;
+  while (got < keep) {
+    const ssize_t n = pread(fd, out.data() + got, keep - got, static_cast<off_t>(size - keep + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+}  // namespace
+
+int SpawnAndWait(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty()) return kNotStarted;
+  return StartAndWait(program, args, nullptr, 0);
+}
+
+int SpawnQuietly(const std::string& program, const std::vector<std::string>& args, std::string& output) {
+  output.clear();
+  if (program.empty()) return kNotStarted;
+  const int out = UnnamedTempFile();
+  if (out < 0) return kNotStarted;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    close(out);
+    return kNotStarted;
+  }
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+  const int rc = StartAndWait(program, args, &actions, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_destroy(&actions);
+  output = TailOf(out);
+  close(out);
+  return rc;
 }
 
 }  // namespace platform

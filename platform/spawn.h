@@ -6,8 +6,13 @@
 // their defaults and an empty signal mask (the parent may ignore them while
 // it waits, as a shell does) and inherits standard input, output and error;
 // every other descriptor of the program is close-on-exec.
+//
+// SpawnQuietly is for programs the system runs for itself (an unpacker, a
+// link maker): they get no terminal at all, and what they print is kept for
+// the caller to log or show.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +40,18 @@ std::vector<std::string> SystemPathFolders();
 // arguments, waits until it ends and gives its exit code; 128 + the signal
 // number when a signal ended it; kNotStarted when it could not be started.
 int SpawnAndWait(const std::string& program, const std::vector<std::string>& args);
+
+// The most of a quiet child's output that is kept: its last bytes.
+inline constexpr std::size_t kQuietOutputLimit = 64 * 1024;
+
+// Starts `program` as SpawnAndWait does, but away from the terminal: standard
+// input reads /dev/null, standard output and error go to one unnamed file in
+// the process's private temporary folder, and the child leads a session of
+// its own, so it has no controlling terminal to write to or prompt on. When
+// it has ended, `output` receives what it printed (the last
+// kQuietOutputLimit bytes, as the child wrote them). A child that leaves a
+// process of its own behind does not hold the caller up. Results as
+// SpawnAndWait; kNotStarted also when the output file cannot be made.
+int SpawnQuietly(const std::string& program, const std::vector<std::string>& args, std::string& output);
 
 }  // namespace platform

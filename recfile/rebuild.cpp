@@ -226,6 +226,7 @@ struct TRebuild {
     std::int64_t items = 0;
     UiWrite(PadDots(BaseFileName(Spec.IndexName) + " beolvasott", 25) + ": ");
     UiMark();
+    UiCount(0);  // an empty file shows its 0 too
     // Records are read a block at a time; a deleted one is written back in
     // place from its copy in the block.
     const std::int64_t perBlock = std::max<std::int64_t>(1, (256 * 1024) / Spec.RecLen);
@@ -286,6 +287,7 @@ struct TRebuild {
     UiNewLine();
     UiWrite(PadDots(BaseFileName(Spec.IndexName) + " indexelt", 25) + ": ");
     UiMark();
+    UiCount(0);  // an empty file shows its 0 too
     std::array<std::uint8_t, kItemLen> item{};
     std::int64_t inserted = 0;
     // The keys come in key order and are built into the index bottom-up.

@@ -80,7 +80,45 @@ TButton* TMessageDialog::ButtonAt(int n) const {
   return b;
 }
 
+std::vector<std::string> WrapDialogLine(std::string_view line, std::size_t width) {
+  std::vector<std::string> pieces;
+  if (width == 0) width = 1;
+  while (line.size() > width) {
+    std::string_view piece;
+    if (const std::size_t blank = line.rfind(' ', width); blank != std::string_view::npos) {
+      piece = line.substr(0, blank);
+      while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+      if (!piece.empty()) {
+        line.remove_prefix(blank);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      }
+    }
+    if (piece.empty()) {
+      // No blank to break at: after the last folder separator that fits,
+      // else wherever the width ends.
+      const std::size_t sep = line.find_last_of("/\\", width - 1);
+      const std::size_t cut = sep == std::string_view::npos ? width : sep + 1;
+      piece = line.substr(0, cut);
+      line.remove_prefix(cut);
+    }
+    pieces.emplace_back(piece);
+  }
+  if (!line.empty() || pieces.empty()) pieces.emplace_back(line);
+  return pieces;
+}
+
 void TMessageDialog::LayoutDialog() {
+  // A line wider than the screen allows goes onto more lines, so that no end
+  // of a message is lost.
+  const auto widest = static_cast<std::size_t>(std::max(1, ScreenCols - 2));
+  std::vector<std::string> lines;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    for (std::string& piece : WrapDialogLine(Lines[i], widest)) lines.push_back(std::move(piece));
+    if (static_cast<int>(i) < LineCount) shown = lines.size();
+  }
+  Lines = std::move(lines);
+  LineCount = static_cast<std::int16_t>(std::min<std::size_t>(shown, 255));
   int a = 0, m = 0;
   for (const auto& b : ownedButtons_) a = std::max(a, static_cast<int>(b->Caption.size()));
   for (int i = 0; i < LineCount && i < static_cast<int>(Lines.size()); ++i)

@@ -12,8 +12,9 @@
 #include "screen/buttons.h"
 #include "screen/window.h"
 
-// A window with text lines and buttons. Lines and buttons that do not fit the
-// screen are dropped from the end by the layout (they stay in the lists and
+// A window with text lines and buttons. The layout breaks a line wider than
+// the screen onto more lines (WrapDialogLine); lines and buttons that still
+// do not fit the screen are dropped from the end (they stay in the lists and
 // are released with the dialog).
 class TMessageDialog : public TWindow {
  public:
@@ -47,6 +48,11 @@ class TMessageDialog : public TWindow {
   TButton* ButtonAt(int n) const;  // 1-based
   std::vector<std::unique_ptr<TButton>> ownedButtons_;
 };
+
+// A dialog line broken into pieces of at most `width` characters: at the
+// last blank that fits (the blanks around the break dropped), else after the
+// last '/' or '\' that fits (a path keeps its separators), else at the width.
+std::vector<std::string> WrapDialogLine(std::string_view line, std::size_t width);
 
 // Digits, ASCII letters and the Hungarian letters of code pages 852 and 437:
 // the characters that can be hot letters of captions and start a filter.

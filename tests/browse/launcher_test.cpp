@@ -114,6 +114,30 @@ TEST_F(LauncherTest, ProgramThatCannotStartGivesTheFixedFailure) {
   EXPECT_EQ(RunProgram("/bin/sh", "-c \"kill -TERM $$\"", false), 128 + 15);
 }
 
+// A program the system runs for itself gets no terminal: no input, no
+// controlling terminal, and what it prints (both streams, in order) comes
+// back in code page 852 with its exit code.
+TEST_F(LauncherTest, QuietProgramPrintsIntoItsOutputNotTheTerminal) {
+  Script("bin/talker",
+         "echo \"arg: $1\"; echo 'inflating: árvíz.txt' >&2\n"
+         "if read line; then echo \"read: $line\"; else echo 'no input'; fi\n"
+         "if (: </dev/tty) 2>/dev/null; then echo 'has a terminal'; else echo 'no terminal'; fi\n"
+         "exit 4");
+  SearchPath = Path("bin");
+  std::string out;
+  EXPECT_EQ(RunProgramQuietly("talker.exe", {std::string("tűz víz"_852)}, out), 4);
+  EXPECT_EQ(out, std::string("arg: tűz víz\ninflating: árvíz.txt\nno input\nno terminal\n"_852));
+  // Only the last 64 KiB of a long output are kept.
+  Script("bin/flood", "i=0; while [ $i -lt 20000 ]; do echo 'line of text'; i=$((i+1)); done; echo END");
+  EXPECT_EQ(RunProgramQuietly("flood", {}, out), 0);
+  EXPECT_EQ(out.size(), 64u * 1024);
+  EXPECT_TRUE(out.ends_with("line of text\nEND\n"));
+  // Not found, and the commands that are no programs.
+  EXPECT_EQ(RunProgramQuietly("no_such_program_here", {}, out), kRunProgramFailed);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunProgramQuietly("copy", {"a", "b"}, out), kRunProgramFailed);
+}
+
 TEST_F(LauncherTest, CdChangesTheFolderWithoutAChild) {
   std::filesystem::create_directories(Path("Árvíztűrő/Sub Folder"));
   EXPECT_EQ(RunProgram("cd", "árvíztűrő\\sub folder  "_852, false), 0);

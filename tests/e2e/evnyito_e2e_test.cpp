@@ -4,16 +4,20 @@
 // medium, a second opening over the first, the single-firm re-opening, and
 // the runs that must stop without changing anything: X mode in last year's
 // firm folder, a missing archive part. Last year's tree keeps every name,
-// size, modification time and byte through all of them.
+// size, modification time and byte through all of them. What the screen
+// shows on the way: the console lines, the framed window of the
+// re-opening, long messages, and nothing of the programs the opener runs.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,48 @@ class Evnyito : public ::testing::Test {
 
 constexpr const char* kFinalVersion = "V2025.01(2025.01.23)\r\n";
 
+// Row `row` (0-based) of a screen capture.
+std::string Row(const std::string& screen, std::size_t row) {
+  std::istringstream in(screen);
+  std::string line;
+  for (std::size_t i = 0; i <= row && std::getline(in, line); ++i) {
+  }
+  return line;
+}
+
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The opener's console lines under the "Kész!" box: the period caption stands
+// alone on its line, and every count of an index rebuild is shown, an empty
+// file's 0 included (the sample's last firm has no periods and no postings).
+void ExpectProgressLines(const std::string& screen) {
+  std::istringstream in(screen);
+  std::string line;
+  bool caption = false;
+  int counts = 0, zeros = 0;
+  while (std::getline(in, line)) {
+    if (line.find("Jogviszony időszakok...") != std::string::npos) {
+      caption = true;
+      EXPECT_EQ(Trimmed(line), "Jogviszony időszakok...");
+    }
+    if (line.find(" beolvasott.") == std::string::npos && line.find(" indexelt.") == std::string::npos) continue;
+    const auto colon = line.find(':');
+    ASSERT_NE(colon, std::string::npos) << line;
+    const std::string count = Trimmed(line.substr(colon + 1, 7));  // ": " and six places
+    EXPECT_FALSE(count.empty()) << line;
+    EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << line;
+    ++counts;
+    zeros += count == "0";
+  }
+  EXPECT_TRUE(caption) << screen;
+  EXPECT_GT(counts, 0) << screen;
+  EXPECT_GT(zeros, 0) << screen;
+}
+
 // The record files of every firm of MRV25.
 std::map<std::string, std::map<std::string, std::string>> FirmRecords(const fs::path& mrv25) {
   std::map<std::string, std::map<std::string, std::string>> m;
@@ -146,9 +192,15 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   Start(sample_);
   ChooseOldInstallation();
   WaitFor("Kész!");
+  ExpectProgressLines(tmux().LastScreen());
   tmux().Keys({"Enter"});
   ExpectExit(0);
   ExpectOldTreeUnchanged();
+  // The unpacker printed nothing on the terminal: nothing of it is left
+  // above the prompt.
+  for (const char* text : {"Archive:", "inflating:"}) {
+    EXPECT_EQ(tmux().LastScreen().find(text), std::string::npos) << tmux().LastScreen();
+  }
 
   // Registered under the new year, the shortcut made by the maker on $PATH.
   const std::string registry = Registry();
@@ -211,9 +263,19 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   std::ofstream(mrv25 / "CEG1" / "regi.dat") << "firm data of the folder: deleted";
   Start(mrv25 / "CEG1", {"x"});
   WaitFor("Tovább? (I/N):");
+  WaitFor("NEM EZZEL A PROGRAMMAL KELL MEGNYITNI A 2026. ÉVET!");
   WaitFor("A cég 2025.évi összes elszámolását törli a program!");
+  const std::string frame = Row(tmux().LastScreen(), 4);
+  EXPECT_NE(frame.find("═" + (mrv25 / "CEG1").string() + "═"), std::string::npos) << frame;
   tmux().Literal("qi");
-  WaitFor("Kész!");
+  // The frame with the firm folder's title stays whole all through the
+  // conversion: the index rebuilds' captions go inside it.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);;) {
+    const std::string screen = tmux().Screen();
+    ASSERT_EQ(Row(screen, 4), frame) << screen;
+    if (screen.find("Kész!") != std::string::npos) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << screen;
+  }
   tmux().Keys({"Enter"});
   ExpectExit(0);
   EXPECT_EQ(FirmRecords(mrv25), first);
@@ -221,9 +283,13 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "regi.dat"));
   EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
   ExpectOldTreeUnchanged();
-  // The re-opening adds its lines to the opening's log.
   const std::string log2 = Read(mrv25 / "ujev" / "nyitas.log");
-  EXPECT_NE(log2.find("K\x82sz!\r\nX: " + (mrv25 / "CEG1").string() + " <- "), std::string::npos) << log2;
+  // The re-opening adds its lines to the opening's log, which ends with the
+  // shortcut made.
+  EXPECT_NE(log2.find("K\x82sz!\r\nParancsikon: " + (dir_ / "home" / "asztal" / "M v2025").string() + "\r\nX: " +
+                      (mrv25 / "CEG1").string() + " <- "),
+            std::string::npos)
+      << log2;
 
   // 'N' at the prompt changes nothing.
   Start(mrv25 / "CEG3", {"X"});
@@ -261,6 +327,25 @@ TEST_F(Evnyito, AFailedFirmEndsTheRunWithoutKesz) {
   EXPECT_NE(log.find("HIBA"), std::string::npos) << log;
 }
 
+// A shortcut maker that fails: the run stays done and registered, and what
+// the maker printed is shown after "Kész!" and logged.
+TEST_F(Evnyito, FailedShortcutIsReportedWithWhatTheMakerSaid) {
+  std::ofstream(dir_ / "bin" / "xxmklink", std::ios::trunc) << "#!/bin/sh\necho 'cannot write the link' >&2\nexit 3\n";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  WaitFor("Nem készült parancsikon: " + (dir_ / "home" / "asztal" / "M v2025").string() + " (3)");
+  WaitFor("cannot write the link");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  EXPECT_EQ(tmux().LastScreen().find("cannot write the link"), std::string::npos) << tmux().LastScreen();
+  EXPECT_NE(Registry().find("MRV25"), std::string::npos);
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("K\x82sz!\r\nNem k"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n  cannot write the link\r\n"), std::string::npos) << log;
+}
+
 TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {
   Start(sample_ / "MRV24" / "CEG1", {"X"});
   WaitFor("Ez nem az MRV25 mappa egy cége!");
@@ -290,6 +375,7 @@ TEST_F(Evnyito, DamagedArchiveStopsTheRun) {
   Start(sample_);
   ChooseOldInstallation();
   WaitFor("Nem sikerült kicsomagolni: ujlemez.zip");
+  WaitFor("zipfile");  // what the unpacker said, in the message and not over the screen
   WaitFor("A nyitás hibával ért véget!");
   tmux().Keys({"Enter"});
   ExpectExit(2);
@@ -297,8 +383,35 @@ TEST_F(Evnyito, DamagedArchiveStopsTheRun) {
   EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "marvok.exe"));
   EXPECT_EQ(Registry(), registry);
   EXPECT_FALSE(fs::exists(dir_ / "shortcut.args"));
-  EXPECT_NE(Read(sample_ / "MRV25" / "ujev" / "nyitas.log").find("ujlemez.zip"), std::string::npos);
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("ujlemez.zip"), std::string::npos) << log;
+  EXPECT_NE(log.find("zipfile"), std::string::npos) << log;
   ExpectOldTreeUnchanged();
+  EXPECT_EQ(tmux().LastScreen().find("Archive:"), std::string::npos) << tmux().LastScreen();
+}
+
+// A message longer than the screen is wide is shown whole: an old data file
+// cut to nothing, reported with its full path.
+TEST_F(Evnyito, ALongMessageIsShownWhole) {
+  fs::resize_file(sample_ / "MRV24" / "CEG2" / "dt.dat", 0);
+  const std::string message =
+      "A(z) " + (sample_ / "MRV24" / "CEG2" / "dt.dat").string() + " állomány sérült: nincs fejrekordja!";
+  ASSERT_GT(message.size(), 80u);
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("fejrekordja!");
+  // The box's text between its side lines, blanks left out.
+  std::string shown;
+  std::istringstream in(tmux().LastScreen());
+  for (std::string line; std::getline(in, line);) {
+    const auto left = line.find("║"), right = line.rfind("║");
+    if (left != std::string::npos && right > left) shown += line.substr(left + 3, right - left - 3);
+  }
+  auto noBlanks = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  EXPECT_NE(noBlanks(shown).find(noBlanks(message)), std::string::npos) << tmux().LastScreen();
 }
 
 TEST_F(Evnyito, EscInThePickListEndsTheRun) {

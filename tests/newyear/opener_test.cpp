@@ -19,6 +19,7 @@
 #include "newyear/firmdriver.h"
 #include "newyear/opener.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
 
@@ -163,31 +164,72 @@ TEST_F(OpenerFolder, FirmsAreTheSubFoldersWithADataSheet) {
 
 TEST_F(OpenerFolder, OldInstallationInUse) {
   Put("MRV24/CEG1/mber.par");
-  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), dir_ + "/MRV24/marvok.exe");  // no program
+  const std::string exe = dir_ + "/MRV24/marvok.exe", dat = dir_ + "/MRV24/CEG1/dt.dat";
+  auto busy = [&] { return NewYear::OldInstallationBusy(dir_ + "/MRV24"); };
+  EXPECT_EQ(busy().File, exe);  // no program
+  EXPECT_FALSE(busy().Held);
+  EXPECT_EQ(NewYear::BusyMessage(busy()),
+            std::string("A programot használják, lépjen ki és kezdje újra!\n"_852) + exe + std::string(" - nem található"_852));
   Put("MRV24/marvok.exe");
-  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), "");
+  EXPECT_EQ(busy().File, "");
   TDataFile f;
-  CreateDataFile(f, dir_ + "/MRV24/CEG1/dt.dat", 100);
+  CreateDataFile(f, dat, 100);
   ASSERT_TRUE(OpOk);
-  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), dir_ + "/MRV24/CEG1/dt.dat");
+  EXPECT_EQ(busy().File, dat);
+  EXPECT_TRUE(busy().Held);
+  // The file on the line after the system's message, with what its lock says.
+  EXPECT_EQ(NewYear::BusyMessage(busy()),
+            std::string("A programot használják, lépjen ki és kezdje újra!\n"_852) + dat +
+                std::string(" - egy másik program használja"_852));
   CloseDataFile(f);
-  EXPECT_EQ(NewYear::OldInstallationBusy(dir_ + "/MRV24"), "");
+  EXPECT_EQ(busy().File, "");
 }
 
-TEST_F(OpenerFolder, ShortcutGoesToTheFirstDesktopFolder) {
+// The desktop folder as it is named on disk: the profile's asztal or desktop
+// in any case, else the XDG settings' desktop folder.
+TEST_F(OpenerFolder, ShortcutGoesToTheFirstDesktopFolderAsNamedOnDisk) {
   const char* savedHome = std::getenv("HOME");
   const std::string home = savedHome ? savedHome : "";
+  const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string xdg = savedXdg ? savedXdg : "";
   setenv("USERPROFILE", (dir_ + "/u").c_str(), 1);
+  setenv("HOME", (dir_ + "/h").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
   fs::create_directories(dir_ + "/u");
+  fs::create_directories(dir_ + "/h");
   EXPECT_EQ(NewYear::ShortcutFolder(), "");
+  // The XDG settings: the last desktop line counts; the home folder itself
+  // means no desktop.
+  Put(dir_ + "/cfg/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME\"\n");
+  EXPECT_EQ(NewYear::ShortcutFolder(), "");
+  fs::create_directories(dir_ + "/h/Íróasztal");
+  fs::create_directories(dir_ + "/abs desk");
+  struct Case {
+    std::string settings, folder;
+  } cases[] = {
+      {"# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Íróasztal\"\n", "/h/Íróasztal"},
+      {"  XDG_DESKTOP_DIR=\"" + dir_ + "/abs desk\"\r\n", "/abs desk"},
+      {"XDG_DESKTOP_DIR=\"$HOME/none\"\nXDG_DESKTOP_DIR=$HOME/Íróasztal\n", "/h/Íróasztal"},
+      {"XDG_DESKTOP_DIR=\"$HOME/none\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"relative\"\n", ""},
+  };
+  for (const auto& c : cases) {
+    Put(dir_ + "/cfg/user-dirs.dirs", c.settings);
+    EXPECT_EQ(NewYear::ShortcutFolder(), c.folder.empty() ? "" : platform::NameFromUtf8(dir_ + c.folder)) << c.settings;
+  }
+  unsetenv("XDG_CONFIG_HOME");  // then $HOME/.config
+  Put(dir_ + "/h/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Íróasztal\"\n");
+  EXPECT_EQ(NewYear::ShortcutFolder(), platform::NameFromUtf8(dir_ + "/h/Íróasztal"));
+  // The profile's own folders come first, under the name found on disk.
   fs::create_directories(dir_ + "/u/Desktop");
-  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/desktop");
-  fs::create_directories(dir_ + "/u/asztal");
-  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/asztal");
+  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/Desktop");
+  fs::create_directories(dir_ + "/u/ASZTAL");
+  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/ASZTAL");
   unsetenv("USERPROFILE");
   setenv("HOME", (dir_ + "/u").c_str(), 1);
-  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/asztal");
+  EXPECT_EQ(NewYear::ShortcutFolder(), dir_ + "/u/ASZTAL");
   setenv("HOME", home.c_str(), 1);
+  if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
 }
 
 // Only the firm's data goes, and nothing while one of its files is open.

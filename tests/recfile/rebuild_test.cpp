@@ -108,6 +108,27 @@ TEST_F(RebuildTest, RepairsTheFreeListAndHeaderAndIndexesLiveRecords) {
   CloseDataFile(d);
 }
 
+// Both counts are shown at their marks, an empty file's 0 included.
+TEST_F(RebuildTest, CountsShowAtTheirMarksEvenForAnEmptyFile) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::string> counts;  // the last text shown at each mark
+  } cases[] = {
+      {{}, {"     0", "     0"}},
+      {{"AAAA", "BBBB", "CCCC"}, {"     3", "     3"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> shown;
+    RebuildUi.MarkCount = [&] { shown.emplace_back("(none)"); };
+    RebuildUi.ShowCount = [&](const std::string& t) { shown.back() = t; };
+    const std::string name = "kf" + std::to_string(c.keys.size());
+    MakeData(name, 50, c.keys, {});
+    RebuildIndexFromSpec(false, Path(name) + " " + Path(name) + " 50 0 1 4");
+    EXPECT_TRUE(OpOk);
+    EXPECT_EQ(shown, c.counts) << c.keys.size();
+  }
+}
+
 TEST_F(RebuildTest, UniqueIndexListsRefusedKeysAndDeletesTheirRecordsOnRequest) {
   MakeData("fox", 50, {"AAAA", "BBBB", "AAAA", "CCCC", "BBBB"}, {});
   for (bool yes : {false, true}) {

@@ -112,6 +112,51 @@ TEST_F(MsgBoxTest, HotKeysOfCaptions) {
   }
 }
 
+TEST(MsgBoxWrap, LongLinesBreakAtBlanksThenAfterFolderSeparators) {
+  struct Case {
+    std::string line;
+    std::size_t width;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"", 5, {""}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"alpha beta gamma", 10, {"alpha beta", "gamma"}},
+      {"alpha      beta", 6, {"alpha", "beta"}},  // the blanks at a break go
+      {"alpha beta ", 10, {"alpha beta"}},
+      {"/srv/MRV24/CEG2/dt.dat is damaged", 16, {"/srv/MRV24/CEG2/", "dt.dat is", "damaged"}},
+      {"C:\\MRV24\\CEG2\\dt.dat", 12, {"C:\\MRV24\\", "CEG2\\dt.dat"}},
+      {"abcdefghijkl", 5, {"abcde", "fghij", "kl"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapDialogLine(c.line, c.width), c.pieces) << c.line;
+}
+
+// A message longer than the screen is wide shows whole, on more lines.
+TEST_F(MsgBoxTest, LongMessageShowsWholeOnMoreLines) {
+  const std::string path = std::string("/home/user/Bér 2024/"_852) + std::string(40, 'x') + "/MRV24/CEG2/dt.dat";
+  const std::string text = std::string("A(z) "_852) + path + std::string(" állomány sérült: nincs fejrekor"_852);
+  const std::string last(" A nyitás hibával ért véget!"_852);
+  ASSERT_GT(text.size(), 80u);
+  auto noBlanks = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  std::string shown;
+  // The text between the dialog's side frame lines, row by row.
+  const char side = "║"_852[0];
+  onSnap = [&] {
+    for (int row = 1; row <= 25; ++row) {
+      const std::string line = Chars(1, 80, row);
+      const auto left = line.find(side), right = line.rfind(side);
+      if (left == std::string::npos || right == left) continue;
+      const std::string inside = line.substr(left + 1, right - left - 1);
+      shown += inside;
+    }
+  };
+  io.Type(keys::Snap + keys::Enter);
+  EXPECT_EQ(AskButtons(text + "\n" + last, ""), 1);
+  EXPECT_NE(noBlanks(shown).find(noBlanks(text + last)), std::string::npos) << shown;
+}
+
 TEST_F(MsgBoxTest, ButtonsAndLinesThatDoNotFitAreDropped) {
   TMessageDialog d;
   for (int i = 0; i < 30; ++i) d.AddDialogButton("abcdefghi", 'A');
