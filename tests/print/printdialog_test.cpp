@@ -213,7 +213,7 @@ TEST_F(PrintDialogTest, ExcelOpensTheCsvTwin) {
   RunOutputChoice("lista.txt", "Excel");
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0], std::string("Az excel-t nem tudom elindítani!\nA file az alábbi helyen található:\n"_852) +
-                             platform::NameFromUtf8(Path("firm/lista.csv")));
+                             platform::NameFromUtf8(Path("firm/lista.csv")) + "\nxdg-open: No such file or directory");
 }
 
 }  // namespace
