@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -40,12 +41,15 @@ void ReapFinished() {
   }
 }
 
-// The existing file under its name on disk, made absolute.
-std::string ExistingAbsolute(const std::string& linuxPath) {
+// The existing file under its name on disk, made absolute; "" with the
+// errno value in `err` when it is not there.
+std::string ExistingAbsolute(const std::string& linuxPath, int* err = nullptr) {
   std::string resolved;
-  if (ResolveName(linuxPath, resolved) != 0) return {};
   struct stat st {};
-  if (stat(resolved.c_str(), &st) != 0) return {};
+  if (ResolveName(linuxPath, resolved) != 0 || stat(resolved.c_str(), &st) != 0) {
+    if (err) *err = errno != 0 ? errno : ENOENT;
+    return {};
+  }
   if (resolved.front() != '/') resolved = CurrentFolderPath() + "/" + resolved;
   return resolved;
 }
@@ -76,11 +80,18 @@ std::string DesktopOpener(const std::string& linuxPath) {
   return FindOnPath("xdg-open");
 }
 
-bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid) {
+bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid, std::string* why) {
   ReapFinished();
-  std::string file = ExistingAbsolute(linuxPath);
+  auto fail = [why](const std::string& what, int err) {
+    if (why) *why = what + ": " + std::strerror(err);
+    return false;
+  };
+  int err = 0;
+  errno = 0;
+  std::string file = ExistingAbsolute(linuxPath, &err);
+  if (file.empty()) return fail(linuxPath, err);
   std::string opener = FindOnPath("xdg-open");
-  if (file.empty() || opener.empty()) return false;
+  if (opener.empty()) return fail("xdg-open", ENOENT);
   std::vector<char*> argv = {opener.data(), file.data(), nullptr};
   // The opener runs beside the program, which keeps its terminal in raw
   // mode: it gets no terminal at all (standard handles on /dev/null, a
@@ -97,7 +108,7 @@ bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid) {
   const int rc = posix_spawn(&child, opener.c_str(), &fa, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return false;
+  if (rc != 0) return fail(opener, rc);
   if (pid) {
     *pid = child;
   } else {

@@ -21,8 +21,12 @@ namespace platform {
 std::string DesktopOpener(const std::string& linuxPath);
 
 // Starts the opener on the file. True when the program started; `pid`, when
-// given, receives its process id and the caller then waits for it.
-bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid = nullptr);
+// given, receives its process id and the caller then waits for it. On
+// failure `why`, when given, receives what failed and the system's own
+// reason (UTF-8): "<file>: No such file or directory" for a missing file,
+// "xdg-open: No such file or directory" when no opener is installed, the
+// opener and the reason posix_spawn gave when it could not start.
+bool OpenWithDesktop(const std::string& linuxPath, pid_t* pid = nullptr, std::string* why = nullptr);
 
 // The first executable file called `program` in the folders of $PATH, "" when
 // none (the current folder is never searched).

@@ -29,8 +29,6 @@
 namespace {
 
 constexpr std::size_t kMailFieldWidth = 40;
-// The desktop has no opener for the file (the shell's "no association").
-constexpr int kNoOpener = 31;
 // How many names KeepDocumentIn tries: name, name-2 .. name-99.
 constexpr int kKeptNameTries = 99;
 
@@ -112,9 +110,10 @@ void TextToPdf(std::string_view textFile, std::string_view pdfFile, std::string_
     ShowNotice(std::string("A fájl nem található:\n"_852) + pdf);
     return;
   }
-  if (show && !platform::OpenWithDesktop(LinuxPath(pdf))) {
+  std::string why;
+  if (show && !platform::OpenWithDesktop(LinuxPath(pdf), nullptr, &why)) {
     ShowNotice(std::string("A fájlt nem tudom megjeleníteni!\nA file az alábbi helyen található:\n"_852) + pdf +
-               "\nErrcode:" + std::to_string(kNoOpener));
+               "\n" + platform::NameFromUtf8(why));
   }
 }
 

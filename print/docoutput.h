@@ -33,7 +33,8 @@
 // opened with the desktop's opener. Failures are shown: the drawing's error
 // text, "A fájl nem található:" and the name, or, when it cannot be shown,
 // "A fájlt nem tudom megjeleníteni!", "A file az alábbi helyen található:",
-// the name and "Errcode:" with 31 (no opener).
+// the name and what failed with the system's own reason (the opener that is
+// missing or could not start).
 void TextToPdf(std::string_view textFile, std::string_view pdfFile, std::string_view titles, bool show);
 
 // Deletes a post archive whose last change is not of today. Whether an

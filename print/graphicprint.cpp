@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/codepage.h"
 #include "core/strutil.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
 #include "print/printers.h"
 #include "print/printlines.h"
 #include "print/printstate.h"
@@ -19,7 +22,6 @@
 namespace {
 
 constexpr int kLinesPerPage = 73;
-constexpr int kMeasuredLines = 72;
 constexpr int kLandscapeAbove = 180;
 constexpr std::string_view kBoxChars = "\xb3\xb4\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xd9\xda";
 
@@ -32,7 +34,8 @@ int CodePoints(std::string_view utf8) {
   return n;
 }
 
-// A new PDF file in the private temporary folder; "" when none can be made.
+// A new PDF file in the private temporary folder; "" when none can be made
+// (the error text then names the folder and the reason).
 std::string NewTemporaryPdf() {
   std::error_code ec;
   std::string dir = platform::TempDir();
@@ -40,21 +43,37 @@ std::string NewTemporaryPdf() {
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
   std::string templ = dir + "/printXXXXXX.pdf";
   int fd = mkstemps(templ.data(), 4);
-  if (fd < 0) return "";
+  if (fd < 0) {
+    PrintState().PrintErrorText = std::string("Az átmeneti PDF fájl nem hozható létre:\n"_852) +
+                                  platform::NameFromUtf8(dir) + "\n" + std::strerror(errno);
+    return "";
+  }
   close(fd);
   return templ;
+}
+
+// A surface that could not be made: the temporary file's failure is
+// reported already; otherwise cairo refused (error 4).
+void ReportSurfaceFailure() {
+  if (Job().PdfPath.empty()) {
+    if (Job().Surface) ReleasePrintJob();
+    return;
+  }
+  ReportPrintError(4);
 }
 
 bool StartPageChecked() { return AbortCheck() && Job().Surface->StartPage(); }
 bool EndPageChecked() { return AbortCheck() && Job().Surface->EndPage(); }
 
-// The width measured from the first lines: the longest line without codes,
-// else the longest line, at least 80. -1 when the file cannot be read.
+// The width measured from the lines: the longest line without codes, else
+// the longest line, at least 80. Every line counts, so that no line of the
+// file is wider than the page (printing sizes its font for the widest line
+// of the whole file as well). -1 when the file cannot be read.
 int MeasureColumns(const std::string& fileName) {
   TPrintLines in;
   if (in.Open(fileName) != 0) return -1;
   int plain = 0, any = ColumnSteps[0];
-  for (int i = 0; i < kMeasuredLines && !in.Eof(); ++i) {
+  while (!in.Eof()) {
     std::string line = in.Read();
     int count;
     if (!ConvertEpsonCodes(line, count)) plain = std::max(plain, static_cast<int>(line.size()));
@@ -64,21 +83,31 @@ int MeasureColumns(const std::string& fileName) {
 }
 
 // The factor that stretches a measured width onto the pitch that holds it.
+// A width above the narrowest pitch keeps its own cells (1): the font is the
+// smaller step that puts every character of the widest line on the page.
 double MeasuredRatio(int columns) {
-  for (std::size_t i = 1; i + 1 < ColumnSteps.size(); ++i)
+  for (std::size_t i = 1; i < ColumnSteps.size(); ++i)
     if (ColumnSteps[i] >= columns) return static_cast<double>(columns) / ColumnSteps[i];
-  return static_cast<double>(columns) / ColumnSteps.back();
+  return 1.0;
 }
 
-// Makes the surface for the job: into the output path, else a temporary PDF.
+// The factor of a pitch code. A measured width is the widest line of the
+// file: a pitch too coarse for it would push the line's end off the page,
+// so the characters never grow wider than its cells. A width the caller gave
+// follows the pitch as a printer would.
+double PitchRatio(int step) {
+  const TPrintJobState& job = Job();
+  const double ratio = static_cast<double>(job.Columns) / step;
+  return job.MeasuredWidth ? std::min(ratio, 1.0) : ratio;
+}
+
+// Makes the surface for the job. It always draws into a temporary PDF: a
+// PDF asked for by name is put in place whole once it is finished
+// (PlaceOutputPdf), so a failed job never leaves a partial file there.
 bool MakeJobSurface(bool landscape) {
   TPrintJobState& job = Job();
-  if (PrintState().PageRequest.OutputPath.empty()) {
-    job.PdfPath = NewTemporaryPdf();
-    job.PdfIsTemporary = !job.PdfPath.empty();
-  } else {
-    job.PdfPath = PrintState().PageRequest.OutputPath;
-  }
+  job.PdfPath = NewTemporaryPdf();
+  job.PdfIsTemporary = !job.PdfPath.empty();
   if (!job.PdfPath.empty()) job.Surface = PrintState().MakeSurface(job.PdfPath, landscape);
   return job.Surface != nullptr;
 }
@@ -87,7 +116,24 @@ void SetupJobFont(std::int16_t columns, bool measured) {
   TPrintJobState& job = Job();
   job.Bold = 0;
   job.Columns = columns;
+  job.MeasuredWidth = measured;
   job.WidthRatio = measured ? MeasuredRatio(columns) : 1.0;
+}
+
+// Copies the finished PDF over the file asked for, through a temporary file
+// and a rename. False with the error text naming the file and the system's
+// reason.
+bool PlaceOutputPdf() {
+  TPrintModule& s = PrintState();
+  const std::string& target = s.PageRequest.OutputPath;
+  std::string pdf;
+  int err = platform::ReadWholeFilePath(Job().PdfPath, pdf) == 0 ? 0 : EIO;
+  if (err == 0) err = platform::ReplaceFile(target, pdf);
+  if (err == 0) return true;
+  s.PrintErrorText = std::string("A PDF fájl nem írható:\n"_852) + platform::NameFromUtf8(target) + "\n" +
+                     std::strerror(err);
+  ReleasePrintJob();
+  return false;
 }
 
 // Draws the lines of the file; false when it stopped on an error (reported).
@@ -138,13 +184,15 @@ bool DrawPages(TPrintLines& in) {
         int width = std::atoi(token.substr(semi + 1).c_str());
         PrintTitleBox(OemToAnsiPrint(NthListField(s.TitleList, ';', n)), width);
       } else if (code == PageBreakCode[2]) {
-        if (in.Eof()) continue;  // a break at the very end starts no empty page
+        // A break wherever it stands starts a page, unless nothing follows
+        // it: a break at the very end starts no empty page.
+        if (line.empty() && in.Eof()) continue;
         if (!newPage()) return false;
         linesOnPage = 0;
         job.CursorY = job.TopMargin;
         job.CursorX = job.LeftMargin;
       } else if (code >= PitchCode80[2] && code <= PitchCode220[2]) {
-        job.WidthRatio = static_cast<double>(job.Columns) / ColumnSteps[static_cast<std::size_t>(code - '1')];
+        job.WidthRatio = PitchRatio(ColumnSteps[static_cast<std::size_t>(code - '1')]);
         CreatePrintFont(false, 0);
       } else if (code == BoldOnCode[2] || code == BoldOffCode[2]) {
         job.Bold = code == BoldOnCode[2] ? 1 : 0;
@@ -186,7 +234,11 @@ void RunPageJob(const std::string& fileName, std::int16_t printer, std::int16_t 
     }
   } else {
     ReleasePrintJob();
-    if (!MakeJobSurface(s.WideLandscape)) return ReportPrintError(4);
+    if (!MakeJobSurface(s.WideLandscape)) {
+      ReportSurfaceFailure();
+      ReleasePrintJob();
+      return;
+    }
     SetupJobFont(columns, measured);
     if (!CreatePrintFont(false, 0)) return;
   }
@@ -199,7 +251,7 @@ void RunPageJob(const std::string& fileName, std::int16_t printer, std::int16_t 
     TJobOptions options;
     options.Copies = copies;
     options.TwoSided = s.DuplexRequested;
-    job.Job = s.System->CreateJob(job.PrinterName, platform::NameToUtf8(fileName), options, status);
+    job.Job = s.System->CreateJob(job.PrinterName, PrintJobTitle(fileName), options, status);
     if (!job.Job) {
       s.PrintErrorCode = status;
       return ReportPrintError(3);
@@ -209,6 +261,7 @@ void RunPageJob(const std::string& fileName, std::int16_t printer, std::int16_t 
   if (!DrawPages(in)) return;
 
   if (!job.Surface->Finish()) return ReportPrintError(7);
+  if (!outputPath.empty() && !PlaceOutputPdf()) return;
   if (job.Job) {
     std::string pdf;
     bool sent = platform::ReadWholeFilePath(job.PdfPath, pdf) == 0 && job.Job->StartDocument("application/pdf") &&
@@ -287,7 +340,7 @@ bool OpenPrinterDC(std::int16_t printer, bool landscape, std::int16_t copies, st
   }
   (void)copies;  // the copies and duplex go with the job when it is created
   if (!MakeJobSurface(landscape)) {
-    ReportPrintError(4);
+    ReportSurfaceFailure();
     ReleasePrintJob();
     reported = true;
     return false;

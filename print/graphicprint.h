@@ -8,7 +8,15 @@
 // title boxes; text is drawn as UTF-8. For a printer the PDF is drawn in the
 // private temporary folder, handed to the printer's queue as application/pdf
 // with the copies (two-sided long edge when duplex was asked for), and
-// deleted.
+// deleted. A PDF asked for by name is drawn there too and put in place whole
+// (a temporary file in its folder renamed over it) once it is finished.
+//
+// Pages: a form feed or the page-break code starts a new page wherever it
+// stands in a line, unless nothing follows it in the file. The width is
+// measured over every line of the file; above the narrowest pitch (220) the
+// characters take the measured width's own cells, and a pitch code never
+// widens them beyond those cells, so every character of every line (at most
+// 255) is on the page.
 //
 // Layout in pixels (the printable area starts at the sheet's corner):
 //   LeftMargin 0.5 inch, TopMargin 0.3 inch, right and bottom margins 0.2
@@ -22,7 +30,10 @@
 // 3 "StartDoc!" LF "Error:" + the print system's status (the job was
 // refused), 4 "Fontdef!" (no surface or font), 5 "StartPage!",
 // 6 "EndPage!", 7 "EndDoc!" (the document could not be finished or handed
-// to the queue).
+// to the queue). A PDF that cannot be put in place: "A PDF fájl nem
+// írható:" LF its name LF the system's reason; a temporary PDF that cannot
+// be made: "Az átmeneti PDF fájl nem hozható létre:" LF the folder LF the
+// reason.
 #pragma once
 
 #include <array>
@@ -40,7 +51,7 @@ inline constexpr std::array<std::string_view, 4> PrintFontNames = {
 
 // Prints a print file (852 name) on printer `printer` (-1: the default) in
 // `copies` copies (below 1: nothing is printed), sized for `columns`
-// characters a line (0: measured from the file's first 72 lines), in font
+// characters a line (0: measured from the file's lines), in font
 // `fontNo`. Non-empty `titles` replace the title list. With an output file
 // (852 name) the PDF is written there and no job is made. A failure sets
 // PrintErrorText; PrintErrorCode is cleared at the start.

@@ -126,8 +126,10 @@ void RunOutputChoice(std::string_view fileName, std::string_view button) {
     }
   } else if (button == "Excel") {
     const std::string csv = CsvTwinName(fileName);
-    if (!platform::OpenWithDesktop(LinuxPathOf(csv)))
-      ShowNotice(std::string("Az excel-t nem tudom elindítani!\nA file az alábbi helyen található:\n"_852) + csv);
+    std::string why;
+    if (!platform::OpenWithDesktop(LinuxPathOf(csv), nullptr, &why))
+      ShowNotice(std::string("Az excel-t nem tudom elindítani!\nA file az alábbi helyen található:\n"_852) + csv +
+                 "\n" + platform::NameFromUtf8(why));
   } else if (button == "Pdf") {
     MakeAndShowPdf(working, fileName);
   }

@@ -134,6 +134,7 @@ bool PreparePrintFile(std::string_view source, std::int16_t kind, std::int16_t w
   TPrintFile out;
   try {
     CreatePrintFile(out, PrintState().PrintFileName);
+    PrintState().PreparedFrom = std::string(source);
     std::int32_t pageNo = 1;
     auto inRange = [&](std::int32_t page, std::size_t line) {
       if (rangeKind == 0) return true;

@@ -29,6 +29,16 @@ void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
   LoadPrinterList();
 }
 
+std::string PrintJobTitle(std::string_view fileName852) {
+  const TPrintModule& s = PrintState();
+  if (!s.ListDocumentName.empty()) return platform::NameToUtf8(s.ListDocumentName);
+  std::string_view name = fileName852;
+  if (name == s.PrintFileName && !s.PreparedFrom.empty()) name = s.PreparedFrom;
+  std::string path;
+  if (platform::ToLinuxPath(name, path) == 0 && !path.empty()) return path;
+  return platform::NameToUtf8(name);
+}
+
 void StopPrintModule() {
   FreePrinterList();
   PrintState() = TPrintModule{};

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // 2: the platform id the printing code was written for (the only one here).
@@ -39,6 +40,13 @@ std::string PrinterName(std::int16_t index);
 std::int32_t ListPrintJobs(const std::string& printer, std::vector<std::string>& lines);
 // Whether a queued job of the printer has exactly this document name.
 bool IsDocumentQueued(const std::string& printer, const std::string& document);
+
+// The title of a print job of a file (852 name), as the print system shows
+// it in its queues (UTF-8): the document's name. That is the name the
+// application gave the document (ListDocumentName) when it gave one; for the
+// station's print file, the file it was prepared from; else the file's own
+// name. A name is given as its Linux path, never as a drive-letter name.
+std::string PrintJobTitle(std::string_view fileName852);
 
 // The print system's name for a printer name of the list (852 -> UTF-8).
 std::string SystemPrinterName(const std::string& name852);

@@ -28,6 +28,7 @@ struct TPrintJobState {
   std::string PdfPath;              // the PDF drawn (Linux path)
   bool PdfIsTemporary = false;      // drawn into the private temporary folder: deleted at the end
   std::int16_t Columns = 0;         // characters per line the font is sized for
+  bool MeasuredWidth = false;       // Columns was measured from the file
   std::int16_t PageWidth = 0, PageHeight = 0;    // printable size in pixels
   std::int16_t LeftMargin = 0, TopMargin = 0;
   std::int16_t CellHeight = 0, CellWidth = 0;
@@ -68,6 +69,9 @@ struct TPrintModule {
   // The station's print file that the print-run preparation writes (852),
   // in the private temporary folder.
   std::string PrintFileName;
+  // The file the print file was last prepared from (852): the document a
+  // job of the print file prints.
+  std::string PreparedFrom;
 
   // --- Document output (docoutput.h, outputmenu.h, printdialog.h) ---
   // The post archive, "posta" + StationTag + ".zip", relative to the

@@ -124,7 +124,7 @@ void PrintRawSpooled(const std::string& fileName, std::int16_t printer, std::int
   if (name.empty() || !s.System || !s.System->HasPrinter(systemName)) return ReportPrintError(2);
 
   int status = 0;
-  std::unique_ptr<TSpoolJob> job = s.System->CreateJob(systemName, platform::NameToUtf8(fileName), {}, status);
+  std::unique_ptr<TSpoolJob> job = s.System->CreateJob(systemName, PrintJobTitle(fileName), {}, status);
   if (!job) {
     s.PrintErrorCode = status;
     return ReportPrintError(3);

@@ -53,16 +53,21 @@ void TButton::DrawButton(bool pressed) {
     if (text.back() == ' ') text.back() = 17;
   }
   attrs = CenterPad(attrs, static_cast<char>(normal), Width);
+  // The shadow below and to the right, cut to the clip: a button on a
+  // dialog's last row or column never draws over its frame.
+  const int lastCol = ClipX2 > 0 ? ClipX2 : ScreenCols, lastRow = ClipY2 > 0 ? ClipY2 : ScreenRows;
+  const int belowWidth = std::min<int>(Width, lastCol - X1);
+  const bool below = Y1 + 1 <= lastRow && belowWidth > 0, right = X1 + Width <= lastCol;
   LockScreenUpdate();
   if (!pressed) {
     PutDisplayText(X1, X2, Y1, text);
     PutScreenAttrRun(attrs, Y1, X1);
-    FillScreenRun(Width, 223, Y1 + 1, X1 + 1, shadow);  // the shadow below
-    FillScreenRun(1, 220, Y1, X1 + Width, shadow);      // and to the right
+    if (below) FillScreenRun(belowWidth, 223, Y1 + 1, X1 + 1, shadow);
+    if (right) FillScreenRun(1, 220, Y1, X1 + Width, shadow);
   } else {
     PutDisplayText(X1 + 1, X2 + 1, Y1, text);
     PutScreenAttrRun(attrs, Y1, X1 + 1);
-    FillScreenRun(Width, ' ', Y1 + 1, X1 + 1, shadow);
+    if (below) FillScreenRun(belowWidth, ' ', Y1 + 1, X1 + 1, shadow);
     FillScreenRun(1, ' ', Y1, X1, StyleAttr(6));
   }
   UnlockScreenUpdate();

@@ -22,6 +22,9 @@ class TButton : public TView {
   std::uint8_t State = 0;  // 0 not drawn yet, 1 drawn up, 2 drawn pressed
   bool IsDefault = false;
   std::int16_t Col = 0, ColEnd = 0, Row = 0, Row2 = 0;
+  // The last column and row the button's shadow may cover (a dialog's
+  // interior); 0: the screen's.
+  std::int16_t ClipX2 = 0, ClipY2 = 0;
 
   // Caption (cut to 30), hot key, not drawn, not default, Width the
   // caption's length, no next button.

@@ -84,6 +84,9 @@ void TForm::PlaceFormField(TFormField& f) {
 }
 
 void TForm::DrawFormField(TFormField& f, bool active) {
+  // The window is not there yet: its items would land relative to whatever
+  // window is current, outside the area the form saves and restores.
+  if (!drawn_ || !IsOpen()) return;
   std::uint8_t attr = StyleAttr(kFieldAttr);
   if (f.Key < 0) attr = StyleAttr(kFormAttr);
   else if (!f.Enabled) attr = StyleAttr(kOffAttr);
@@ -139,6 +142,7 @@ void TForm::Draw() {
   MouseHidden hidden;
   LockScreenUpdate();
   TWindow::Draw();
+  drawn_ = true;
   FillWindow(' ', StyleAttr(kFormAttr));
   for (TFormField* f = FirstStatic; f != nullptr; f = f->Next)
     if (f->Key != kFormHLine) DrawFormField(*f, false);
@@ -149,7 +153,11 @@ void TForm::Draw() {
     DrawFormField(*f, false);
   }
   for (TButton* b = FirstButton; b != nullptr; b = b->Next) {
-    ColourScreenRect(b->X1 - 1, b->Y1 - 1, b->X2 + 2, b->Y2 + 1, StyleAttr(kButtonAreaAttr));
+    // The area around a button, and its shadow, stay inside the frame.
+    b->ClipX2 = static_cast<std::int16_t>(X2 - 1);
+    b->ClipY2 = static_cast<std::int16_t>(Y2 - 1);
+    ColourScreenRect(std::max(b->X1 - 1, X1 + 1), std::max(b->Y1 - 1, Y1 + 1), std::min(b->X2 + 2, X2 - 1),
+                     std::min(b->Y2 + 1, Y2 - 1), StyleAttr(kButtonAreaAttr));
     b->State = 0;
     b->DrawButton(false);
   }

@@ -106,6 +106,9 @@ class TForm : public TWindow {
   TFormField* NewItem(bool editable);
   void AddOwnedButton(std::unique_ptr<TButton> button);
   void PlaceFormField(TFormField& field);
+  // Draws one item inside the form's window. Before the form is drawn (an
+  // event routine run at the start changes items) nothing is drawn: Draw
+  // draws every item as it then stands.
   void DrawFormField(TFormField& field, bool active);
   // The item Tab (forward) or Shift+Tab reaches from `from` (nullptr: from
   // before the first / after the last item): one item per group of equal
@@ -136,6 +139,7 @@ class TForm : public TWindow {
   std::vector<std::unique_ptr<TButton>> buttons_;
   bool buttonFocus_ = false;
   bool pending_ = false;  // a key waits in the type-ahead for the field editor
+  bool drawn_ = false;    // Draw has drawn the window and its items
 };
 
 // --- Building (true when the item was added) ---------------------------------------

@@ -41,7 +41,32 @@ char GlyphLookAlike(char32_t cp) {
     if (cp == 0x2502 || cp == 0x2503 || cp == 0x2551) return '|';
     return '+';
   }
-  if (cp >= 0x2580 && cp <= 0x259F) return '#';  // blocks and shades
+  switch (cp) {
+    // Arrows and triangles: scroll arrows, the option arrow, the default
+    // button's marks.
+    case 0x25B2: case 0x2191: case 0x2302: return '^';
+    case 0x25BC: case 0x2193: return 'v';
+    case 0x25BA: case 0x2192: return '>';
+    case 0x25C4: case 0x2190: return '<';
+    case 0x2195: case 0x21A8: return '|';
+    case 0x2194: case 0x25AC: case 0x00AC: return '-';
+    case 0x221F: return 'L';
+    case 0x203C: return '!';
+    case 0x00B6: return 'P';
+    case 0x00AB: case 0x00BB: return '"';
+    // The close box and the scroll thumb ("[*]" is the pressed close box).
+    case 0x25A0: return 'x';
+    // Half blocks are the buttons' shadows: the shadow's colour carries them.
+    case 0x2580: case 0x2584: return ' ';
+    case 0x2591: return '.';
+    case 0x2592: return ':';
+    case 0x2593: case 0x2588: return '#';
+    case 0x25CB: case 0x25D8: case 0x25D9: return 'o';
+    default: break;
+  }
+  if (cp >= 0x2580 && cp <= 0x259F) return '#';  // other blocks
+  // The faces, card suits, notes and other pictures of the low codes.
+  if (cp >= 0x2022 && cp <= 0x266B && cp != 0x203C) return '*';
   return '?';
 }
 

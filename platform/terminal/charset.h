@@ -5,8 +5,12 @@
 // UTF-8. A terminal of a single-byte set (a Latin-2 terminal under
 // hu_HU.ISO-8859-2, a CP1250 one) gets the glyph in its own set, and its
 // typed bytes 128..255 are read back as 852 bytes. A glyph the set lacks is
-// shown by a look-alike: frame lines as '-', '=' and '|', corners and
-// crossings as '+', shades and blocks as '#', anything else as '?'.
+// shown by a look-alike from ASCII, so every glyph the screen draws has one:
+// frame lines as '-', '=' and '|', corners and crossings as '+', arrows and
+// triangles as '^', 'v', '<', '>', the close box and scroll thumb '■' as 'x',
+// the half blocks of the buttons' shadows as blanks (the shadow's colour
+// stays), shades as '.', ':' and '#', the other pictures of the low codes as
+// '*', and anything else as '?'.
 //
 // The set is the one of the locale (LC_CTYPE from the environment), converted
 // with iconv once at start-up into two tables.

@@ -167,6 +167,9 @@ void Terminal::SetCursorSize(int percent) { cursorSize_ = std::clamp(percent, 1,
 
 void Terminal::Flush() {
   if (!started_) return;
+  // A busy program reads no input, so the size change is looked for here too:
+  // a window shrunk during work gets the notice at the next drawing.
+  TakeSizeChange();
   if (tooSmall_) {
     // Shown once for each size; the cells are painted again when it grows.
     if (shownValid_) return;
@@ -253,11 +256,37 @@ void Terminal::AfterRead() {
   if (!inBuf_.empty()) decoder_.Feed(inBuf_, now, scratch_);
   decoder_.Expire(now, scratch_);
   inBuf_.clear();
+  // Typed while the notice hid the screen: the program never sees it.
+  if (tooSmall_) scratch_.clear();
   Queue(scratch_);
-  if (io_.TakeResize()) {
-    Invalidate();
-    MeasureSize();
-    Flush();
+  if (TakeSizeChange()) Flush();
+}
+
+bool Terminal::TakeSizeChange() {
+  if (!io_.TakeResize()) return false;
+  const bool wasSmall = tooSmall_;
+  Invalidate();
+  MeasureSize();
+  if (!wasSmall && tooSmall_) {
+    // From now on the notice hides the screen: keys not yet taken would act
+    // on something the user cannot see.
+    DropKeys();
+    DropMice();
+  } else if (wasSmall && !tooSmall_) {
+    DropTypedWhileSmall();
+  }
+  return true;
+}
+
+void Terminal::DropTypedWhileSmall() {
+  // What the terminal sent before it grew was typed at the notice: read
+  // and decoded (so that no half sequence is left over), then dropped.
+  std::vector<InputEvent> dropped;
+  for (int reads = 0; reads < 64; ++reads) {
+    std::string bytes;
+    if (!io_.Read(bytes, 0) || bytes.empty()) break;
+    decoder_.Feed(bytes, io_.NowMs(), dropped);
+    dropped.clear();
   }
 }
 

@@ -32,7 +32,13 @@
 // Size. The console is 80 x 25; a terminal window smaller than that cannot
 // show it. While the terminal reports a smaller size, Flush shows a notice
 // asking for a larger window instead of the cells (the cells keep changing
-// in memory); once the window is large enough, everything is repainted.
+// in memory); once the window is large enough, everything is repainted. A
+// size change is taken up at the next read or the next Flush, whichever
+// comes first, so a program busy drawing without reading keys shows the
+// notice too. While the notice shows, no key or mouse action reaches the
+// program: those queued when the window became too small, those read while
+// it is, and those sent before it grew again are dropped (Ctrl+C, a signal,
+// still ends the program).
 #pragma once
 
 #include <array>
@@ -225,6 +231,10 @@ class Terminal {
  private:
   void Queue(const std::vector<InputEvent>& evs);
   void AfterRead();
+  // Measures again after the terminal reported a size change; true when it
+  // did. Keys and mouse actions typed while the notice shows are dropped.
+  bool TakeSizeChange();
+  void DropTypedWhileSmall();
   void ShowSizeNotice(int cols, int rows);
   void AppendText(std::string& out, std::uint8_t byte) const { out += charset_.out[byte]; }
 

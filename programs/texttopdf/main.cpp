@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "texttopdf: %s\n", platform::NameToUtf8(error).c_str());
     return 1;
   }
-  if (show && !platform::OpenWithDesktop(files[1])) {
-    std::fprintf(stderr, "texttopdf: the PDF cannot be shown: %s\n", files[1].c_str());
+  std::string why;
+  if (show && !platform::OpenWithDesktop(files[1], nullptr, &why)) {
+    std::fprintf(stderr, "texttopdf: the PDF cannot be shown: %s (%s)\n", files[1].c_str(), why.c_str());
     return 1;
   }
   return 0;

@@ -89,8 +89,9 @@ class Evnyito : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // Starts evnyito from the medium in folder `cwd`, with args.
-  void Start(const fs::path& cwd, const std::vector<std::string>& args = {}) {
+  // Starts evnyito from the medium in folder `cwd`, with args, in a window
+  // of cols x rows.
+  void Start(const fs::path& cwd, const std::vector<std::string>& args = {}, int cols = 80, int rows = 25) {
     session_.reset();
     std::vector<std::string> argv = {"/usr/bin/env",
                                      "-C",
@@ -103,7 +104,7 @@ class Evnyito : public ::testing::Test {
                                      E2E_RUNNER,
                                      (sample_ / "lemez" / "evnyito").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    session_ = std::make_unique<TmuxSession>(argv);
+    session_ = std::make_unique<TmuxSession>(argv, cols, rows);
     ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
   }
   TmuxSession& tmux() { return *session_; }
@@ -412,6 +413,29 @@ TEST_F(Evnyito, ALongMessageIsShownWhole) {
     return s;
   };
   EXPECT_NE(noBlanks(shown).find(noBlanks(message)), std::string::npos) << tmux().LastScreen();
+}
+
+// In an 80 x 24 window only the size notice shows, and no key reaches the
+// opener behind it: an Enter and an "I" typed blind open nothing. Once the
+// window is large enough the pick list is there and takes keys again.
+TEST_F(Evnyito, KeysTypedAtTheSizeNoticeOpenNothing) {
+  Start(sample_, {}, 80, 24);
+  WaitFor("Az ablak túl kicsi");
+  WaitFor("(most 80 x 24)");
+  tmux().Keys({"Enter"});
+  tmux().Literal("I");
+  tmux().Keys({"Enter"});
+  // Another size still too small: its notice comes after the keys were read.
+  tmux().Resize(80, 23);
+  WaitFor("(most 80 x 23)");
+  tmux().Resize(80, 25);
+  WaitFor("Program mappák");
+  EXPECT_EQ(tmux().Screen().find("Ha folytatja"), std::string::npos) << tmux().LastScreen();
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25"));
+  tmux().Keys({"Escape"});
+  ExpectExit(0);
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25"));
+  ExpectOldTreeUnchanged();
 }
 
 TEST_F(Evnyito, EscInThePickListEndsTheRun) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,46 @@ TEST_F(OutputDemo, DialogPrintsOnAPrinterAndOnLpt2) {
   tmux().Keys({"Enter"});
   MenuDone();
   EXPECT_NE(Read("printers/LPT2").find("sor 12\r\n"), std::string::npos);
+}
+
+// The print dialog draws inside its frame: no copy of an item beside it, no
+// button shadow over its bottom frame, and nothing of it left when it closes.
+TEST_F(OutputDemo, ThePrintDialogStaysInsideItsFrame) {
+  // Rows 1..24 of a screen; in each, what lies outside the frame's columns.
+  auto outside = [](const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    std::string line;
+    for (int row = 1; row <= 24 && std::getline(in, line); ++row) {
+      const std::size_t left = line.find_first_of("\xE2");  // every frame glyph is 3 bytes from U+2500
+      std::string out = left == std::string::npos ? line : line.substr(0, left);
+      std::size_t right = std::string::npos;
+      for (const char* edge : {"║", "╗", "╝"})
+        if (const std::size_t at = line.rfind(edge); at != std::string::npos && (right == std::string::npos || at > right))
+          right = at;
+      if (left != std::string::npos && right != std::string::npos) out += line.substr(right + 3);
+      rows.push_back(out);
+    }
+    return rows;
+  };
+  Menu();
+  tmux().Keys({"S"});
+  ASSERT_TRUE(tmux().WaitFor("Példányszám:")) << tmux().LastScreen();
+  ASSERT_TRUE(tmux().WaitFor("F10-Ok")) << tmux().LastScreen();
+  const std::string dialog = tmux().Screen();
+  for (const std::string& row : outside(dialog))
+    EXPECT_EQ(row.find_first_not_of(' '), std::string::npos) << "[" << row << "]\n" << dialog;
+  const std::size_t bottom = dialog.find("╚");
+  ASSERT_NE(bottom, std::string::npos) << dialog;
+  const std::string frame = dialog.substr(bottom, dialog.find('\n', bottom) - bottom);
+  EXPECT_EQ(frame.find("▀"), std::string::npos) << frame;
+  tmux().Keys({"Escape"});
+  MenuDone();
+  const std::string after = tmux().Screen();
+  std::istringstream in(after);
+  std::string line;
+  for (int row = 1; row <= 24 && std::getline(in, line); ++row)
+    EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << row << ": " << line;
 }
 
 TEST_F(OutputDemo, ViewerKeysAndAPrintedBlock) {

@@ -5,6 +5,11 @@
 //   d  four buttons                  q  end
 //   p  a progress line through the console text layer on row 12, then a
 //      plain message over it
+//   w  work that reads no keys: a step count on row 25 every 20 ms until
+//      the file named by WINDOWS_DEMO_STOP exists (without it, 100 steps)
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,17 @@ void Background() {
   UnlockScreenUpdate();
 }
 
+// Busy work as a long conversion does it: drawing, never reading a key.
+void Work() {
+  const char* stop = std::getenv("WINDOWS_DEMO_STOP");
+  for (int step = 1; stop != nullptr ? access(stop, F_OK) != 0 : step <= 100; ++step) {
+    std::string line = "Munka: " + std::to_string(step) + ". lépés";
+    line.resize(80, ' ');
+    WriteScreenAt(1, 25, Utf8ToCp852(line), BaseAttr);
+    ConsoleWait(20);
+  }
+}
+
 void Answer(const std::string& text) {
   FillScreenRect(1, 25, 80, 25, ' ', BaseAttr);
   WriteScreenAt(1, 25, text + std::string(" a/b/c/d, q: vége"_852), BaseAttr);
@@ -58,6 +74,10 @@ int main(int argc, char** argv) {
       case 'b': answer = AskButtons("Tovább? (I/N): "_852, "IN"); break;
       case 'c': answer = AskButtons("Első sor\nMásodik sor"_852, "NI"); break;
       case 'd': answer = AskButtons("Mit tegyek?"_852, Utf8ToCp852("Mentés\0Elvetés\0~K~ilépés\0Súgó"s)); break;
+      case 'w':
+        Work();
+        answer = 0;
+        break;
       case 'p':
         ConsoleMoveCursor(1, 12);
         ConsoleWriteText("Haladás: 3. cég átírása"_852);

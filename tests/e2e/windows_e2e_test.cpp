@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <memory>
@@ -308,6 +309,35 @@ TEST(WindowsDemoSmall, A24RowWindowGetsANoticeUntilItGrows) {
   EXPECT_NE(tmux.Screen().find("Háttér-24"), std::string::npos) << tmux.LastScreen();
   EXPECT_EQ(tmux.Screen().find("túl kicsi"), std::string::npos) << tmux.LastScreen();
   tmux.Keys({"q"});
+}
+
+// A window shrunk while the program works without reading keys shows the
+// notice at once, not rows 1..24 of a screen that goes on changing; grown
+// again, the whole screen comes back, row 25 with it.
+TEST(WindowsDemoSmall, AWindowShrunkDuringWorkShowsTheNoticeAndComesBackWhole) {
+  char dir[] = "/tmp/windows_work_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string stop = std::string(dir) + "/stop";
+  {
+    TmuxSession tmux({"/usr/bin/env", "WINDOWS_DEMO_STOP=" + stop, WINDOWS_DEMO});
+    ASSERT_TRUE(tmux.ok());
+    ASSERT_TRUE(tmux.WaitFor("Kész. a/b/c/d")) << tmux.LastScreen();
+    tmux.Keys({"w"});
+    ASSERT_TRUE(tmux.WaitFor("Munka: ")) << tmux.LastScreen();
+    tmux.Resize(80, 24);
+    EXPECT_TRUE(tmux.WaitFor("Az ablak túl kicsi", std::chrono::seconds(5))) << tmux.LastScreen();
+    EXPECT_EQ(tmux.Screen().find("Háttér"), std::string::npos) << tmux.LastScreen();
+    tmux.Resize(80, 25);
+    ASSERT_TRUE(tmux.WaitFor("Háttér-24")) << tmux.LastScreen();
+    const std::string back = tmux.Screen();
+    EXPECT_NE(back.find("Háttér-1 "), std::string::npos) << back;
+    EXPECT_NE(back.find("\nMunka: "), std::string::npos) << back;
+    EXPECT_EQ(back.find("túl kicsi"), std::string::npos) << back;
+    std::ofstream(stop) << "";
+    EXPECT_TRUE(tmux.WaitFor("Result: 0.")) << tmux.LastScreen();
+    tmux.Keys({"q"});
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -419,5 +419,14 @@ TEST_F(FilesTest, DesktopOpenerGetsAnAbsoluteName) {
   EXPECT_EQ(Get("bin/arg"), CurrentFolderPath() + "/-x.pdf");
   EXPECT_EQ(Get("bin/tty"), "N\n") << "the opener must not share the raw terminal";
   EXPECT_FALSE(OpenWithDesktop("none.pdf"));
+  // A failure says what failed, with the system's own reason.
+  std::string why;
+  EXPECT_FALSE(OpenWithDesktop("none.pdf", nullptr, &why));
+  EXPECT_EQ(why, "none.pdf: No such file or directory");
+  {
+    ScopedEnv noOpener("PATH", P("nowhere"));
+    EXPECT_FALSE(OpenWithDesktop("-X.PDF", nullptr, &why));
+    EXPECT_EQ(why, "xdg-open: No such file or directory");
+  }
   ASSERT_EQ(chdir(cwd.c_str()), 0);
 }

@@ -89,6 +89,33 @@ TEST(TerminalCharsetTest, Latin2TerminalReadsAndWritesItsOwnBytes) {
   EXPECT_EQ(k3->ch, 'x');
 }
 
+// Every glyph the screen draws has a look-alike a Latin-2 terminal can show:
+// the scroll arrows, the option arrow, the default button's marks, the close
+// box and thumb, the buttons' half-block shadows and the shades.
+TEST(TerminalCharsetTest, EveryGlyphHasALookAlikeOnALatin2Terminal) {
+  const TerminalCharset cs = CharsetNamed("ISO-8859-2");
+  ASSERT_FALSE(cs.utf8);
+  for (int b = 0; b < 256; ++b) {
+    if (b == '?') continue;
+    ASSERT_EQ(cs.out[static_cast<std::size_t>(b)].size(), 1u) << b;
+    EXPECT_NE(cs.out[static_cast<std::size_t>(b)], "?") << "byte " << b << " has no look-alike";
+  }
+  const struct {
+    int byte;
+    const char* shown;
+  } cases[] = {
+      {30, "^"}, {31, "v"}, {24, "^"}, {25, "v"}, {16, ">"}, {17, "<"}, {26, ">"}, {27, "<"},
+      {254, "x"}, {220, " "}, {223, " "}, {176, "."}, {177, ":"}, {178, "#"}, {219, "#"},
+      {0xC9, "+"}, {0xCD, "="}, {0xBA, "|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cs.out[static_cast<std::size_t>(c.byte)], c.shown) << c.byte;
+  // The close box is not the pressed close box ("[*]").
+  EXPECT_NE(cs.out[254], "*");
+  // A UTF-8 terminal keeps the glyphs themselves.
+  EXPECT_EQ(Utf8Charset().out[30], "\u25B2");
+  EXPECT_EQ(Utf8Charset().out[254], "\u25A0");
+}
+
 TEST(TerminalSize, ASmallWindowGetsANoticeUntilItIsLargeEnough) {
   FakeTerminalIo io;
   Terminal term{io};
@@ -109,6 +136,61 @@ TEST(TerminalSize, ASmallWindowGetsANoticeUntilItIsLargeEnough) {
   EXPECT_FALSE(term.TooSmall());
   EXPECT_EQ(CellChar(io.ScreenCell(0, 0)), 'A');
   EXPECT_EQ(CellChar(io.ScreenCell(0, 24)), 'Z');
+}
+
+// While the notice hides the screen no key reaches the program: not one
+// typed at the notice, not one queued before the window shrank, not one sent
+// just before it grew. Keys typed afterwards come through.
+TEST(TerminalSize, KeysAtTheNoticeNeverReachTheProgram) {
+  FakeTerminalIo io;
+  Terminal term{io};
+  term.Start();
+  io.Type("a");
+  term.Poll();
+  ASSERT_TRUE(term.HasKey());
+  io.SetSize(80, 24);
+  term.Poll();
+  ASSERT_TRUE(term.TooSmall());
+  EXPECT_FALSE(term.HasKey()) << "queued before the shrink, not taken while the notice shows";
+  io.Type("\rI\x1b[<0;5;5M");
+  EXPECT_FALSE(term.WaitInput(50));
+  EXPECT_TRUE(term.Events().empty());
+  io.Type("i");  // typed at the notice, read together with the growth
+  io.SetSize(80, 25);
+  term.Poll();
+  EXPECT_FALSE(term.TooSmall());
+  EXPECT_TRUE(term.Events().empty());
+  io.Type("q");
+  ASSERT_TRUE(term.WaitInput(50));
+  auto k = term.TakeKey();
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->ch, 'q');
+}
+
+// A program busy drawing reads no keys: the size change is taken up at its
+// next Flush, and the whole console comes back when the window grows.
+TEST(TerminalSize, AWindowShrunkDuringWorkShowsTheNoticeAndComesBackWhole) {
+  FakeTerminalIo io;
+  Terminal term{io};
+  term.Start();
+  term.SetCell(0, 0, MakeCell('A', 7));
+  term.Flush();
+  io.SetSize(80, 24);
+  term.SetCell(0, 24, MakeCell('1', 7));
+  term.Flush();
+  EXPECT_TRUE(term.TooSmall());
+  EXPECT_EQ(io.ScreenRow(0).substr(0, 18), std::string("Az ablak túl kicsi"_852));
+  term.SetCell(0, 24, MakeCell('2', 7));
+  term.Flush();
+  EXPECT_EQ(io.ScreenRow(0).substr(0, 18), std::string("Az ablak túl kicsi"_852));
+  EXPECT_NE(CellChar(io.ScreenCell(0, 24)), '2');
+  io.SetSize(80, 25);
+  term.SetCell(0, 24, MakeCell('3', 7));
+  term.Flush();
+  EXPECT_FALSE(term.TooSmall());
+  EXPECT_EQ(CellChar(io.ScreenCell(0, 0)), 'A');
+  EXPECT_EQ(CellChar(io.ScreenCell(0, 24)), '3');
+  EXPECT_EQ(io.ScreenRow(1).find("80 oszlop"), std::string::npos);
 }
 
 TEST(TerminalDecoderMouse, OlderMouseReportsAreMouseEventsNotKeys) {

@@ -42,7 +42,11 @@ TEST_F(CairoPdfTest, WritesA4PagesAsPdf14) {
   EXPECT_GE(Count(pdf, kLandscapeBox), 1);
 
   EXPECT_EQ(RenderTextToPdf(Path("missing.txt"), Path("m.pdf"), 0, 1, ""), "Textfile nincs!");
-  EXPECT_EQ(RenderTextToPdf(Path("list.txt"), Path("no/folder/x.pdf"), 0, 1, ""), "Fontdef!");
+  // A PDF that cannot be written is named with the system's reason, and no
+  // temporary file is left.
+  EXPECT_EQ(RenderTextToPdf(Path("list.txt"), Path("no/folder/x.pdf"), 0, 1, ""),
+            S("A PDF fájl nem írható:\n"_852) + Path("no/folder/x.pdf") + "\nNo such file or directory");
+  EXPECT_TRUE(Files("run/mrv/temp").empty());
 }
 
 TEST_F(CairoPdfTest, PrinterGetsThePdfAndTheTemporaryFileGoes) {

@@ -191,14 +191,16 @@ TEST_F(DocOutputTest, PdfOfATextFile) {
   EXPECT_TRUE(notices_.empty());
 }
 
-// Showing needs the desktop's opener; without one the PDF's place is told.
+// Showing needs the desktop's opener; without one the PDF's place is told,
+// with the system's reason.
 TEST_F(DocOutputTest, PdfWithoutAnOpenerIsReported) {
   Remember("PATH", Path("prog"));
   Write("firm/lista.txt", "sor\r\n");
   TextToPdf("lista.txt", "lista.pdf", "", true);
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0],
-            std::string("A fájlt nem tudom megjeleníteni!\nA file az alábbi helyen található:\nlista.pdf\nErrcode:31"_852));
+            std::string("A fájlt nem tudom megjeleníteni!\nA file az alábbi helyen található:\nlista.pdf\n"_852) +
+                "xdg-open: No such file or directory");
 }
 
 // --- The mail form on the terminal ------------------------------------------------------

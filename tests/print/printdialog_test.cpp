@@ -121,6 +121,35 @@ TEST_F(PrintDialogTest, StoredPrinterSettingsComeBack) {
   EXPECT_EQ(Setting(Printers(), "VEZgamma"), "3");
 }
 
+// A job is titled by the document it prints, never by the station's print
+// file it was prepared into: on both roads, and by the document's name when
+// the application named it.
+TEST_F(PrintDialogTest, AJobIsTitledByItsDocument) {
+  SetSetting(2, Printers(), "MODgamma", "2");
+  SetSetting(2, Printers(), "VEZgamma", "1");
+  SetSetting(2, Printers(), "KODgamma", "2");
+  const struct {
+    const char* printer;
+    std::string typed;  // the printer chosen in the dialog
+    std::string document;
+    std::string title;
+  } cases[] = {
+      {"beta", "", "", "title=lista.txt\n"},
+      {"gamma", "gamma", "", "title=lista.txt\n"},
+      {"gamma", "gamma", std::string("Bérlista január"_852), "title=Bérlista január\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path("printers/"s + c.printer + "/job-1"));
+    std::filesystem::remove(Path("printers/"s + c.printer + "/job-1.opt"));
+    PrintState().ListDocumentName = c.document;
+    io.Type(c.typed + F10);
+    ShowPrintDialog("lista.txt", 1, false, 0, 0);
+    const std::string opt = JobOptions(c.printer);
+    EXPECT_EQ(opt.rfind(c.title, 0), 0u) << opt;
+    EXPECT_EQ(opt.find("temp"), std::string::npos) << opt;
+  }
+}
+
 TEST_F(PrintDialogTest, EscPrintsAndStoresNothing) {
   io.Type("LPT2" + keys::Tab + keys::Esc);
   ShowPrintDialog("lista.txt", 1, true, 0, 0);
@@ -184,7 +213,7 @@ TEST_F(PrintDialogTest, ExcelOpensTheCsvTwin) {
   RunOutputChoice("lista.txt", "Excel");
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0], std::string("Az excel-t nem tudom elindítani!\nA file az alábbi helyen található:\n"_852) +
-                             platform::NameFromUtf8(Path("firm/lista.csv")));
+                             platform::NameFromUtf8(Path("firm/lista.csv")) + "\nxdg-open: No such file or directory");
 }
 
 }  // namespace

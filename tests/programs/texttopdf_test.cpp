@@ -39,15 +39,16 @@ class TextToPdfProgram : public ::testing::Test {
   std::string dir_;
 };
 
-// Runs a program with its standard output written to a file; its exit code.
-int RunToFile(const std::string& program, const std::vector<std::string>& args, const std::string& out) {
+// Runs a program with its standard output (fd 2: its error output) written
+// to a file; its exit code.
+int RunToFile(const std::string& program, const std::vector<std::string>& args, const std::string& out, int fd = 1) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, fd, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -113,6 +114,88 @@ TEST_F(TextToPdfProgram, TitlesAndShow) {
   const std::string got((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(got.find("Második"), std::string::npos) << got;
   EXPECT_EQ(got.find("Első"), std::string::npos) << got;
+}
+
+// The PDF's text read back, one string a page.
+std::vector<std::string> PdfPages(const std::string& pdf, const std::string& txt) {
+  std::vector<std::string> pages;
+  if (platform::SpawnAndWait(platform::FindProgram("pdftotext", platform::SystemPathFolders()),
+                             {"-enc", "UTF-8", pdf, txt}) != 0)
+    return pages;
+  std::ifstream in(txt);
+  const std::string got((std::istreambuf_iterator<char>(in)), {});
+  std::size_t from = 0, ff;
+  while ((ff = got.find('\f', from)) != std::string::npos) {  // pdftotext ends every page with a form feed
+    pages.push_back(got.substr(from, ff - from));
+    from = ff + 1;
+  }
+  return pages;
+}
+
+// A form feed starts a new page wherever it stands, the same pages as the
+// printed file gets; only a break that nothing follows starts none.
+TEST_F(TextToPdfProgram, FormFeedsStartPagesWhereverTheyStand) {
+  const struct {
+    std::string text;
+    std::vector<std::string> pages;  // a word that must be on each page, in order
+  } cases[] = {
+      {"A\n\fB\n", {"A", "B"}},
+      {"A\n\fB\n\n", {"A", "B"}},
+      {std::string("Első lap\fMásodik lap\r\n"_852), {"Első lap", "Második lap"}},
+      {std::string("eleje\r\nközepe\fvége\r\nutána\r\n"_852), {"közepe", "vége"}},
+      {"A\n\f", {"A"}},
+      {"A\n\f\n", {"A"}},
+      {"A\n\x1b\x1b" "1", {"A"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string text = dir_ + "/t" + std::to_string(++n) + ".txt", pdf = text + ".pdf";
+    // A full line first, so that the font has its ordinary width.
+    std::ofstream(text, std::ios::binary) << std::string(80, '=') << "\r\n" << c.text;
+    ASSERT_EQ(platform::SpawnAndWait(TEXTTOPDF, {text, pdf}), 0) << n;
+    const std::vector<std::string> pages = PdfPages(pdf, text + ".out");
+    ASSERT_EQ(pages.size(), c.pages.size()) << n;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_NE(pages[p].find(c.pages[p]), std::string::npos) << n << " page " << p + 1 << ": " << pages[p];
+      if (p > 0) EXPECT_EQ(pages[p - 1].find(c.pages[p]), std::string::npos) << n << ": glued to the page before";
+    }
+  }
+}
+
+// Every character of the longest line a print file holds (255) is on the
+// page: measured alone, and after a pitch code narrower than the line, as the
+// print-run preparation writes it.
+TEST_F(TextToPdfProgram, A255CharacterLineIsOnThePageWhole) {
+  std::string line;
+  for (int i = 0; line.size() < 250; ++i) line += std::to_string(i % 10) + "abcd";
+  line += "VEGE!";
+  ASSERT_EQ(line.size(), 255u);
+  const std::string cases[] = {
+      line + "\r\n",
+      "\x1b\x1b" "0\r\n\x1b\x1b" "6" + std::string(100, 'x') + "\r\n" + line + "\r\n",
+  };
+  int n = 0;
+  for (const std::string& bytes : cases) {
+    const std::string text = dir_ + "/w" + std::to_string(++n) + ".txt", pdf = text + ".pdf";
+    std::ofstream(text, std::ios::binary) << bytes;
+    ASSERT_EQ(platform::SpawnAndWait(TEXTTOPDF, {text, pdf}), 0);
+    const std::vector<std::string> pages = PdfPages(pdf, text + ".out");
+    ASSERT_EQ(pages.size(), 1u) << n;
+    EXPECT_NE(pages[0].find(line), std::string::npos) << n << ": " << pages[0];
+  }
+}
+
+// A PDF that cannot be written is named with the reason; nothing is left.
+TEST_F(TextToPdfProgram, AnUnwritablePdfIsNamedWithItsReason) {
+  const std::string text = dir_ + "/t.txt", pdf = dir_ + "/nincs/t.pdf";
+  std::ofstream(text, std::ios::binary) << "sor\r\n";
+  EXPECT_EQ(RunToFile(TEXTTOPDF, {text, pdf}, dir_ + "/err.txt", 2), 1);
+  std::ifstream in(dir_ + "/err.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(err.find(pdf), std::string::npos) << err;
+  EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Fontdef"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir_ + "/nincs"));
 }
 
 TEST_F(TextToPdfProgram, MissingTextOrArgumentsFail) {

@@ -3,6 +3,8 @@
 #include <regex>
 
 #include "platform/cp852.h"
+#include "platform/terminal/charset.h"
+#include "screen/buttons.h"
 #include "screen/window.h"
 #include "window_fixture.h"
 
@@ -226,6 +228,42 @@ TEST_F(WindowTest, FrameStylesAndShadows) {
   EXPECT_EQ(BufChar(21, 6), 'x');
   BrightenShadowCells(10, 5, 20, 10);
   EXPECT_EQ(BufAttr(21, 6), 0x1F);
+}
+
+// On a Latin-2 terminal a dialog's close box, scroll arrows and thumb, the
+// default button's marks and its shadow, and an option field's arrow show as
+// look-alikes the terminal has: no '?' and no '#' anywhere.
+TEST_F(WindowTest, ALatin2TerminalShowsEveryGlyphOfADialog) {
+  term.SetCharset(platform::CharsetNamed("ISO-8859-2"));
+  term.Invalidate();
+  TWindow w(10, 5, 40, 16);
+  w.EnableVScrollBar(1);
+  w.EnableHScrollBar(1);
+  w.Draw();
+  w.DrawVScrollBar(1, 10);
+  TButton ok;
+  ok.InitButton("  OK  ", 'O');
+  ok.PlaceButton(14, 8);
+  ok.SetButtonDefault(true);
+  WriteScreenAt(14, 11, " [\x19]", 7);
+  const std::string top = ShownRow(5);
+  EXPECT_EQ(top.substr(9, 5), "+[x]=");
+  EXPECT_EQ(ShownRow(6)[39], '^');
+  EXPECT_EQ(ShownRow(7)[39], 'x');  // the thumb
+  EXPECT_EQ(ShownRow(15)[39], 'v');
+  EXPECT_EQ(ShownRow(16).substr(9, 2), "+<");
+  const std::string button = ShownRow(8);
+  EXPECT_EQ(button[13], '>');  // the default button's marks
+  EXPECT_EQ(button[18], '<');
+  EXPECT_EQ(button[19], ' ');  // its shadow on the right
+  EXPECT_EQ(ShownRow(9).substr(13, 8), std::string(8, ' '));  // the shadow below: its colour only
+  EXPECT_EQ(ShownRow(11).substr(13, 4), " [v]");
+  for (int row = 1; row <= 25; ++row) {
+    const std::string shown = ShownRow(row);
+    EXPECT_EQ(shown.find_first_of("?#"), std::string::npos) << row << ": " << shown;
+  }
+  EXPECT_TRUE(io.Faults().empty());
+  w.Done();
 }
 
 TEST_F(WindowTest, RetitleRedrawsTheTopRow) {
