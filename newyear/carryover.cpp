@@ -97,7 +97,11 @@ TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view oldD
         continue;
       }
       Year2024::TLeaveBalanceRec balance;
-      Year2024::AnnualLeaveBalance(old, rec, balance);
+      if (!Year2024::AnnualLeaveBalance(old, rec, balance)) {
+        // A walk stopped on a fault: the hours taken would be short.
+        r.Fail(EngineFaultText());
+        break;
+      }
       const std::int16_t carried = GetInt16(o, 448);
       Year2024::TWorkScheduleRec schedule;
       const bool hoursFlag = o[443] == 'I';
