@@ -1,6 +1,7 @@
 #include "recfile/engine_faults.h"
 
 #include "platform/file_names.h"
+#include "platform/files.h"
 #include "recfile/datafile.h"
 
 namespace {
@@ -17,7 +18,15 @@ void NoteEngineFault(std::string_view file, std::string_view what) {
 }
 
 void NoteEngineFault(const TDataFile& file, std::string_view what) {
-  NoteEngineFault(file.Path.empty() ? file.Name : platform::NameFromUtf8(file.Path), what);
+  if (file.Path.empty()) return NoteEngineFault(file.Name, what);
+  // A path found from a relative name is relative to the current folder,
+  // which is where the fault is met.
+  std::string path = file.Path;
+  if (path.front() != '/') {
+    if (path.starts_with("./")) path.erase(0, 2);
+    path = platform::CurrentFolderPath() + "/" + path;
+  }
+  NoteEngineFault(platform::NameFromUtf8(path), what);
 }
 
 std::uint64_t EngineFaultCount() { return faultCount; }

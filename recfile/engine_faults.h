@@ -25,8 +25,8 @@ struct TDataFile;
 
 // Counts one fault and keeps it as the last one.
 void NoteEngineFault(std::string_view file, std::string_view what);
-// The same for an open file, named by the path it was found under (the name
-// it was opened by may be relative or differ in letter case).
+// The same for an open file, named by the whole path it was found under (the
+// name it was opened by may be relative or differ in letter case).
 void NoteEngineFault(const TDataFile& file, std::string_view what);
 
 // Faults reported so far in this process.
