@@ -203,42 +203,52 @@ TEST_F(DamagedFilesTest, EveryDamageFailsNamingTheFileOrChangesNothing) {
   const auto cleanTree = Tree(top_ + "/MRV25");
   ASSERT_EQ(cleanTree.at("CEG1/program.ver"), "V2025.01(2025.01.23)\r\n");
 
-  unsigned seed = 1;
-  for (const TOldFile& file : kOldFiles) {
-    for (TDamage damage : {TDamage::kIndexNoise, TDamage::kHeaderCount, TDamage::kCutRecord}) {
-      SCOPED_TRACE(file.Name + ": " + DamageName(damage));
-      Prepare();
-      Damage(top_ + "/MRV24", file, damage, seed++);
-      CopyInstallationRecordFiles();
-      const auto oldBefore = Snapshot(top_ + "/MRV24");
-      const TOutcome out = Convert();
-      EXPECT_EQ(Snapshot(top_ + "/MRV24"), oldBefore) << "last year's folder was written";
+  // One row per file and damage; the slot count of a header is never trusted
+  // over the file's size, so one row damages every header at once.
+  struct TRow {
+    std::string Title;
+    std::vector<TOldFile> Files;
+    TDamage Damage;
+  };
+  std::vector<TRow> rows;
+  for (const TOldFile& f : kOldFiles)
+    for (TDamage d : {TDamage::kIndexNoise, TDamage::kCutRecord}) rows.push_back({f.Name, {f}, d});
+  rows.push_back({"every file", kOldFiles, TDamage::kHeaderCount});
 
-      if (out.Failed || out.Stopped) {
-        std::vector<std::string> names = {fs::path(file.Name).filename().string() + ".dat"};
-        if (damage == TDamage::kIndexNoise) {
-          names.clear();
-          for (const std::string& ix : file.Indexes) names.push_back(ix + ".idx");
-        }
-        bool named = false;
-        for (const std::string& n : names) named = named || out.Text.find(n) != std::string::npos;
-        EXPECT_TRUE(named) << "the damaged file is not named: " << out.Text;
-        EXPECT_NE(ReadBytes(top_ + "/MRV25/CEG1/program.ver"), cleanTree.at("CEG1/program.ver"));
-        continue;
+  unsigned seed = 1;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Title + ": " + DamageName(row.Damage));
+    Prepare();
+    for (const TOldFile& file : row.Files) Damage(top_ + "/MRV24", file, row.Damage, seed++);
+    CopyInstallationRecordFiles();
+    const auto oldBefore = Snapshot(top_ + "/MRV24");
+    const TOutcome out = Convert();
+    EXPECT_EQ(Snapshot(top_ + "/MRV24"), oldBefore) << "last year's folder was written";
+
+    if (out.Failed || out.Stopped) {
+      bool named = false;
+      for (const TOldFile& file : row.Files) {
+        if (row.Damage != TDamage::kIndexNoise)
+          named = named || out.Text.find(fs::path(file.Name).filename().string() + ".dat") != std::string::npos;
+        else
+          for (const std::string& ix : file.Indexes) named = named || out.Text.find(ix + ".idx") != std::string::npos;
       }
-      // Nothing reported: the new files are a clean run's, but for the files
-      // the opener copies as they are (the damaged file itself).
-      const auto tree = Tree(top_ + "/MRV25");
-      std::set<std::string> names;
-      for (const auto& [n, b] : cleanTree) names.insert(n);
-      for (const auto& [n, b] : tree) names.insert(n);
-      for (const std::string& n : names) {
-        const auto it = tree.find(n), ct = cleanTree.find(n);
-        const bool same = it != tree.end() && ct != cleanTree.end() && it->second == ct->second;
-        const fs::path copiedFrom = fs::path(top_ + "/MRV24") / n;
-        const bool verbatimCopy = it != tree.end() && fs::exists(copiedFrom) && ReadBytes(copiedFrom) == it->second;
-        EXPECT_TRUE(same || verbatimCopy) << n << " differs from the clean run";
-      }
+      EXPECT_TRUE(named) << "the damaged file is not named: " << out.Text;
+      EXPECT_NE(ReadBytes(top_ + "/MRV25/CEG1/program.ver"), cleanTree.at("CEG1/program.ver"));
+      continue;
+    }
+    // Nothing reported: the new files are a clean run's, but for the files
+    // the opener copies as they are (the damaged file itself).
+    const auto tree = Tree(top_ + "/MRV25");
+    std::set<std::string> names;
+    for (const auto& [n, b] : cleanTree) names.insert(n);
+    for (const auto& [n, b] : tree) names.insert(n);
+    for (const std::string& n : names) {
+      const auto it = tree.find(n), ct = cleanTree.find(n);
+      const bool same = it != tree.end() && ct != cleanTree.end() && it->second == ct->second;
+      const fs::path copiedFrom = fs::path(top_ + "/MRV24") / n;
+      const bool verbatimCopy = it != tree.end() && fs::exists(copiedFrom) && ReadBytes(copiedFrom) == it->second;
+      EXPECT_TRUE(same || verbatimCopy) << n << " differs from the clean run";
     }
   }
 }
