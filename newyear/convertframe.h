@@ -6,8 +6,9 @@
 // other failure to open or read it, to create or write the new file, or to
 // build its index fails the file (and so the firm). So does any fault the
 // record engine reports while a record passes its rule (a damaged index a
-// rule searches in, say): the walk stops there, whatever the rule concluded. A key that a unique index
-// refuses takes its record out of the new file again; the drop is counted.
+// rule searches in, say): the walk stops there, whatever the rule concluded.
+// A key that a unique index refuses takes its record out of the new file
+// again; the drop is counted.
 #pragma once
 
 #include <cstdint>

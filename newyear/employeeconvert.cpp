@@ -347,7 +347,8 @@ TFileResult ConvertEmployeeFile(TEdition& E, std::string_view oldDir, std::strin
     SayLine(std::string("Törzs nincs!"_852));
     return r;
   }
-  if (!r.Failed && !Rebuild(RebuildRequest("dt", "dtn", 2100, true, "12 30"))) r.Fail(std::string("Az index nem építhető fel: dtn.idx"_852));
+  if (!r.Failed && !Rebuild(RebuildRequest("dt", "dtn", 2100, true, "12 30")))
+    r.Fail(std::string("Az index nem építhető fel: dtn.idx"_852));
   return r;
 }
 

@@ -125,8 +125,9 @@ TFileResult ConvertWorkScheduleFileFor(const TScheduleYear& y, const std::string
 }
 
 TFileResult ConvertWorkScheduleFile(std::string_view oldDir, std::string_view newDir) {
-  return ConvertWorkScheduleFileFor(kSchedule2025, InFolder(oldDir, "mrend24.dat"), InFolder(newDir, "mrend25.dat"),
-                                    RebuildRequest(InFolder(newDir, "mrend25"), InFolder(newDir, "mrend25"), 300, false, "1 1"));
+  const std::string name = InFolder(newDir, "mrend25");
+  return ConvertWorkScheduleFileFor(kSchedule2025, InFolder(oldDir, "mrend24.dat"), name + ".dat",
+                                    RebuildRequest(name, name, 300, false, "1 1"));
 }
 
 TFileResult ConvertDependantFile(TEdition& E, std::string_view oldDir, std::string_view newDir) {

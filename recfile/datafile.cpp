@@ -473,7 +473,8 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
   f.StoredSlots = f.RecordSlots;
   WriteFileHeader(f, KeepHeaderLock);
   if (damaged) {
-    const std::string what = std::string("Hibás szabad-lista a(z) "_852) + f.Name + std::string(" állománynál!"_852);
+    const std::string what =
+        std::string("Hibás szabad-lista a(z) "_852) + f.Name + std::string(" állománynál!"_852);
     NoteEngineFault(f, what);
     EngineShowMessage({what});
   }
@@ -573,7 +574,8 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     // A create that was stopped before its header was written.
     if (headerLocked == 0) platform::UnlockByte(fd, headerLock);
     close(fd);
-    const std::string what = std::string("A(z) "_852) + name + std::string(" állomány sérült: nincs fejrekordja!"_852);
+    const std::string what =
+        std::string("A(z) "_852) + name + std::string(" állomány sérült: nincs fejrekordja!"_852);
     NoteEngineFault(name, what);
     EngineShowMessage({what});
     LastIoResult = 100;
