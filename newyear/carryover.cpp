@@ -17,6 +17,7 @@
 #include "payroll/year2025/yearfiles.h"
 #include "platform/cp852.h"
 #include "platform/files.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_status.h"
 #include "recfile/locking.h"
 
@@ -92,12 +93,23 @@ TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view oldD
       std::int32_t newNo = 0;
       Year2025::TEmployeeRec now;
       std::int16_t kind = 0;
-      if (!Year2025::FindRelationshipRecord(E, false, Text(o, 0, 11) + Text(o, 882, 4), newNo, now, kind)) {
+      const TEngineFaultWatch faults;
+      const bool inNewMaster =
+          Year2025::FindRelationshipRecord(E, false, Text(o, 0, 11) + Text(o, 882, 4), newNo, now, kind);
+      if (faults.Moved()) {
+        r.Fail(EngineFaultText());  // a damaged index, not a missing employee
+        break;
+      }
+      if (!inNewMaster) {
         r.Drop(kNotInNewMaster);
         continue;
       }
       Year2024::TLeaveBalanceRec balance;
-      Year2024::AnnualLeaveBalance(old, rec, balance);
+      if (!Year2024::AnnualLeaveBalance(old, rec, balance)) {
+        // A walk stopped on a fault: the hours taken would be short.
+        r.Fail(EngineFaultText());
+        break;
+      }
       const std::int16_t carried = GetInt16(o, 448);
       Year2024::TWorkScheduleRec schedule;
       const bool hoursFlag = o[443] == 'I';

@@ -84,7 +84,7 @@ TFileResult ConvertPrimaryProducerFile(std::string_view oldDir, std::string_view
 TFileResult ConvertFoxFile(Year2025::TEdition& E, std::string_view oldDir, std::string_view newDir) {
   const std::string oldD = Trimmed(oldDir), newD = Trimmed(newDir);
   TConvertJob j = Job(oldD, newD, "fox", 50, "Fox...");
-  j.RebuildSpec = InFolder(newD, "fox") + " " + InFolder(newD, "fox") + " 50 0 1 4";
+  j.RebuildSpec = RebuildRequest(InFolder(newD, "fox"), InFolder(newD, "fox"), 50, false, "1 4");
   // The new installation is the program folder from here on: the pay-item
   // loader finds the new year's wage parameters there.
   TDataFile probe;

@@ -4,6 +4,7 @@
 
 #include "platform/cp852.h"
 #include "platform/files.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_status.h"
 #include "recfile/rebuild.h"
 
@@ -47,7 +48,13 @@ void Walk(TDataFile& old, const TConvertJob& job, const TRecordRule& rule, TFile
     if (!RecordLive) continue;
     std::fill(out.begin(), out.end(), 0);
     std::string dropRule;
-    if (!rule(in.data(), out.data(), dropRule)) {
+    const TEngineFaultWatch faults;
+    const bool keep = rule(in.data(), out.data(), dropRule);
+    if (faults.Moved()) {
+      r.Fail(EngineFaultText());
+      break;
+    }
+    if (!keep) {
       r.Drop(dropRule);
       continue;
     }
@@ -92,24 +99,27 @@ bool StoreWithKeys(TDataFile& data, const std::vector<std::pair<TIndexFile*, TRe
 }
 
 // The refused keys of a rebuild, from its error list (one line per key after
-// the first); the list stays beside the index for the clerk.
-int RefusedByRebuild(const std::string& spec, const std::string& newFile) {
-  std::string indexName;
-  {
-    const std::size_t a = spec.find(' ');
-    const std::size_t b = spec.find(' ', a + 1);
-    indexName = spec.substr(a + 1, b - a - 1);
-  }
+// the first); the list stays beside the index for the clerk. An index named
+// without a folder stands beside the new data file.
+int RefusedByRebuild(const TRebuildSpec& spec, const std::string& newFile) {
+  const bool hasFolder = spec.IndexName.find_first_of("\\/") != std::string::npos;
   const std::size_t slash = newFile.find_last_of("\\/");
-  const std::string dir = slash == std::string::npos ? "" : newFile.substr(0, slash + 1);
+  const std::string dir = hasFolder || slash == std::string::npos ? "" : newFile.substr(0, slash + 1);
   std::string bytes;
-  if (platform::ReadWholeFile(dir + indexName + "_hiba.txt", bytes) != 0) return 0;
+  if (platform::ReadWholeFile(dir + spec.IndexName + "_hiba.txt", bytes) != 0) return 0;
   int lines = 0;
   for (char c : bytes) lines += c == '\n';
   return lines > 0 ? lines - 1 : 0;
 }
 
 }  // namespace
+
+std::string EngineFaultText() {
+  const TEngineFault f = LastEngineFault();
+  std::string text = std::string("Hibás állomány: "_852) + f.File;
+  if (!f.What.empty() && f.What.find(f.File) == std::string::npos) text += " (" + f.What + ")";
+  return text;
+}
 
 void CopyRanges(const unsigned char* from, unsigned char* to, std::initializer_list<TByteRange> ranges) {
   for (const auto& r : ranges) std::memcpy(to + r.Ofs, from + r.Ofs, r.Len);
@@ -175,14 +185,14 @@ TFileResult ConvertRecordFile(const TConvertJob& job, const TRecordRule& rule) {
     CloseDataFile(data);
   }
   EndLine();
-  if (!r.Failed && !job.RebuildSpec.empty()) {
+  if (!r.Failed && !job.RebuildSpec.DataName.empty()) {
     const bool saved = ReindexAutoDelete;
     ReindexAutoDelete = true;
-    RebuildIndexFromSpec(false, job.RebuildSpec);
+    RebuildIndex(false, job.RebuildSpec);
     const bool ok = OpOk;
     ReindexAutoDelete = saved;
     if (!ok) {
-      r.Fail(std::string("Az index nem építhető fel: "_852) + job.RebuildSpec);
+      r.Fail(std::string("Az index nem építhető fel: "_852) + RebuildSpecText(job.RebuildSpec));
     } else {
       const int refused = RefusedByRebuild(job.RebuildSpec, job.NewFile);
       for (int i = 0; i < refused; ++i) r.Drop(kKeyRefused);

@@ -4,8 +4,11 @@
 //
 // Only a missing old file (I/O result 2) counts as "nothing to convert"; any
 // other failure to open or read it, to create or write the new file, or to
-// build its index fails the file (and so the firm). A key that a unique index
-// refuses takes its record out of the new file again; the drop is counted.
+// build its index fails the file (and so the firm). So does any fault the
+// record engine reports while a record passes its rule (a damaged index a
+// rule searches in, say): the walk stops there, whatever the rule concluded.
+// A key that a unique index refuses takes its record out of the new file
+// again; the drop is counted.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include "newyear/progress.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
+#include "recfile/rebuild.h"
 
 namespace NewYear {
 
@@ -48,7 +52,7 @@ struct TConvertJob {
   std::int16_t RecLen = 0;
   std::string Caption;      // written without a line end (852)
   std::vector<TKeyIndex> Indexes;  // filled key by key
-  std::string RebuildSpec;  // rebuilt at the end when not empty
+  TRebuildSpec RebuildSpec;  // rebuilt at the end when it names a data file
   // True when the caption is written (and the line ended) even when the old
   // file is missing.
   bool CaptionFirst = false;
@@ -72,5 +76,10 @@ TFileResult ConvertIntoOpenFiles(const TConvertJob& job, const TOpenTarget& targ
 
 // "dir" + "/" + name.
 std::string InFolder(std::string_view dir, std::string_view name);
+
+// The failure text of the last fault the record engine reported: "Hibás
+// állomány: " and the file's name, and the engine's message when that does
+// not name the file already.
+std::string EngineFaultText();
 
 }  // namespace NewYear

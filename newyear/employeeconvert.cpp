@@ -223,6 +223,9 @@ struct TOldIndexes {
     std::int32_t no = 0;
     std::string key = id;
     FindKeyOrNext(PayCards, no, key);
+    // A damaged index is no answer: the employee is kept rather than lost,
+    // and the conversion's walk stops on the fault the engine reported.
+    if (PayCards.LastFault == TIndexFault::kDamaged) return true;
     return OpOk && key.compare(0, id.size(), id) == 0;
   }
 
@@ -232,9 +235,11 @@ struct TOldIndexes {
     std::int32_t no = 0;
     std::string key = p + "A";
     FindKeyOrNext(Periods, no, key);
+    if (Periods.LastFault == TIndexFault::kDamaged) return true;  // as above
     if (!OpOk) RewindIndex(Periods);
     for (;;) {
       MoveToPrevKey(Periods, no, key);
+      if (Periods.LastFault == TIndexFault::kDamaged) return true;
       if (!OpOk || key.compare(0, p.size(), p) != 0) return false;
       if (key.size() >= 8 && key.substr(key.size() - 8) >= kNewYearStart) return true;
     }
@@ -255,9 +260,9 @@ void LoadConversionItems(TEdition& E) {
   E.WageParams = params;
 }
 
-// Runs a rebuild specification in the current folder; false when it failed.
-bool Rebuild(const std::string& spec) {
-  RebuildIndexFromSpec(false, spec);
+// Runs a rebuild request in the current folder; false when it failed.
+bool Rebuild(const TRebuildSpec& request) {
+  RebuildIndex(false, request);
   return OpOk;
 }
 
@@ -323,7 +328,7 @@ TFileResult ConvertEmployeeFile(TEdition& E, std::string_view oldDir, std::strin
   job.NewFile = InFolder(newDir, "dt.dat");
   job.RecLen = 2100;
   job.Caption = std::string("Törzs......"_852);
-  job.RebuildSpec = "dt dt 2100 1 1 11";
+  job.RebuildSpec = RebuildRequest("dt", "dt", 2100, true, "1 11");
   r = ConvertRecordFile(job, [&](const unsigned char* old, unsigned char* rec, std::string& rule) {
     const std::string entry = Text(old, 257, 8), leaving = Text(old, 265, 8), id = Text(old, 0, 11);
     if (DateSet(leaving) && leaving.substr(0, 4) < "2025") {
@@ -342,7 +347,8 @@ TFileResult ConvertEmployeeFile(TEdition& E, std::string_view oldDir, std::strin
     SayLine(std::string("Törzs nincs!"_852));
     return r;
   }
-  if (!r.Failed && !Rebuild("dt dtn 2100 1 12 30")) r.Fail(std::string("Az index nem építhető fel: dtn.idx"_852));
+  if (!r.Failed && !Rebuild(RebuildRequest("dt", "dtn", 2100, true, "12 30")))
+    r.Fail(std::string("Az index nem építhető fel: dtn.idx"_852));
   return r;
 }
 
@@ -357,7 +363,7 @@ TFileResult ConvertPeriodFile(TEdition& E, std::string_view oldDir, std::string_
   job.NewFile = InFolder(newDir, "idok.dat");
   job.RecLen = 2100;
   job.Caption = std::string("Jogviszony idők..."_852);
-  job.RebuildSpec = "idok idok 2100 1 857 2 1 11 859 4 258 8";
+  job.RebuildSpec = RebuildRequest("idok", "idok", 2100, true, "857 2 1 11 859 4 258 8");
   TFileResult r = ConvertRecordFile(job, [&](const unsigned char* old, unsigned char* rec, std::string& rule) {
     std::int32_t no = 0;
     Year2025::TEmployeeRec master;
@@ -383,7 +389,7 @@ TFileResult ConvertPeriodFile(TEdition& E, std::string_view oldDir, std::string_
     return true;
   });
   Year2025::FreePayItemTable(E);
-  if (!r.Failed && !r.Missing && !Rebuild("idok idokn 2100 1 12 30 258 8")) {
+  if (!r.Failed && !r.Missing && !Rebuild(RebuildRequest("idok", "idokn", 2100, true, "12 30 258 8"))) {
     r.Fail(std::string("Az index nem építhető fel: idokn.idx"_852));
   }
   Year2025::OpenPeriodFiles(E);

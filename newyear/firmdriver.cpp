@@ -18,6 +18,7 @@
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_status.h"
 #include "screen/clipboard.h"
 
@@ -85,9 +86,26 @@ bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_vi
   return true;
 }
 
+std::vector<TFileResult> ConvertInstallationFiles(std::string_view oldInstallDir, std::string_view newInstallDir) {
+  std::vector<TFileResult> results;
+  for (int i = 0; i < 3; ++i) {
+    const TEngineFaultWatch faults;
+    TFileResult r = i == 0   ? ConvertPayItemFile(oldInstallDir, newInstallDir)
+                    : i == 1 ? ConvertDeductionFile(oldInstallDir, newInstallDir)
+                             : ConvertFundFile(oldInstallDir, newInstallDir, "ptar");
+    if (!r.Failed && faults.Moved()) r.Fail(EngineFaultText());
+    results.push_back(r);
+    if (r.Failed) break;
+  }
+  return results;
+}
+
 TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, std::string_view templateDir,
                            bool xMode) {
   TFirmResult res;
+  // Any fault the record engine reports from here on fails the firm, even
+  // when the step it happened in read it as "not found" or "no more data".
+  const TEngineFaultWatch faults;
   const std::string O(oldFirmDir);
   const std::string N = platform::NameFromUtf8(platform::CurrentFolderPath());
   auto fail = [&res](std::string error) {
@@ -124,10 +142,11 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   // Each step's result is timed from the end of the step before it (its
   // argument, the conversion, runs just before the call).
   auto last = std::chrono::steady_clock::now();
-  auto step = [&res, &last](TFileResult r) {
+  auto step = [&res, &last, &faults](TFileResult r) {
     const auto now = std::chrono::steady_clock::now();
     r.Seconds = std::chrono::duration<double>(now - last).count();
     last = now;
+    if (!r.Failed && faults.Moved()) r.Fail(EngineFaultText());
     res.Files.push_back(r);
     if (r.Failed) {
       res.Ok = false;
@@ -164,6 +183,7 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
     SayLine(res.Error);
     return res;
   }
+  if (faults.Moved()) return fail(EngineFaultText());
   WriteInitialDataVersion();
   if (!step(UpgradeCompanyDataQuietly(E, O))) SayLine(res.Error);
   return res;

@@ -9,7 +9,9 @@
 // periods, the side files and the leave carry-over, the initial data version,
 // and the upgrade steps that write the final one. The first step that fails
 // stops the firm: the firm gets no final data version and its result says
-// why.
+// why. A step during which the record engine reported any fault (a damaged
+// file, an I/O error, a refused write) fails, naming the file, whatever the
+// step itself concluded.
 #pragma once
 
 #include <string>
@@ -50,5 +52,11 @@ bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_vi
 
 TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, std::string_view templateDir,
                            bool xMode);
+
+// The installation's own code files (pay items, deductions, funds) of
+// oldInstallDir converted into newInstallDir, in that order, up to the first
+// that fails. A file during whose conversion the record engine reported a
+// fault fails, as a step of ConvertCompany does.
+std::vector<TFileResult> ConvertInstallationFiles(std::string_view oldInstallDir, std::string_view newInstallDir);
 
 }  // namespace NewYear

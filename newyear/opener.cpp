@@ -659,10 +659,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
 
   // The installation's code files.
   run.Log.Firm(LastComponent(run.NewInstallDir));
-  for (int i = 0; i < 3; ++i) {
-    const TFileResult r = i == 0   ? ConvertPayItemFile(run.OldInstallDir, run.NewInstallDir)
-                          : i == 1 ? ConvertDeductionFile(run.OldInstallDir, run.NewInstallDir)
-                                   : ConvertFundFile(run.OldInstallDir, run.NewInstallDir, "ptar");
+  for (const TFileResult& r : ConvertInstallationFiles(run.OldInstallDir, run.NewInstallDir)) {
     run.Log.File(r);
     if (r.Failed) return Fail(run, r.File + ": " + r.Error);
   }

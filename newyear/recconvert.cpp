@@ -100,7 +100,7 @@ const TScheduleYear kSchedule2025{2025, kWorkingSaturdays, kRestDays, kHolidays}
 const TScheduleYear kSchedule2026{2026, kWorkingSaturdays, kRestDays, kHolidays2026};
 
 TFileResult ConvertWorkScheduleFileFor(const TScheduleYear& y, const std::string& oldFile, const std::string& newFile,
-                                       const std::string& rebuildSpec) {
+                                       const TRebuildSpec& rebuildSpec) {
   TConvertJob j;
   j.OldFile = oldFile;
   j.NewFile = newFile;
@@ -125,13 +125,14 @@ TFileResult ConvertWorkScheduleFileFor(const TScheduleYear& y, const std::string
 }
 
 TFileResult ConvertWorkScheduleFile(std::string_view oldDir, std::string_view newDir) {
-  return ConvertWorkScheduleFileFor(kSchedule2025, InFolder(oldDir, "mrend24.dat"), InFolder(newDir, "mrend25.dat"),
-                                    InFolder(newDir, "mrend25") + " " + InFolder(newDir, "mrend25") + " 300 0 1 1");
+  const std::string name = InFolder(newDir, "mrend25");
+  return ConvertWorkScheduleFileFor(kSchedule2025, InFolder(oldDir, "mrend24.dat"), name + ".dat",
+                                    RebuildRequest(name, name, 300, false, "1 1"));
 }
 
 TFileResult ConvertDependantFile(TEdition& E, std::string_view oldDir, std::string_view newDir) {
   TConvertJob j = Job(oldDir, newDir, "eltart.dat", "eltart.dat", 350, "Eltartottak...");
-  j.RebuildSpec = InFolder(newDir, "eltart") + " " + InFolder(newDir, "eltart") + " 350 0 1 11 42 2";
+  j.RebuildSpec = RebuildRequest(InFolder(newDir, "eltart"), InFolder(newDir, "eltart"), 350, false, "1 11 42 2");
   return ConvertRecordFile(j, [&E](const unsigned char* old, unsigned char* rec, std::string& rule) {
     TEmployeeRec master;
     if (!Present(E, false, Text(old, 0, 11), &master)) {
@@ -234,7 +235,7 @@ TFileResult ConvertNoteFile(TEdition& E, std::string_view oldDir, std::string_vi
 
 TFileResult ConvertExternalPostingFile(std::string_view oldDir, std::string_view newDir) {
   TConvertJob j = Job(oldDir, newDir, "kulfelad.dat", "kulfelad.dat", 50, std::string("Külső feladások..."_852));
-  j.RebuildSpec = InFolder(newDir, "kulfelad") + " " + InFolder(newDir, "kulfelad") + " 50 1 1 2";
+  j.RebuildSpec = RebuildRequest(InFolder(newDir, "kulfelad"), InFolder(newDir, "kulfelad"), 50, true, "1 2");
   return ConvertRecordFile(j, [](const unsigned char* old, unsigned char* rec, std::string& rule) {
     if (Text(old, 6, 4) < "2501") {
       rule = std::string("2501 előtt véget ért"_852);

@@ -29,6 +29,7 @@
 
 #include "newyear/progress.h"
 #include "payroll/year2025/edition.h"
+#include "recfile/rebuild.h"
 
 namespace NewYear {
 
@@ -61,9 +62,9 @@ int ScheduleWorkdays2025(int month);
 
 // Every live schedule of oldFile into newFile by the calendar y (monthly
 // norm 174.0, the day lists, each month's workdays and hours); the new file's
-// index rebuilt from rebuildSpec.
+// index rebuilt by rebuildSpec.
 TFileResult ConvertWorkScheduleFileFor(const TScheduleYear& y, const std::string& oldFile, const std::string& newFile,
-                                       const std::string& rebuildSpec);
+                                       const TRebuildSpec& rebuildSpec);
 
 // Whether the absence stays in the new year by its dates and code (the
 // relationship test aside): its to date is 1 January 2023 or later, or open

@@ -20,6 +20,7 @@
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_status.h"
 #include "recfile/locking.h"
 #include "recfile/rebuild.h"
@@ -254,6 +255,7 @@ void UpgradeEmployeeMaster(Year2025::TEdition& E, TPreviousYear& previous, TFile
 TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDir, bool showWindow) {
   TFileResult r;
   r.File = "program.ver";
+  const TEngineFaultWatch faults;
   const std::string here = platform::CurrentFolderPath();
   TUpgradeWindow window(showWindow);
   const std::string csere = ParentDir(platform::NameFromUtf8(here)) + "/csere/adlap.lpar";
@@ -274,6 +276,11 @@ TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDi
     if (r.Failed) return r;
   }
   CheckIo(platform::ChangeFolderPath(here), platform::NameFromUtf8(here));
+  // The final version only over data that no engine fault touched.
+  if (faults.Moved()) {
+    r.Fail(EngineFaultText());
+    return r;
+  }
   window.Close(true);
   CheckIo(Year2025::WriteDataVersion(), "program.ver");
   return r;
@@ -283,7 +290,8 @@ TFileResult UpgradeWorkScheduleFile(Year2025::TEdition& E) {
   TFileResult r;
   r.File = "mrend25.dat";
   if (!VersionBefore(E.DataVersion, kScheduleGate)) return r;
-  return ConvertWorkScheduleFileFor(kSchedule2026, "mrend25.dat", "mrend26.dat", "mrend26 mrend26 300 0 1 1");
+  return ConvertWorkScheduleFileFor(kSchedule2026, "mrend25.dat", "mrend26.dat",
+                                    RebuildRequest("mrend26", "mrend26", 300, false, "1 1"));
 }
 
 TFileResult UpgradeCompanyDataInWindow(Year2025::TEdition& E, std::string_view oldFirmDir) {

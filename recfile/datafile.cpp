@@ -10,6 +10,7 @@
 #include "platform/cp852.h"
 #include "platform/deferred_signals.h"
 #include "platform/filelock.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
 #include "recfile/indexfile.h"
@@ -118,7 +119,9 @@ std::int32_t SavedOpenGroup = 0;
 std::string Number(long long n) { return std::to_string(n); }
 
 [[noreturn]] void WrongRecordLength(const std::string& name) {
-  EngineShowMessage({std::string("Hibás rekordhossz a(z) "_852) + name + std::string(" állománynál!"_852)});
+  const std::string what = std::string("Hibás rekordhossz a(z) "_852) + name + std::string(" állománynál!"_852);
+  NoteEngineFault(name, what);
+  EngineShowMessage({what});
   EngineExit(EngineFatalExitCode);
 }
 
@@ -169,6 +172,7 @@ std::int16_t RegisterFile(TDataFile& f, std::int32_t group) {
     }
   }
   OpenFileHighWater = OpenFileTableSize;
+  NoteEngineFault(f, "Túl sok file!"_852);
   EngineShowMessage({std::string("Túl sok file!"_852)});
   return 0;
 }
@@ -315,11 +319,13 @@ std::string BaseFileName(const std::string& name) {
 }
 
 void ShowIllegalOperation(const TDataFile& DataFile) {
+  NoteEngineFault(DataFile, "Illegális file müvelet!"_852);
   EngineShowMessage({std::string("Illegális file müvelet!"_852), BaseFileName(DataFile.Name)});
 }
 
 void IoCheckAbort(const TDataFile& DataFile, std::int32_t RecNo) {
   if (LastIoResult == 0) return;
+  NoteEngineFault(DataFile, "Record-access I/O error " + Number(LastIoResult));
   EngineFatalStop({"", "Record-access I/O error " + Number(LastIoResult), "File   " + BaseFileName(DataFile.Name),
                    "Record " + Number(RecNo), "Program aborted", std::string("Tovább..."_852)},
                   EngineFatalExitCode);
@@ -466,8 +472,12 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
   }
   f.StoredSlots = f.RecordSlots;
   WriteFileHeader(f, KeepHeaderLock);
-  if (damaged)
-    EngineShowMessage({std::string("Hibás szabad-lista a(z) "_852) + f.Name + std::string(" állománynál!"_852)});
+  if (damaged) {
+    const std::string what =
+        std::string("Hibás szabad-lista a(z) "_852) + f.Name + std::string(" állománynál!"_852);
+    NoteEngineFault(f, what);
+    EngineShowMessage({what});
+  }
   return recNo;
 }
 
@@ -529,7 +539,10 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   }
   LastIoResult = static_cast<std::int16_t>(r);
   if (r != 0) {
-    if (r != 2 && mode != OpenModeExclusive) EngineShowMessage({"Iostatus:" + Number(r)});
+    if (r != 2 && mode != OpenModeExclusive) {
+      NoteEngineFault(name, "Iostatus:" + Number(r));
+      EngineShowMessage({"Iostatus:" + Number(r)});
+    }
     return;
   }
 
@@ -561,7 +574,10 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     // A create that was stopped before its header was written.
     if (headerLocked == 0) platform::UnlockByte(fd, headerLock);
     close(fd);
-    EngineShowMessage({std::string("A(z) "_852) + name + std::string(" állomány sérült: nincs fejrekordja!"_852)});
+    const std::string what =
+        std::string("A(z) "_852) + name + std::string(" állomány sérült: nincs fejrekordja!"_852);
+    NoteEngineFault(name, what);
+    EngineShowMessage({what});
     LastIoResult = 100;
     return;
   }
@@ -665,6 +681,7 @@ void OpenOrCreateDataFile(TDataFile& DataFile, const std::string& Name, std::int
     OpenDataFile(DataFile, Name, RecLen);
     if (!OpOk && LastIoResult == 2) CreateDataFile(DataFile, Name, RecLen);
     if (OpOk) return;
+    NoteEngineFault(Name, "A fájl megnyitása/létrehozása sikertelen"_852);
     if (EngineAskYesNo({std::string("A fájl megnyitása/létrehozása sikertelen"_852),
                         std::string("hibakód: "_852) + Number(LastIoResult), "",
                         std::string("Kilép a programból?"_852)})) {

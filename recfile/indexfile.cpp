@@ -6,6 +6,7 @@
 
 #include "platform/cp852.h"
 #include "platform/deferred_signals.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
 #include "recfile/locking.h"
@@ -86,6 +87,7 @@ void ReportDamaged(TIndexFile& f) {
   LastIndexFault = TIndexFault::kDamaged;
   OpOk = false;
   f.KeyPathDepth = 0;
+  NoteEngineFault(f.DataFile, "Az indexállomány sérült!"_852);
   EngineShowMessage({std::string("Az indexállomány sérült!"_852), BaseFileName(f.DataFile.Name),
                      std::string("Építse újra az indexet!"_852)});
 }
@@ -93,6 +95,7 @@ void ReportDamaged(TIndexFile& f) {
 void ReportFull(TIndexFile& f) {
   LastIndexFault = TIndexFault::kFull;
   OpOk = false;
+  NoteEngineFault(f.DataFile, "Az indexállomány betelt!"_852);
   EngineShowMessage({std::string("Az indexállomány betelt!"_852), BaseFileName(f.DataFile.Name)});
 }
 

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/replace_file.h"
 #include "recfile/bulkbuild.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
 #include "recfile/indexfile.h"
@@ -180,15 +181,18 @@ bool ItemLess(const void* a, const void* b) {
 }
 
 void SayBadSpec(const std::string& spec, const std::string& why) {
+  NoteEngineFault(spec, T("Hibás indexleírás:"_852));
   EngineShowMessage({T("Hibás indexleírás:"_852), spec, why});
 }
 
 void SayIoFault(const std::string& name, int code) {
+  NoteEngineFault(name, T("Az index újraépítése nem sikerült."_852));
   EngineShowMessage({T("Az index újraépítése nem sikerült."_852),
                      BaseFileName(name) + T(" - hibakód: "_852) + std::to_string(code)});
 }
 
 void SayInUse(const std::string& name) {
+  NoteEngineFault(name, T("Az index nem építhető újra:"_852));
   EngineShowMessage({T("Az index nem építhető újra:"_852),
                      T("a(z) "_852) + BaseFileName(name) + T(" állományt más is használja."_852)});
 }
@@ -330,6 +334,7 @@ struct TRebuild {
     endRun();
     if (!builder.Finish()) {
       IndexFault = true;
+      NoteEngineFault(Index.DataFile, T("Az indexállomány betelt!"_852));
       EngineShowMessage({T("Az indexállomány betelt!"_852), BaseFileName(Index.DataFile.Name)});
     }
   }
@@ -390,6 +395,50 @@ bool ParseRebuildSpec(const std::string& Spec, TRebuildSpec& Parsed) {
   return false;
 }
 
+namespace {
+
+// The words of a structured request, each name one word whatever it holds.
+std::vector<std::string> RequestWords(const TRebuildSpec& Request) {
+  std::vector<std::string> w = {Request.DataName, Request.IndexName, std::to_string(Request.RecLen),
+                                std::to_string(Request.Duplicates)};
+  for (const TKeyPart& p : Request.Parts) {
+    w.push_back(std::to_string(p.Pos));
+    w.push_back(std::to_string(p.Len));
+  }
+  return w;
+}
+
+void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const std::string& specText);
+
+}  // namespace
+
+TRebuildSpec RebuildRequest(std::string DataName, std::string IndexName, int RecLen, bool Duplicates,
+                            std::string_view KeyParts) {
+  TRebuildSpec r;
+  r.DataName = std::move(DataName);
+  r.IndexName = std::move(IndexName);
+  r.RecLen = RecLen;
+  r.Duplicates = Duplicates ? 1 : 0;
+  const std::vector<std::string> numbers = Words(std::string(KeyParts));
+  for (std::size_t i = 0; i < numbers.size(); i += 2) {
+    const TKeyPart part{Int16Of(numbers[i]), i + 1 < numbers.size() ? Int16Of(numbers[i + 1]) : 0};
+    r.Parts.push_back(part);
+    r.KeyLength += part.Len;
+  }
+  return r;
+}
+
+std::string RebuildSpecText(const TRebuildSpec& Request) {
+  std::string text;
+  for (const std::string& w : RequestWords(Request)) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+void RebuildIndex(bool ShowWindow, const TRebuildSpec& Request) {
+  OpOk = false;
+  RunRebuild(ShowWindow, RequestWords(Request), RebuildSpecText(Request));
+}
+
 void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   OpOk = false;
   const std::vector<std::string> words = Words(Spec);
@@ -398,10 +447,16 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
     UiNewLine();
     return;
   }
+  RunRebuild(ShowWindow, words, Spec);
+}
+
+namespace {
+
+void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const std::string& specText) {
   TRebuildSpec spec;
   std::string why;
   if (!ParseSpec(words, spec, why)) {
-    SayBadSpec(Spec, why);
+    SayBadSpec(specText, why);
     return;
   }
   ReindexErrorListName = spec.IndexName + "_hiba.txt";
@@ -432,6 +487,7 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   // A partial tail past the slots the header counts is a torn append: cut off.
   if (size <= 0 || CutTornAppend(fd, static_cast<std::int16_t>(spec.RecLen), size) < 0) {
     close(fd);
+    NoteEngineFault(dataName, T("Hibás rekordhossz a(z) "_852) + dataName + T(" állománynál!"_852));
     EngineShowMessage({T("Hibás rekordhossz a(z) "_852) + dataName + T(" állománynál!"_852)});
     end();
     return;
@@ -553,6 +609,8 @@ void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec) {
   OpOk = true;
   end();
 }
+
+}  // namespace
 
 // --- Stale header marks ------------------------------------------------------------
 

@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A parsed specification.
@@ -104,7 +105,25 @@ inline TRebuildUi RebuildUi;
 // not a whole number of records, an index that cannot be created, a failed
 // sort or transfer (then the unfinished index file is removed, so it is never
 // taken for a whole one).
+// The line splits at blanks, so it suits what is read from text (a menu, a
+// form definition); a program that names files it did not read from text
+// passes the structured request below, where a name may hold blanks.
 void RebuildIndexFromSpec(bool ShowWindow, const std::string& Spec);
+
+// The same for a structured request: DataName and IndexName are taken whole
+// (without ".dat" / ".idx", with a folder or relative to the current one),
+// the numbers and key parts are checked by the rules of the line, and a
+// request that breaks them is shown by its text form (RebuildSpecText).
+// KeyLength is not read: the parts give it.
+void RebuildIndex(bool ShowWindow, const TRebuildSpec& Request);
+
+// A request from its names and numbers; KeyParts holds the key parts' numbers
+// ("Kp Kh [Kp Kh]...") as the line writes them.
+TRebuildSpec RebuildRequest(std::string DataName, std::string IndexName, int RecLen, bool Duplicates,
+                            std::string_view KeyParts);
+
+// The words of a request joined by blanks (for messages).
+std::string RebuildSpecText(const TRebuildSpec& Request);
 
 // Clears the transaction and shared-lock marks in the headers of the files
 // matching Mask (a name with '*' and '?', optionally after a folder), except

@@ -138,16 +138,17 @@ double SumCardTotalsOfPeriod(const TCardWalk& w, std::string_view period, int ki
 double SumCardValuesOfPeriod(const TCardWalk& w, std::string_view period, int index, int kind);
 
 // Calls f(card) for every live card of the 11-character id with the record's
-// relationship number.
+// relationship number. False when the walk stopped on a damaged index (the
+// engine has reported it): the cards seen so far are not all of them.
 template <class F>
-void ForEachCardOfRelationship(const TCardWalk& w, F&& f);
+bool ForEachCardOfRelationship(const TCardWalk& w, F&& f);
 
 }  // namespace Payroll
 
 // --- template definitions ------------------------------------------------------
 namespace Payroll {
 template <class F>
-void ForEachCardOfRelationship(const TCardWalk& w, F&& f) {
+bool ForEachCardOfRelationship(const TCardWalk& w, F&& f) {
   const std::string id(RawText(w.Record, kCardEmployeeId));
   const std::string_view relNo = RawText(w.Record, TField{w.Traits.RecordRelNoAt, 4});
   std::string key = id;
@@ -159,5 +160,6 @@ void ForEachCardOfRelationship(const TCardWalk& w, F&& f) {
     if (RecordLive && RawText(buf.data(), kCardRelNo) == relNo) f(TCardView(w.Traits, buf.data()));
     MoveToNextKey(w.Index, recNo, key);
   }
+  return w.Index.LastFault != TIndexFault::kDamaged;
 }
 }  // namespace Payroll

@@ -5,8 +5,8 @@
 // (OpenOrCreateDataFile). Each index is then opened in turn; an index that is
 // missing (I/O result 2) is
 //   - created empty when the data file holds no live record;
-//   - rebuilt from the data (RebuildIndexFromSpec, no progress window) when
-//     its key parts are given;
+//   - rebuilt from the data (RebuildIndex, no progress window) when its key
+//     parts are given;
 //   - otherwise reported ("Az indexállomány hiányzik:") and not created.
 // Any failure stops the sequence with OpOk = 0; a failed index open for
 // another reason has been reported by the engine. The data file stays open
@@ -48,14 +48,13 @@ inline std::string WithoutExtension(const std::string& name) {
 
 }  // namespace detail
 
-// The rebuild specification of an index beside a data file; empty when it
-// cannot be written (key parts not fixed, or a blank in a file name).
-inline std::string IndexRebuildSpec(const std::string& DataName, std::int16_t RecLen, const TIndexOpen& Index) {
+// The rebuild request of an index beside a data file (names taken whole, so
+// folders with blanks are no obstacle); no data name when the writers of the
+// file fix the key parts.
+inline TRebuildSpec IndexRebuildSpec(const std::string& DataName, std::int16_t RecLen, const TIndexOpen& Index) {
   if (Index.KeyParts.empty()) return {};
-  const std::string data = detail::WithoutExtension(DataName), index = detail::WithoutExtension(Index.Name);
-  if (data.find(' ') != std::string::npos || index.find(' ') != std::string::npos) return {};
-  return data + " " + index + " " + IntToText(RecLen) + " " + IntToText(Index.Duplicates ? 1 : 0) + " " +
-         Index.KeyParts;
+  return RebuildRequest(detail::WithoutExtension(DataName), detail::WithoutExtension(Index.Name), RecLen,
+                        Index.Duplicates != 0, Index.KeyParts);
 }
 
 // Opens one index beside an open data file, with the repair above. DataName
@@ -68,8 +67,8 @@ inline void OpenIndexBesideData(TDataFile& Data, const std::string& DataName, st
     CreateIndexFile(*Index.Index, Index.Name, Index.KeyLength, Index.Duplicates);
     return;
   }
-  const std::string spec = IndexRebuildSpec(DataName, RecLen, Index);
-  if (spec.empty()) {
+  const TRebuildSpec spec = IndexRebuildSpec(DataName, RecLen, Index);
+  if (spec.DataName.empty()) {
     ShowNotice(std::string("Az indexállomány hiányzik: "_852) + BaseFileName(Index.Name) + "\n" +
                std::string("Építse újra az indexet!"_852));
     OpOk = false;
@@ -78,7 +77,7 @@ inline void OpenIndexBesideData(TDataFile& Data, const std::string& DataName, st
   // The rebuild reads and rewrites the data file on its own: our handle
   // steps aside meanwhile and opens it again afterwards.
   CloseDataFile(Data);
-  RebuildIndexFromSpec(false, spec);
+  RebuildIndex(false, spec);
   const bool rebuilt = OpOk;
   OpenDataFile(Data, DataName, RecLen);
   if (!OpOk) return;

@@ -28,6 +28,7 @@
 #include "payroll/shared/cardsums.h"
 #include "payroll/shared/payitems.h"
 #include "payroll/shared/subrel_build.h"
+#include "recfile/engine_faults.h"
 
 namespace Payroll {
 
@@ -89,7 +90,10 @@ void AddCardLeaveHours(const TPayItemTable& items, const TCardView& card, TLeave
 void SetLeaveLeft(TLeaveBalanceRec& result);
 
 // The balance of the relationship of `rec` (a master or period record of
-// the edition): result is cleared first. The edition's employee, period,
+// the edition): result is cleared first. False when the record engine
+// reported a fault meanwhile (a damaged index of the periods, absences or
+// pay cards, a failed read): the balance is then not to be used, since a
+// walk that stopped on the fault saw only part of the records. The edition's employee, period,
 // absence and pay-card files must be open and its earnings items loaded.
 // A relationship without spans gets no leave hours; its days and the hours
 // taken are still filled. T adds to the span-builder traits:
@@ -99,7 +103,8 @@ void SetLeaveLeft(TLeaveBalanceRec& result);
 //   static TDataFile& PayCardFile(Edition&); static TIndexFile& PayCardIndex(Edition&);
 //   static const TPayItemTable& PayItems(const Edition&);
 template <class T>
-void AnnualLeaveBalance(typename T::Edition& ed, const typename T::Rec& rec, TLeaveBalanceRec& result) {
+bool AnnualLeaveBalance(typename T::Edition& ed, const typename T::Rec& rec, TLeaveBalanceRec& result) {
+  const TEngineFaultWatch faults;
   result = TLeaveBalanceRec{};
   const unsigned char* r = rec.data();
   const TLeaveFields& f = T::LeaveFields;
@@ -124,10 +129,12 @@ void AnnualLeaveBalance(typename T::Edition& ed, const typename T::Rec& rec, TLe
   ReleaseRecordTable(spans);
 
   const bool savedOpOk = OpOk;
-  ForEachCardOfRelationship(TCardWalk{T::Cards(), T::PayCardFile(ed), T::PayCardIndex(ed), r},
-                            [&](const TCardView& card) { AddCardLeaveHours(T::PayItems(ed), card, result); });
+  const bool cardsWhole =
+      ForEachCardOfRelationship(TCardWalk{T::Cards(), T::PayCardFile(ed), T::PayCardIndex(ed), r},
+                                [&](const TCardView& card) { AddCardLeaveHours(T::PayItems(ed), card, result); });
   OpOk = savedOpOk;
   SetLeaveLeft(result);
+  return cardsWhole && !faults.Moved();
 }
 
 }  // namespace Payroll

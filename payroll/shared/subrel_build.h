@@ -127,23 +127,25 @@ inline bool IsOpenDate(std::string_view d) { return d <= "00000000"; }
 // entry / leaving date; code is not used. The table ends up empty for an
 // empty key, a relationship not found or without an entry date, or a range
 // that misses the relationship. Entries wholly outside the range are
-// dropped; the others are not cut to it.
+// dropped; the others are not cut to it. False when the walk of the history
+// records stopped on a damaged index (reported by the engine) rather than at
+// their end.
 template <class T>
-void BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::string_view /*code*/,
+bool BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::string_view /*code*/,
                             std::string_view fromDate, std::string_view toDate) {
   TRecordTable& table = T::SpanTable(ed);
   ReleaseRecordTable(table);
   InitSpanList(table);
-  if (key.empty()) return;
+  if (key.empty()) return true;
   typename T::Rec r{};
   std::int32_t recNo = 0;
   std::int16_t kind = 0;
-  if (!T::FindRelationshipRecord(ed, true, key, recNo, r, kind)) return;
+  if (!T::FindRelationshipRecord(ed, true, key, recNo, r, kind)) return true;
   const std::string_view entry = RawText(r.data(), kRecEntryDate), leaving = RawText(r.data(), kRecLeavingDate);
-  if (entry <= "00000000") return;
+  if (entry <= "00000000") return true;
   const std::string from(fromDate.empty() ? entry : fromDate);
   const std::string to(toDate.empty() ? leaving : toDate);
-  if (!detail::IsOpenDate(to) && (entry > to || (!detail::IsOpenDate(leaving) && leaving < from))) return;
+  if (!detail::IsOpenDate(to) && (entry > to || (!detail::IsOpenDate(leaving) && leaving < from))) return true;
 
   TSubRelationshipRec first;
   SubRelationshipFromRecord<T>(r, first, T::Quality46FirstSpanHours);
@@ -171,6 +173,7 @@ void BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
     }
     MoveToNextKey(T::PeriodIndex(ed), no, k);
   }
+  const bool whole = T::PeriodIndex(ed).LastFault != TIndexFault::kDamaged;
 
   for (std::int16_t i = table.Count; i >= 1; --i) {
     const TSubRelationshipRec e = GetSpan(table, i);
@@ -178,6 +181,7 @@ void BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
         (!detail::IsOpenDate(e.ToDate.View()) && e.ToDate.View() < from))
       DeleteTableRecord(table, i);
   }
+  return whole;
 }
 
 // Builds the caller's `list` (set up afresh; the caller releases it). A key

@@ -20,8 +20,8 @@ std::int16_t ProRataAnnualLeave(TEdition& ed, std::string_view EmployeeId, std::
                                      QualCode, EntryDate, LeavingDate, Leave);
 }
 
-void AnnualLeaveBalance(TEdition& ed, const TEmployeeRec& rec, TLeaveBalanceRec& result) {
-  Payroll::AnnualLeaveBalance<TPeriodTraits>(ed, rec, result);
+bool AnnualLeaveBalance(TEdition& ed, const TEmployeeRec& rec, TLeaveBalanceRec& result) {
+  return Payroll::AnnualLeaveBalance<TPeriodTraits>(ed, rec, result);
 }
 
 }  // namespace Year2024

@@ -50,8 +50,9 @@ inline std::int16_t ProRataFifteenDays(std::string_view RelCode, std::string_vie
 // period record; see payroll/shared/leavebalance.h): days and hours of the
 // year, used and left, the hours taken read from the 2024 pay cards. The
 // employee, period, absence and pay-card files of ed must be open (a
-// read-only edition will do) and its earnings items loaded.
+// read-only edition will do) and its earnings items loaded. False when the
+// record engine reported a fault meanwhile: the balance is not to be used.
 using Payroll::TLeaveBalanceRec;
-void AnnualLeaveBalance(TEdition& ed, const TEmployeeRec& rec, TLeaveBalanceRec& result);
+bool AnnualLeaveBalance(TEdition& ed, const TEmployeeRec& rec, TLeaveBalanceRec& result);
 
 }  // namespace Year2024

@@ -30,8 +30,8 @@ std::int16_t ProRataFifteenDays(std::string_view RelCode, std::string_view QualC
   return Payroll::ProRataFifteenDays(LeaveYear, RelCode, QualCode, EntryDate);
 }
 
-void AnnualLeaveBalance(TEdition& E, const TEmployeeRec& rec, TLeaveBalanceRec& result) {
-  Payroll::AnnualLeaveBalance<TPeriodTraits>(E, rec, result);
+bool AnnualLeaveBalance(TEdition& E, const TEmployeeRec& rec, TLeaveBalanceRec& result) {
+  return Payroll::AnnualLeaveBalance<TPeriodTraits>(E, rec, result);
 }
 
 }  // namespace Year2025

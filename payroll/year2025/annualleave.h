@@ -55,8 +55,9 @@ std::int16_t ProRataFifteenDays(std::string_view RelCode, std::string_view QualC
 // The 2025 leave balance of the relationship of rec (a master or period
 // record; see payroll/shared/leavebalance.h). The employee, period,
 // absence and pay-card files of E must be open and its earnings items
-// loaded.
+// loaded. False when the record engine reported a fault meanwhile: the
+// balance is not to be used.
 using Payroll::TLeaveBalanceRec;
-void AnnualLeaveBalance(TEdition& E, const TEmployeeRec& rec, TLeaveBalanceRec& result);
+bool AnnualLeaveBalance(TEdition& E, const TEmployeeRec& rec, TLeaveBalanceRec& result);
 
 }  // namespace Year2025

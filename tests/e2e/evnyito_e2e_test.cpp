@@ -72,8 +72,8 @@ class Evnyito : public ::testing::Test {
     char t[] = "/tmp/evnyito_e2e_XXXXXX";
     ASSERT_NE(mkdtemp(t), nullptr);
     dir_ = t;
-    sample_ = dir_ / "sample";
-    const std::string cmd = std::string(SAMPLE2024) + " " + sample_.string() + " --employees " + kEmployees +
+    sample_ = dir_ / SampleFolder();
+    const std::string cmd = std::string(SAMPLE2024) + " '" + sample_.string() + "' --employees " + kEmployees +
                             " > " + (dir_ / "sample.out").string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << Read(dir_ / "sample.out");
     fs::copy_file(EVNYITO, sample_ / "lemez" / "evnyito");
@@ -88,6 +88,8 @@ class Evnyito : public ::testing::Test {
     session_.reset();
     fs::remove_all(dir_);
   }
+  // Where the sample installation is made, under the test's folder.
+  virtual fs::path SampleFolder() const { return "sample"; }
 
   // Starts evnyito from the medium in folder `cwd`, with args, in a window
   // of cols x rows.
@@ -345,6 +347,32 @@ TEST_F(Evnyito, FailedShortcutIsReportedWithWhatTheMakerSaid) {
   const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
   EXPECT_NE(log.find("K\x82sz!\r\nNem k"), std::string::npos) << log;
   EXPECT_NE(log.find("\r\n  cannot write the link\r\n"), std::string::npos) << log;
+}
+
+// An installation under folders whose names hold blanks and accented
+// letters, with a firm folder named so as well, opens as any other.
+class EvnyitoUnderNamedFolders : public Evnyito {
+ protected:
+  fs::path SampleFolder() const override { return fs::path("Bér 2024") / "Kovács és Fia"; }
+};
+
+TEST_F(EvnyitoUnderNamedFolders, OpensEveryFirm) {
+  fs::rename(sample_ / "MRV24" / "CEG2", sample_ / "MRV24" / "Kovács Bt 2");
+  old_ = Snapshot(sample_ / "MRV24");
+  const fs::path mrv25 = sample_ / "MRV25";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  ExpectOldTreeUnchanged();
+  for (const char* firm : {"CEG1", "Kovács Bt 2", "CEG3"}) {
+    EXPECT_EQ(Read(mrv25 / firm / "program.ver"), kFinalVersion) << firm;
+    for (const char* f : {"dt.dat", "dt.idx", "idok.idx", "mrend25.idx", "eltart.idx", "kulfelad.idx"})
+      EXPECT_TRUE(fs::exists(mrv25 / firm / f)) << firm << "/" << f;
+  }
+  EXPECT_EQ(Read(mrv25 / "ujev" / "nyitas.log").find("HIBA"), std::string::npos);
+  EXPECT_NE(Registry().find("SetupPath=" + mrv25.string() + "\n"), std::string::npos) << Registry();
 }
 
 TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {

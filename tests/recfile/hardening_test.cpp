@@ -15,6 +15,7 @@
 
 #include "engine_fixture.h"
 #include "platform/cp852.h"
+#include "recfile/engine_faults.h"
 #include "recfile/indexfile.h"
 #include "recfile/rebuild.h"
 
@@ -404,6 +405,65 @@ TEST_F(HardeningTest, ATornAppendIsCutOffAndAZeroByteFileIsReportedDamaged) {
   EXPECT_TRUE(fatal.empty());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0][0], Text("A(z) "_852) + Path("z.dat") + Text(" állomány sérült: nincs fejrekordja!"_852));
+}
+
+// Every fault the engine reports is counted with the file it names, and no
+// state guard takes the count back; an answer of "not found" or "no more
+// entries" is no fault.
+TEST_F(HardeningTest, EveryReportedFaultIsCountedWithItsFile) {
+  MakeData("m", {"AAAAAAAA", "BBBBBBBB"});
+  RebuildIndexFromSpec(false, Spec("m"));
+  const std::string marked = [&] {
+    std::string b = ReadBytes(Path("m.idx"));
+    b.replace(FileHeaderLayout::kUpdateMarkOfs, 4, reinterpret_cast<const char*>(FileHeaderLayout::kUpdateMark), 4);
+    return b;
+  }();
+  const std::string data = ReadBytes(Path("m.dat"));
+  TDataFile d;
+  TIndexFile x;
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    std::string file;  // empty: no fault
+  } cases[] = {
+      {"key not found", [&] {
+         OpenIndexFile(x, Path("m.idx"), 8, 0);
+         Find(x, "CCCCCCCC");
+         CloseIndexFile(x);
+       }, ""},
+      {"missing file", [&] { OpenDataFile(d, Path("none.dat"), kLen); }, ""},
+      {"damaged index", [&] {
+         WriteBytes(Path("n.idx"), marked);
+         OpenIndexFile(x, Path("n.idx"), 8, 0);
+         TEngineStateGuard guard;
+         Find(x, "AAAAAAAA");
+       }, Path("n.idx")},
+      {"write through a read-only handle", [&] {
+         OpenIn(d, Path("m.dat"), kLen, OpenModeReadOnly);
+         DeleteRecord(d, 1);
+       }, Path("m.dat")},
+      {"file without a header", [&] {
+         WriteBytes(Path("z.dat"), "");
+         OpenDataFile(d, Path("z.dat"), kLen);
+       }, Path("z.dat")},
+      {"file cut inside a record", [&] {
+         WriteBytes(Path("c.dat"), data.substr(0, data.size() - kLen / 2));
+         EXPECT_THROW(OpenIn(d, Path("c.dat"), kLen, OpenModeReadOnly), FatalExit);
+       }, Path("c.dat")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = EngineFaultCount();
+    const TEngineFaultWatch watch;
+    c.op();
+    CloseAllFiles();
+    ResetNextOpenMode();
+    EXPECT_EQ(watch.Moved(), !c.file.empty());
+    if (c.file.empty()) continue;
+    EXPECT_EQ(EngineFaultCount(), before + 1);
+    EXPECT_EQ(LastEngineFault().File, c.file);
+    EXPECT_FALSE(LastEngineFault().What.empty());
+  }
 }
 
 TEST_F(HardeningTest, ABufferShorterThanTheRecordIsRefusedBeforeAnyTransfer) {

@@ -7,6 +7,7 @@
 #include "btree_check.h"
 #include "engine_fixture.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "recfile/indexfile.h"
 #include "recfile/rebuild.h"
 #include "recfile/sort.h"
@@ -207,6 +208,45 @@ TEST_F(RebuildTest, BadSpecificationsChangeNothingAndSayWhy) {
     EXPECT_EQ(ReadBytes(Path("dt.dat")), before);
     EXPECT_FALSE(Exists("dt.idx"));
   }
+}
+
+// A structured request takes its names whole: folders with blanks and
+// accented letters, which the one-line form splits, are no obstacle, and a
+// request that breaks the rules is shown by its text form.
+TEST_F(RebuildTest, AStructuredRequestTakesNamesWithBlanksAndAccentsWhole) {
+  std::filesystem::create_directories(Path("Bér 2024/Kovács Bt 2"));
+  const std::string folder = platform::NameFromUtf8(Path("Bér 2024/Kovács Bt 2"));
+  {
+    TDataFile d;
+    CreateDataFile(d, folder + "/dt.dat", 100);
+    ASSERT_TRUE(OpOk);
+    for (const char* k : {"bbbbbbbbbb", "aaaaaaaaaa", "cccccccccc"}) {
+      std::string r = LiveRecord(100, '.');
+      r.replace(0, 10, k);
+      std::int32_t rec = 0;
+      StoreNewRecord(d, rec, r.data());
+    }
+    CloseDataFile(d);
+  }
+  RebuildIndex(false, RebuildRequest(folder + "/dt", folder + "/dt x", 100, true, "1 10"));
+  EXPECT_TRUE(OpOk);
+  EXPECT_TRUE(messages.empty());
+  TIndexFile x;
+  OpenIndexFile(x, folder + "/dt x.idx", 10, 1);
+  ASSERT_TRUE(OpOk);
+  std::vector<Entry> entries;
+  std::int32_t rec = 0;
+  std::string key;
+  for (MoveToNextKey(x, rec, key); OpOk; MoveToNextKey(x, rec, key)) entries.emplace_back(key, rec);
+  CloseIndexFile(x);
+  EXPECT_THAT(entries, ElementsAre(Entry{"aaaaaaaaaa", 2}, Entry{"bbbbbbbbbb", 1}, Entry{"cccccccccc", 3}));
+
+  RebuildIndex(false, RebuildRequest(folder + "/dt", folder + "/dt", 100, true, "95 10"));
+  EXPECT_FALSE(OpOk);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].at(1), folder + "/dt " + folder + "/dt 100 1 95 10");
+  EXPECT_THAT(EngineTextToUtf8(messages[0].at(2)), HasSubstr("nincs a rekordon belül"));
+  EXPECT_FALSE(std::filesystem::exists(Path("Bér 2024/Kovács Bt 2/dt.idx")));
 }
 
 TEST_F(RebuildTest, MissingOrMisshapenDataFileChangesNothing) {

@@ -334,4 +334,14 @@ TEST_F(Sample2024Test, OneSeedOneTreeAndANonEmptyFolderIsRefused) {
   EXPECT_NE(Tree(sample_).at("MRV24/CEG2/dt.dat"), first.at("MRV24/CEG2/dt.dat"));
 }
 
+// A folder whose path holds blanks and accented letters gets the same
+// installation as any other, and the registry names it as it is.
+TEST_F(Sample2024Test, AFolderWithBlanksAndAccentsGetsTheSameInstallation) {
+  const std::string other = root_ + "/Bér 2024/Kovács Bt 2";
+  ASSERT_EQ(RunSample(other), 0);
+  EXPECT_EQ(Tree(other + "/MRV24"), Tree(sample_ + "/MRV24"));
+  EXPECT_EQ(Tree(other + "/lemez"), Tree(sample_ + "/lemez"));
+  EXPECT_NE(ReadFile(other + "/config/mrv/registry").find("SetupPath=" + other + "/MRV24\n"), std::string::npos);
+}
+
 }  // namespace

@@ -33,6 +33,7 @@
 #include "payroll/year2024/layouts.h"
 #include "payroll/year2025/side_recs.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "platform/registry.h"
 #include "platform/spawn.h"
 #include "recfile/datafile.h"
@@ -164,13 +165,16 @@ inline constexpr std::array<std::string_view, 16> kGivenNames = {
 };
 
 // --- Record files through the engine --------------------------------------------
+//
+// The generator's paths are Linux paths (UTF-8); the engine takes the
+// system's names (code page 852), so every name crosses over here.
 
 // One data file written exclusively; records are appended, some deleted.
 class TFileWriter {
  public:
   TFileWriter(const std::string& name, std::size_t recLen) : name_(name), recLen_(recLen) {
     SetNextOpenMode(OpenModeExclusive, 0);
-    CreateDataFile(file_, name, static_cast<std::int16_t>(recLen));
+    CreateDataFile(file_, platform::NameFromUtf8(name), static_cast<std::int16_t>(recLen));
     RestoreNextOpenMode();
     if (!OpOk) throw std::runtime_error("Nem hozható létre: " + name);
   }
@@ -197,9 +201,15 @@ class TFileWriter {
   std::size_t recLen_;
 };
 
-void Rebuild(const std::string& spec) {
-  RebuildIndexFromSpec(false, spec);
-  if (!OpOk) throw std::runtime_error("Index nem készült: " + spec);
+// Rebuilds index `index` of data file `data` in folder (names without
+// extension) from the key parts ("Kp Kh [Kp Kh]...").
+void Rebuild(const std::string& folder, std::string_view data, std::string_view index, int recLen, bool dup,
+             std::string_view keyParts) {
+  const TRebuildSpec request = RebuildRequest(platform::NameFromUtf8(folder + "/" + std::string(data)),
+                                              platform::NameFromUtf8(folder + "/" + std::string(index)), recLen,
+                                              dup, keyParts);
+  RebuildIndex(false, request);
+  if (!OpOk) throw std::runtime_error("Index nem készült: " + folder + "/" + std::string(index));
 }
 
 // --- Plain files ------------------------------------------------------------------
@@ -462,8 +472,8 @@ void WritePayItems(const std::string& folder) {
     f.AddDeleted(Deduction("302", "Törölt levonás"_852));
     f.Add(Deduction("310", "Szakszervezet"_852));
   }
-  Rebuild(folder + "/jarkod " + folder + "/jarkod 80 0 1 3");
-  Rebuild(folder + "/levkod " + folder + "/levkod 40 0 1 3");
+  Rebuild(folder, "jarkod", "jarkod", 80, false, "1 3");
+  Rebuild(folder, "levkod", "levkod", 40, false, "1 3");
 }
 
 // --- One firm ----------------------------------------------------------------------------
@@ -546,7 +556,7 @@ void WriteFunds(const std::string& folder) {
     f.AddDeleted(Fund("0002", "Megszűnt Pénztár"_852));
     f.Add(Fund("0003", "Egészségpénztár"_852));
   }
-  Rebuild(folder + "/ptar " + folder + "/ptar 250 0 1 4");
+  Rebuild(folder, "ptar", "ptar", 250, false, "1 4");
 }
 
 void AddCards(TFirmFiles& f, const TPerson& p, TRng& rng, bool withReversal) {
@@ -829,18 +839,27 @@ void WriteFirm(const std::string& install, const TFirmPlan& plan, TRng& rng) {
     for (const char* f : {"bszamf01.par", "szakfelad.par", "bekiceg.par", "cst.par"})
       WriteBytes(d + "/" + f, CrLf({"[regi]", "ev=2024"}));
   }
-  // Rebuild every index from its one-line specification (in the firm folder).
-  const std::string n = " ";
-  for (const std::string spec :
-       {"dt dt 2100 1 1 11", "dt dtn 2100 1 12 30", "idok idok 2100 1 881 2 1 11 883 4 258 8",
-        "idok idokn 2100 1 12 30 258 8", "kinap kinap 100 1 1 11 44 8", "karton karton 2100 1 1 11 51 4 42 4 63 2",
-        "eltart eltart 350 0 1 11 42 2", "leto leto 300 0 1 11 42 3", "kulfelad kulfelad 50 1 1 2",
-        "mrend24 mrend24 300 0 1 1", "kod kod 80 0 1 9", "ker2024 ker2024 2500 0 1 11 42 4",
-        // The keys the writers of these files use (the converters name them).
-        "tapind tapind 1200 1 1 30 44 8", "tapind tapindk 1200 0 31 11 42 2 44 8",
-        "t1041 t1041 100 0 31 11 42 4 50 1 51 8", "t1041 t1041b 100 0 79 8 31 11 42 4 50 1 51 8",
-        "t1042e t1042e 120 0 59 10 82 8 80 2 79 1", "t1042e t1042eb 120 0 98 8 59 10 82 8 80 2 79 1"})
-    Rebuild(d + "/" + spec.substr(0, spec.find(' ')) + n + d + "/" + spec.substr(spec.find(' ') + 1));
+  // Rebuild every index of the firm folder.
+  struct TIndexPlan {
+    std::string_view Data, Index;
+    int RecLen;
+    bool Dup;
+    std::string_view KeyParts;
+  };
+  for (const TIndexPlan& x : std::initializer_list<TIndexPlan>{
+           {"dt", "dt", 2100, true, "1 11"}, {"dt", "dtn", 2100, true, "12 30"},
+           {"idok", "idok", 2100, true, "881 2 1 11 883 4 258 8"}, {"idok", "idokn", 2100, true, "12 30 258 8"},
+           {"kinap", "kinap", 100, true, "1 11 44 8"}, {"karton", "karton", 2100, true, "1 11 51 4 42 4 63 2"},
+           {"eltart", "eltart", 350, false, "1 11 42 2"}, {"leto", "leto", 300, false, "1 11 42 3"},
+           {"kulfelad", "kulfelad", 50, true, "1 2"}, {"mrend24", "mrend24", 300, false, "1 1"},
+           {"kod", "kod", 80, false, "1 9"}, {"ker2024", "ker2024", 2500, false, "1 11 42 4"},
+           // The keys the writers of these files use (the converters name them).
+           {"tapind", "tapind", 1200, true, "1 30 44 8"}, {"tapind", "tapindk", 1200, false, "31 11 42 2 44 8"},
+           {"t1041", "t1041", 100, false, "31 11 42 4 50 1 51 8"},
+           {"t1041", "t1041b", 100, false, "79 8 31 11 42 4 50 1 51 8"},
+           {"t1042e", "t1042e", 120, false, "59 10 82 8 80 2 79 1"},
+           {"t1042e", "t1042eb", 120, false, "98 8 59 10 82 8 80 2 79 1"}})
+    Rebuild(d, x.Data, x.Index, x.RecLen, x.Dup, x.KeyParts);
 }
 
 // --- The installation and the medium ------------------------------------------------
@@ -872,7 +891,7 @@ void WriteInstallation(const std::string& install, const TOptions& o) {
       kozkod.Add(CodeDef(letter, def));
     kozkod.Add(CodeRec('E', "1111", "Budapest"));
   }
-  Rebuild(install + "/kozkod " + install + "/kozkod 80 0 1 9");
+  Rebuild(install, "kozkod", "kozkod", 80, false, "1 9");
   WritePayItems(install);
   WriteFunds(install);
 }

@@ -1,10 +1,13 @@
 // The 2024 sub-relationships and leave balance over engine-made firm files:
 // master, history and further relationship records, absences and pay cards.
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "core/datetext.h"
 #include "core/numtext.h"
 #include "fixture.h"
+#include "platform/cp852.h"
 #include "payroll/year2024/annual_leave.h"
 #include "payroll/year2024/data_files.h"
 #include "payroll/year2024/sub_relationships.h"
@@ -181,6 +184,40 @@ TEST_F(LeaveBalance2024Test, ThirteenChangesOfHoursInTheYear) {
   }
   EXPECT_NEAR(r.LeaveHours, expected, 1e-9);
   EXPECT_GT(r.LeaveHours, 80);  // at least 4 hours for each of 20 days
+}
+
+// A walk of the pay cards or of the history records that meets a damaged
+// index (one left halfway through a change) stops and says so: the balance is
+// refused rather than made from the records seen before the damage.
+TEST_F(LeaveBalance2024Test, ADamagedIndexRefusesTheBalance) {
+  TRel p;
+  TEmployeeRec master = Record(p);
+  PutLe<std::int16_t>(master.data(), 450, 20);
+  Open({Bytes(master)}, {Bytes(History(p, "20200301", "20240630", 40))},
+       {Card(p.Id, "0001", 7, 8, 0, false), Card(p.Id, "0001", 8, 16, 0, false)});
+  const TEmployeeRec rec = Find(p.Id + "0001");
+  TLeaveBalanceRec r;
+  EXPECT_TRUE(AnnualLeaveBalance(*ed, rec, r));
+  EXPECT_NEAR(r.LeaveHoursTaken, 24, 1e-9);
+  for (TIndexFile* index : {&ed->Files.PayCardIndex, &ed->Files.PeriodIndex}) {
+    SCOPED_TRACE(index->DataFile.Name);
+    const std::string path = index->DataFile.Path;
+    std::string bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string marked = bytes;
+    marked.replace(FileHeaderLayout::kUpdateMarkOfs, 4, reinterpret_cast<const char*>(FileHeaderLayout::kUpdateMark),
+                   4);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << marked;
+    engineMessages.clear();
+    EXPECT_FALSE(AnnualLeaveBalance(*ed, rec, r));
+    ASSERT_FALSE(engineMessages.empty());
+    EXPECT_EQ(engineMessages[0][0], std::string("Az indexállomány sérült!"_852));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_TRUE(AnnualLeaveBalance(*ed, rec, r));
+  }
 }
 
 TEST_F(LeaveBalance2024Test, UnknownRelationshipGivesDaysButNoHours) {
