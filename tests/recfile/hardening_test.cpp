@@ -3,6 +3,7 @@
 // planted symbolic links, read-only handles, torn appends, and both payroll
 // editions' files open in one process.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -251,8 +253,13 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
     }
     CloseIndexFile(x);
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The writer never stops by itself: it must not outlive a test that
+    // fails before it kills it (a test runner would wait for it for ever).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
     StartRecordEngine();
     QuietChildUi();
     TIndexFile x;
@@ -269,6 +276,10 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
       }
     }
   }
+  // The reader waits for the writer's locks as the program does, sleeping
+  // between tries: on a loaded machine the writer may hold a lock for longer
+  // than the fixture's untimed tries last.
+  EngineUi.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   TIndexFile x;
   OpenIndexFile(x, Path("r.idx"), 8, 0);
   int lookups = 0, missed = 0;
