@@ -14,7 +14,7 @@
 # (platform, which every other library links, so they share its compiler
 # flags) compiles the library header set and the other libraries reuse it;
 # the test programs reuse the test header set, compiled once in an object
-# library of their own (mrv_pch_<kind>). A target whose flags differ from
+# library of their own (mrv_pch_tests). A target whose flags differ from
 # those it reuses gets a -Winvalid-pch warning and compiles without it: slower,
 # never wrong. -DMRV_PCH=OFF turns them off (to check that every file includes
 # what it uses).
@@ -64,7 +64,7 @@ endfunction()
 # headers), which a test program that links no library (an end-to-end test)
 # would otherwise lack, so that all of them can use one precompiled header.
 function(mrv_test_flags target)
-  get_property(lowest GLOBAL PROPERTY MRV_PCH_OWNER_LIBRARY)
+  get_property(lowest GLOBAL PROPERTY MRV_LOWEST_LIBRARY)
   target_compile_options(${target} PRIVATE ${MRV_TEST_OPTIONS}
                          $<TARGET_PROPERTY:${lowest},INTERFACE_COMPILE_OPTIONS>)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${lowest},INTERFACE_COMPILE_DEFINITIONS>)
@@ -89,6 +89,10 @@ function(mrv_subsystem)
     endif()
   endforeach()
   set_property(GLOBAL PROPERTY MRV_LEVEL_${ARG_NAME} ${ARG_LEVEL})
+  get_property(lowest GLOBAL PROPERTY MRV_LOWEST_LIBRARY)
+  if("${lowest}" STREQUAL "")
+    set_property(GLOBAL PROPERTY MRV_LOWEST_LIBRARY ${ARG_NAME})
+  endif()
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)  # a library whose first sources are still to come
