@@ -3,15 +3,14 @@
 // planted symbolic links, read-only handles, torn appends, and both payroll
 // editions' files open in one process.
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -276,10 +275,6 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
       }
     }
   }
-  // The reader waits for the writer's locks as the program does, sleeping
-  // between tries: on a loaded machine the writer may hold a lock for longer
-  // than the fixture's untimed tries last.
-  EngineUi.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   TIndexFile x;
   OpenIndexFile(x, Path("r.idx"), 8, 0);
   int lookups = 0, missed = 0;
