@@ -4,6 +4,7 @@
 // editions' files open in one process.
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -252,8 +253,13 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
     }
     CloseIndexFile(x);
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The writer never stops by itself: it must not outlive a test that
+    // fails before it kills it (a test runner would wait for it for ever).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
     StartRecordEngine();
     QuietChildUi();
     TIndexFile x;
