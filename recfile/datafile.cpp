@@ -590,7 +590,6 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.FileLockDepth = 0;
   f.UpdateMarked = false;
   f.KeepMark = false;
-  f.ChangeCounter = 0;
 
   // The header: read whole under the header lock, else (another workstation
   // is changing it) without its lock byte.
@@ -604,6 +603,10 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.StoredSlots = GetI32(Work() + kStoredSlotsOfs);
   f.SharedLockCount = GetI16(Work() + kSharedLockCountOfs);
   f.TransactionOpen = 0;
+  // The change counter continues from the file's: in the modes that keep the
+  // header in memory it is never read again, and a change made through this
+  // handle must move it past every value another handle may hold.
+  f.ChangeCounter = MarkFits(f) ? static_cast<std::uint32_t>(GetInt32(Work(), kChangeCounterOfs)) : 0;
   // An update mark counts only when no other workstation holds the header
   // (one that does may be in the middle of its change).
   f.MarkSeen = headerLocked == 0 && CarriesMark(f, Work());

@@ -102,8 +102,10 @@ static_assert(kLayout.Field("FreeCount").Len == kFreeCountLen && kLayout.Field("
 // The update mark of index files, in the bytes after the header that nothing
 // else interprets: the four bytes below while pages of the index are being
 // changed, zeros once the change is complete (the header write that ends it).
-// An index found marked was left halfway by a program that was stopped, and
-// is damaged. Data files never carry it.
+// An index found marked while a workstation holds it exclusively is that
+// workstation's, in use (an exclusive handle keeps the mark from its first
+// change to its close); found marked otherwise, it was left halfway by a
+// program that was stopped, and is damaged. Data files never carry it.
 inline constexpr std::size_t kUpdateMarkOfs = kHeaderLen, kUpdateMarkLen = 4;
 inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x5A};
 
@@ -112,6 +114,12 @@ inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x
 // that opens the change, under the header lock). A process that keeps pages
 // it read may use them while the counter stands where it stood when they
 // were read; a new file starts at 0. Data files never carry it.
+// The counter only ever moves forward on disk, whatever the mix of open
+// modes: every open takes it from the header, a change raises it by one from
+// there with the mark (an exclusive handle once, at its first change, and
+// writes that value back at its close: while the mark is on disk nobody else
+// takes pages from the file, so nobody holds that value with pages of
+// another state).
 inline constexpr std::size_t kChangeCounterOfs = kUpdateMarkOfs + kUpdateMarkLen, kChangeCounterLen = 4;
 static_assert(kChangeCounterOfs == 23);
 }  // namespace FileHeaderLayout
