@@ -108,8 +108,33 @@ void PutFreshHeader(unsigned char* p, std::int16_t recLen) {
   PutI32(p + kStoredSlotsOfs, 1);
 }
 
-bool HeaderInMemory(const TDataFile& f) {
-  return f.OpenMode == OpenModeExclusive || f.OpenMode == OpenModeStationFile;
+bool HeaderInMemory(const TDataFile& f) { return NobodyElseWrites(f); }
+
+// How many bytes a block read of a mode-4 handle takes at most.
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+// Mode 4: record recNo from the block read last, reading the block that
+// starts with it when it is not there. 0 or an I/O result.
+int ReadThroughBlock(TDataFile& f, std::int32_t recNo, void* buffer) {
+  const auto len = static_cast<std::size_t>(f.RecLen);
+  const std::int64_t pos = static_cast<std::int64_t>(recNo) * f.RecLen;
+  const auto inBlock = [&] {
+    return f.ReadAheadPos >= 0 && pos >= f.ReadAheadPos &&
+           pos + static_cast<std::int64_t>(len) <= f.ReadAheadPos + static_cast<std::int64_t>(f.ReadAhead.size());
+  };
+  if (!inBlock()) {
+    const std::int64_t size = RecordFileSize(f.Handle);
+    const std::size_t records = std::max<std::size_t>(1, kReadAheadBytes / len);
+    const std::int64_t left = size < 0 ? 0 : (size - pos) / f.RecLen * f.RecLen;
+    const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(records * len)));
+    f.ReadAheadPos = -1;
+    if (take < len) return ReadRecordBytes(f.Handle, buffer, len, pos);  // past the end: the plain read's result
+    f.ReadAhead.resize(take);
+    if (int r = ReadRecordBytes(f.Handle, f.ReadAhead.data(), take, pos); r != 0) return r;
+    f.ReadAheadPos = pos;
+  }
+  std::memcpy(buffer, f.ReadAhead.data() + (pos - f.ReadAheadPos), len);
+  return 0;
 }
 
 std::int32_t SavedOpenMode = 0;
@@ -515,12 +540,13 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     r = OpenStationFile(name, RecLen, fd, path);
   } else {
     name = EngineLocateFile(Name);
-    bool readOnly = mode == OpenModeReadOnly;
+    bool readOnly = mode == OpenModeReadOnly || mode == OpenModeReadOnlyDenyWrite;
     r = OpenRecordFileByName(name, readOnly ? RecordFileOpen::kReadOnly : RecordFileOpen::kReadWrite, fd, path);
     if (r == 0) {
-      r = platform::TakeShareLock(fd, readOnly                        ? platform::ShareMode::kReader
-                                      : mode == OpenModeExclusive ? platform::ShareMode::kDenyWrite
-                                                                  : platform::ShareMode::kDenyNone);
+      r = platform::TakeShareLock(fd, mode == OpenModeReadOnlyDenyWrite ? platform::ShareMode::kReaderDenyWrite
+                                      : readOnly                        ? platform::ShareMode::kReader
+                                      : mode == OpenModeExclusive       ? platform::ShareMode::kDenyWrite
+                                                                        : platform::ShareMode::kDenyNone);
       if (r != 0) {
         close(fd);
         fd = -1;
@@ -537,7 +563,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   // while they hold it. The wait is bounded (with the wait box after a few
   // seconds, like a header wait); a writable open takes the lock
   // exclusively, so that it may cut off a torn append.
-  const bool writable = mode != OpenModeReadOnly;
+  const bool writable = mode != OpenModeReadOnly && mode != OpenModeReadOnlyDenyWrite;
   const auto lockKind = writable ? platform::LockKind::kWrite : platform::LockKind::kRead;
   const std::int64_t headerLock = RecLen - 1;
   int headerLocked = platform::TryLockByte(fd, headerLock, lockKind);
@@ -583,7 +609,9 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.Name = name;
   f.Path = path;
   f.GivenName = Name;
-  f.ReadOnly = mode == OpenModeReadOnly;
+  f.ReadOnly = !writable;
+  f.ReadAhead.clear();
+  f.ReadAheadPos = -1;
   f.OpenMode = mode;
   f.HeldLocks.clear();
   f.TransDepth = 0;
@@ -763,6 +791,10 @@ void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   const auto len = static_cast<std::size_t>(f.RecLen);
   if (RecNo < 0) {
     LastIoResult = 100;
+  } else if (f.OpenMode == OpenModeReadOnlyDenyWrite && !f.UpdateMarks) {
+    // Nobody writes the file: records come from the block read last (index
+    // pages, read in tree order, keep their own cache).
+    LastIoResult = static_cast<std::int16_t>(ReadThroughBlock(f, RecNo, Buffer));
   } else if (HoldsRecordLock(f, RecNo) || HeaderInMemory(f)) {
     // A lock of our own, or a file nobody else writes (exclusive and station
     // modes): nothing can change the record under the read.
@@ -797,9 +829,14 @@ void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
     IoCheckAbort(f, RecNo);
   }
   const bool locking = LocksApply(f, RecNo);
+  if (!locking && f.OpenMode == OpenModeReadOnlyDenyWrite) {
+    // Nothing to lock or wait for: the plain read.
+    ReadRecord(f, RecNo, Buffer);
+    return;
+  }
   if (locking)
     WaitRecordLock(f, RecNo);
-  else
+  else if (!HeaderInMemory(f))
     WaitWhileLockedByOther(f, RecNo, true);  // a read of a held record would fail: wait it out
   LastIoResult = static_cast<std::int16_t>(ReadRecordBytes(f.Handle, Buffer, static_cast<std::size_t>(f.RecLen),
                                                            static_cast<std::int64_t>(RecNo) * f.RecLen));

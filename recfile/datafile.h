@@ -44,6 +44,15 @@
 //                        name given, created new at open (held exclusively: a
 //                        file of the same name in use elsewhere makes the open
 //                        fail with 5) and erased at close; header in memory
+//   4 OpenModeReadOnlyDenyWrite read only, others may only read: an open
+//                        that writes, in any mode, fails with 5 while this
+//                        one holds the file, and this one fails with 5 while
+//                        a writer holds it. Nobody writes the file meanwhile,
+//                        so the header lives in memory, reads test no locks,
+//                        records are read a block at a time and an index
+//                        keeps its pages; writes are refused as in mode 1.
+//                        For reading a file whose owner is known to be gone
+//                        (last year's installation in the opener).
 //
 // Crash safety. A record is appended by first extending the file to whole
 // records (ftruncate) and then writing it, so a stopped program never leaves a
@@ -134,6 +143,7 @@ inline constexpr std::int32_t OpenModeShared = 0;
 inline constexpr std::int32_t OpenModeReadOnly = 1;
 inline constexpr std::int32_t OpenModeExclusive = 2;
 inline constexpr std::int32_t OpenModeStationFile = 3;
+inline constexpr std::int32_t OpenModeReadOnlyDenyWrite = 4;
 
 // The handle of an open record file. The caller declares and owns it; the
 // engine fills it. It is registered by address in the open-file table, so it
@@ -169,6 +179,10 @@ struct TDataFile {
   bool MarkSeen = false;      // the header last read carried the mark
   bool KeepMark = false;      // the index is damaged: the mark stays until a rebuild
   std::uint32_t ChangeCounter = 0;  // index files: the change counter as last read or advanced
+  // Mode 4: the block of whole records last read, starting at byte
+  // ReadAheadPos (-1: none).
+  std::vector<unsigned char> ReadAhead;
+  std::int64_t ReadAheadPos = -1;
 
   // This handle's own status: the engine's status globals as the last call
   // on this handle left them (the globals mirror the last call on any file).
@@ -182,6 +196,13 @@ struct TDataFile {
   ~TDataFile();
   bool IsOpen() const { return Handle >= 0; }
 };
+
+// Whether no other open may write the file while this handle holds it
+// (modes 2, 3 and 4): the header lives in memory and reads need no lock test.
+inline bool NobodyElseWrites(const TDataFile& f) {
+  return f.OpenMode == OpenModeExclusive || f.OpenMode == OpenModeStationFile ||
+         f.OpenMode == OpenModeReadOnlyDenyWrite;
+}
 
 // --- Open-file table --------------------------------------------------------
 
@@ -344,7 +365,7 @@ void IoCheckAbort(const TDataFile& DataFile, std::int32_t RecNo);
 std::int16_t CountOpenFiles();
 
 // --- Header steps (also used by the index files) ----------------------------
-// In modes 2 and 3 the header lives in memory and these do nothing.
+// In modes 2, 3 and 4 the header lives in memory and these do nothing.
 
 // Reads record 0 with ReadRecordLocked (keeping the header lock) and takes it
 // into the image: TransactionOpen and SharedLockCount always; the other four,
