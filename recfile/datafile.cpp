@@ -110,30 +110,42 @@ void PutFreshHeader(unsigned char* p, std::int16_t recLen) {
 
 bool HeaderInMemory(const TDataFile& f) { return NobodyElseWrites(f); }
 
-// How many bytes a block read of a mode-4 handle takes at most.
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
+// Mode 4: blocks of at most kReadBlockBytes, aligned on whole blocks, and at
+// most kReadBlocks of them kept a handle.
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
+constexpr std::size_t kReadBlocks = 32;
 
-// Mode 4: record recNo from the block read last, reading the block that
-// starts with it when it is not there. 0 or an I/O result.
+// Mode 4: record recNo from the block that holds it, read when it is not
+// kept. 0 or an I/O result.
 int ReadThroughBlock(TDataFile& f, std::int32_t recNo, void* buffer) {
   const auto len = static_cast<std::size_t>(f.RecLen);
   const std::int64_t pos = static_cast<std::int64_t>(recNo) * f.RecLen;
-  const auto inBlock = [&] {
-    return f.ReadAheadPos >= 0 && pos >= f.ReadAheadPos &&
-           pos + static_cast<std::int64_t>(len) <= f.ReadAheadPos + static_cast<std::int64_t>(f.ReadAhead.size());
-  };
-  if (!inBlock()) {
+  const std::int64_t records = static_cast<std::int64_t>(std::max<std::size_t>(1, kReadBlockBytes / len));
+  const std::int64_t blockPos = recNo / records * records * f.RecLen;
+  TDataFile::TReadBlock* block = nullptr;
+  for (auto& b : f.ReadBlocks)
+    if (b.Pos == blockPos) block = &b;
+  if (block == nullptr) {
     const std::int64_t size = RecordFileSize(f.Handle);
-    const std::size_t records = std::max<std::size_t>(1, kReadAheadBytes / len);
-    const std::int64_t left = size < 0 ? 0 : (size - pos) / f.RecLen * f.RecLen;
-    const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(records * len)));
-    f.ReadAheadPos = -1;
-    if (take < len) return ReadRecordBytes(f.Handle, buffer, len, pos);  // past the end: the plain read's result
-    f.ReadAhead.resize(take);
-    if (int r = ReadRecordBytes(f.Handle, f.ReadAhead.data(), take, pos); r != 0) return r;
-    f.ReadAheadPos = pos;
+    const std::int64_t take =
+        size < blockPos ? 0 : std::min<std::int64_t>((size - blockPos) / f.RecLen, records) * f.RecLen;
+    if (pos + static_cast<std::int64_t>(len) > blockPos + take)
+      return ReadRecordBytes(f.Handle, buffer, len, pos);  // past the end: the plain read's result
+    if (f.ReadBlocks.size() < kReadBlocks) {
+      block = &f.ReadBlocks.emplace_back();
+    } else {
+      block = &*std::min_element(f.ReadBlocks.begin(), f.ReadBlocks.end(),
+                                 [](const auto& a, const auto& b) { return a.Used < b.Used; });
+    }
+    block->Pos = -1;
+    block->Bytes.resize(static_cast<std::size_t>(take));
+    if (int r = ReadRecordBytes(f.Handle, block->Bytes.data(), block->Bytes.size(), blockPos); r != 0) return r;
+    block->Pos = blockPos;
   }
-  std::memcpy(buffer, f.ReadAhead.data() + (pos - f.ReadAheadPos), len);
+  if (pos + static_cast<std::int64_t>(len) > block->Pos + static_cast<std::int64_t>(block->Bytes.size()))
+    return ReadRecordBytes(f.Handle, buffer, len, pos);  // the file's end cut the block
+  block->Used = ++f.ReadClock;
+  std::memcpy(buffer, block->Bytes.data() + (pos - block->Pos), len);
   return 0;
 }
 
@@ -610,8 +622,8 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.Path = path;
   f.GivenName = Name;
   f.ReadOnly = !writable;
-  f.ReadAhead.clear();
-  f.ReadAheadPos = -1;
+  f.ReadBlocks.clear();
+  f.ReadClock = 0;
   f.OpenMode = mode;
   f.HeldLocks.clear();
   f.TransDepth = 0;

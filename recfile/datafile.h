@@ -49,7 +49,9 @@
 //                        one holds the file, and this one fails with 5 while
 //                        a writer holds it. Nobody writes the file meanwhile,
 //                        so the header lives in memory, reads test no locks,
-//                        records are read a block at a time and an index
+//                        records are read a block at a time (a few blocks
+//                        kept, so that reads walking several parts of the
+//                        file in step hit them) and an index
 //                        keeps its pages; writes are refused as in mode 1.
 //                        For reading a file whose owner is known to be gone
 //                        (last year's installation in the opener).
@@ -179,10 +181,15 @@ struct TDataFile {
   bool MarkSeen = false;      // the header last read carried the mark
   bool KeepMark = false;      // the index is damaged: the mark stays until a rebuild
   std::uint32_t ChangeCounter = 0;  // index files: the change counter as last read or advanced
-  // Mode 4: the block of whole records last read, starting at byte
-  // ReadAheadPos (-1: none).
-  std::vector<unsigned char> ReadAhead;
-  std::int64_t ReadAheadPos = -1;
+  // Mode 4: blocks of whole records read from the file (aligned on the
+  // block size; the least recently used goes first when a new one is read).
+  struct TReadBlock {
+    std::int64_t Pos = -1;  // file offset of its first byte
+    std::vector<unsigned char> Bytes;
+    std::uint64_t Used = 0;
+  };
+  std::vector<TReadBlock> ReadBlocks;
+  std::uint64_t ReadClock = 0;
 
   // This handle's own status: the engine's status globals as the last call
   // on this handle left them (the globals mirror the last call on any file).

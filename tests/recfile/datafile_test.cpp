@@ -375,7 +375,7 @@ TEST_F(DataFileTest, ReadOnlyFilesRefuseEveryWriteOperation) {
 // file: every record comes out as the file holds it, live or deleted, in any
 // order and across the blocks' edges, and its slot counts are the file's.
 TEST_F(DataFileTest, AReaderThatLetsNobodyWriteReadsEveryRecordAsTheFileHoldsIt) {
-  constexpr std::int16_t kBig = 700;  // 93 records to a block
+  constexpr std::int16_t kBig = 6000;  // ten records to a block: more blocks than a handle keeps
   const int n = 400;
   {
     TDataFile w;
