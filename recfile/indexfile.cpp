@@ -133,7 +133,12 @@ bool Searching(TIndexFile& f, F&& body) {
   } catch (const TIndexInUse&) {
     inUse = true;
   }
-  if (damaged) ForgetPages(f); else ReleaseIndexPages(f);
+  // Pages of an index nobody may write (mode 4) stay unpacked for the next
+  // step, which would only unpack them again; others are released.
+  if (damaged)
+    ForgetPages(f);
+  else if (f.DataFile.OpenMode != OpenModeReadOnlyDenyWrite)
+    ReleaseIndexPages(f);
   ReleaseSearchLock(f.DataFile, locked);
   ResumeRecordLocking();
   if (damaged) ReportDamaged(f);

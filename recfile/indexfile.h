@@ -83,6 +83,7 @@ struct TIndexFile final : TIndexTree {
   void FreePageRecord(std::int32_t pageNo) override;
   bool PageNumberInRange(std::int32_t pageNo) override;
   std::int32_t StoredRoot() override;
+  bool Unchanging() override { return DataFile.OpenMode == OpenModeReadOnlyDenyWrite; }
 };
 
 // Creates (or empties) the index file with record length
