@@ -6,7 +6,9 @@
 // time) is printed and kept as a counter, and the conversion's time is
 // printed per step of the driver (by file).
 //
-//   build/bench/newyear_bench    (folder from MRV_BENCH_DIR, default /tmp)
+//   build/bench/newyear_bench    (folder from MRV_BENCH_DIR, default /tmp;
+//                                 MRV_BENCH_KEEP=folder keeps each converted
+//                                 firm there, under its employee count)
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,6 +113,13 @@ void BM_ConvertFirmVsCopy(benchmark::State& state) {
     if (!r.Ok) {
       state.SkipWithError(r.Error.c_str());
       break;
+    }
+    if (const char* keep = std::getenv("MRV_BENCH_KEEP")) {
+      // The converted firm kept for comparison between builds.
+      const std::string to = std::string(keep) + "/" + std::to_string(employees);
+      std::filesystem::remove_all(to);
+      std::filesystem::create_directories(keep);
+      std::filesystem::copy(install + "/CEG1", to, std::filesystem::copy_options::recursive);
     }
     std::filesystem::remove_all(dir + "/copy");
     const Clock::time_point t1 = Clock::now();

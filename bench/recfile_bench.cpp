@@ -21,11 +21,16 @@
 // counter of the benchmark and is printed as a table.
 //
 //   build/bench/recfile_bench --benchmark_filter=EngineVsSqlite
+// The file also holds BM_WriterBesideSearchers (see there).
 // (MRV_BENCH_DIR chooses the folder of the files, default /tmp.)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -374,6 +379,110 @@ void BM_EngineVsSqlite(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// One writer storing beside processes that search in tight loops: the
+// writer's time for its stores (a record and its key, shared mode) with the
+// searchers against its time alone, in the same run. The searchers are
+// other processes with handles of their own (read-only), each looking up
+// keys of the index without pause; the ratio is the cost of sharing.
+//
+//   build/bench/recfile_bench --benchmark_filter=WriterBesideSearchers
+double TimeStores(const std::string& dir, int round, int stores) {
+  TDataFile data;
+  TIndexFile index;
+  OpenDataFile(data, dir + "/w.dat", 100);
+  OpenIndexFile(index, dir + "/w.idx", 10, 0);
+  const auto t = Clock::now();
+  for (int i = 0; i < stores; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "N%02d%07d", round, i);
+    std::string r(100, 'x');
+    r[4] = 1;
+    std::int32_t rec = 0;
+    StoreNewRecord(data, rec, r.data());
+    std::string k = key;
+    InsertKey(index, rec, k);
+  }
+  const double seconds = Seconds(t);
+  CloseIndexFile(index);
+  CloseDataFile(data);
+  return seconds;
+}
+
+void BM_WriterBesideSearchers(benchmark::State& state) {
+  const int searchers = static_cast<int>(state.range(0));
+  constexpr int kKeys = 20000, kStores = 1000;
+  const char* base = std::getenv("MRV_BENCH_DIR");
+  std::string tmpl = std::string(base ? base : "/tmp") + "/mrv_bench_XXXXXX";
+  if (!mkdtemp(tmpl.data())) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  const std::string dir = tmpl;
+  StartRecordEngine();
+  {
+    TDataFile data;
+    TIndexFile index;
+    CreateDataFile(data, dir + "/w.dat", 100);
+    CreateIndexFile(index, dir + "/w.idx", 10, 0);
+    for (int i = 0; i < kKeys; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "K%09d", (i * 7919) % 1000000);
+      std::string k = key;
+      std::int32_t rec = i + 1;
+      InsertKey(index, rec, k);
+    }
+    CloseIndexFile(index);
+    CloseDataFile(data);
+  }
+  // The searchers' shared words: [0] stop, [1 + n] searches done by n.
+  auto* shared = static_cast<std::atomic<long>*>(
+      mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  double alone = 0, beside = 0;
+  int round = 0;
+  for (auto _ : state) {
+    alone = TimeStores(dir, round++, kStores);
+    shared[0] = 0;
+    std::vector<pid_t> pids;
+    for (int n = 0; n < searchers; ++n) {
+      shared[1 + n] = 0;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        StartRecordEngine();
+        TIndexFile index;
+        SetNextOpenMode(OpenModeReadOnly, 0);
+        OpenIndexFile(index, dir + "/w.idx", 10, 0);
+        if (!OpOk) _exit(2);
+        for (long i = n; shared[0] == 0; i += 13) {
+          char key[16];
+          std::snprintf(key, sizeof key, "K%09ld", (i % kKeys * 7919) % 1000000);
+          std::string k = key;
+          std::int32_t rec = 0;
+          FindExactKey(index, rec, k);
+          ++shared[1 + n];
+        }
+        _exit(0);
+      }
+      pids.push_back(pid);
+    }
+    for (int n = 0; n < searchers; ++n)
+      while (shared[1 + n] == 0) usleep(1000);
+    beside = TimeStores(dir, round++, kStores);
+    shared[0] = 1;
+    for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    state.SetIterationTime(beside);
+  }
+  munmap(shared, 4096);
+  std::printf("\n%d stores: alone %.3f s, beside %d searchers %.3f s, ratio %.2f\n", kStores, alone, searchers,
+              beside, alone > 0 ? beside / alone : 0.0);
+  std::fflush(stdout);
+  state.counters["alone_s"] = alone;
+  state.counters["beside_s"] = beside;
+  state.counters["ratio"] = alone > 0 ? beside / alone : 0.0;
+  StopRecordEngine();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WriterBesideSearchers)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineVsSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

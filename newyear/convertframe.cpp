@@ -133,7 +133,7 @@ std::string InFolder(std::string_view dir, std::string_view name) {
 }
 
 void OpenOldFile(TDataFile& f, const std::string& name, std::int16_t recLen) {
-  SetNextOpenMode(OpenModeReadOnly, 0);
+  SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
   OpenDataFile(f, name, recLen);
   const bool ok = OpOk;
   const std::int16_t io = LastIoResult;

@@ -58,7 +58,8 @@ struct TConvertJob {
   bool CaptionFirst = false;
 };
 
-// Opens last year's data file read-only. OpOk and LastIoResult as the engine
+// Opens last year's data file read-only, nobody writing it meanwhile (open
+// mode 4). OpOk and LastIoResult as the engine
 // gives them.
 void OpenOldFile(TDataFile& f, const std::string& name, std::int16_t recLen);
 

@@ -180,14 +180,14 @@ void NewYearLeave(const TEdition& E, unsigned char* rec) {
 
 // --- Last year's indexes -------------------------------------------------------
 
-// Opens dir/base.idx read-only. True when open; false with `error` empty when
+// Opens dir/base.idx read-only (mode 4). True when open; false with `error` empty when
 // it is missing and its data file holds no record (its test then answers
 // no); false with `error` set when it is missing beside data or cannot be
 // opened.
 bool OpenOldIndex(TIndexFile& ix, std::string_view dir, std::string_view base, std::int16_t keyLength,
                   std::string& error) {
   const std::string name = InFolder(dir, std::string(base) + ".idx");
-  SetNextOpenMode(OpenModeReadOnly, 0);
+  SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
   OpenIndexFile(ix, name, keyLength, 1);
   const bool ok = OpOk;
   const std::int16_t io = LastIoResult;

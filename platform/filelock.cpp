@@ -59,20 +59,41 @@ bool ByteLockedByOther(int fd, std::int64_t offset, LockKind kind) {
   }
 }
 
+namespace {
+
+// A writer's share lock is taken: a reader that lets nobody write beside it
+// makes the open fail (the lock given back).
+int UnlessWritesDenied(int fd, int r) {
+  if (r == 0 && ByteLockedByOther(fd, kDenyWriteLockOffset, LockKind::kWrite)) {
+    UnlockRange(fd, kShareLockOffset, 2);
+    r = 5;
+  }
+  return r;
+}
+
+}  // namespace
+
 int TakeShareLock(int fd, ShareMode mode) {
   switch (mode) {
     case ShareMode::kReadOnly:
       return 0;
     case ShareMode::kDenyNone:
-      return TryLockByte(fd, kShareLockOffset, LockKind::kRead);
+      return UnlessWritesDenied(fd, TryLockByte(fd, kShareLockOffset, LockKind::kRead));
     case ShareMode::kDenyWrite:
-      return TryLockByte(fd, kShareLockOffset, LockKind::kWrite);
+      return UnlessWritesDenied(fd, TryLockByte(fd, kShareLockOffset, LockKind::kWrite));
     case ShareMode::kReader:
       return TryLockByte(fd, kReaderLockOffset, LockKind::kRead);
     case ShareMode::kSole: {
       int r = TryLockByte(fd, kShareLockOffset, LockKind::kWrite);
       if (r == 0) r = TryLockByte(fd, kReaderLockOffset, LockKind::kWrite);
       if (r != 0) UnlockRange(fd, kShareLockOffset, 2);
+      return UnlessWritesDenied(fd, r);
+    }
+    case ShareMode::kReaderDenyWrite: {
+      int r = TryLockByte(fd, kReaderLockOffset, LockKind::kRead);
+      if (r == 0) r = TryLockByte(fd, kDenyWriteLockOffset, LockKind::kRead);
+      if (r == 0 && ByteLockedByOther(fd, kShareLockOffset, LockKind::kWrite)) r = 5;
+      if (r != 0) UnlockRange(fd, kReaderLockOffset, 2);
       return r;
     }
   }

@@ -15,8 +15,14 @@
 // (kReaderLockOffset), which neither writers nor exclusive opens touch; a
 // sole open (kSole: maintenance that rewrites the file under everyone) takes
 // write locks on both bytes and so excludes every other open but the plain
-// kReadOnly one. Linux locks do not stop reads and writes: the record
-// engine, the only writer of record files, tests the locks itself.
+// kReadOnly one. A reader that lets others only read (kReaderDenyWrite) holds
+// a read lock on the reader byte and on the byte after it
+// (kDenyWriteLockOffset), then tests the share byte: any writer there makes
+// its open fail. Every writer (kDenyNone, kDenyWrite, kSole) tests that byte
+// after taking its own lock, and fails when such a reader holds it: each side
+// locks before it tests, so of two opens at the same moment at least one sees
+// the other. Linux locks do not stop reads and writes: the record engine, the
+// only writer of record files, tests the locks itself.
 //
 // Results are I/O result codes: 0 success, 5 a conflicting lock is held by
 // another open file, others (31, 103 ...) for failures of the system call.
@@ -31,6 +37,8 @@ namespace platform {
 inline constexpr std::int64_t kShareLockOffset = std::int64_t{1} << 40;
 // The byte readers lock so that a sole open sees them.
 inline constexpr std::int64_t kReaderLockOffset = kShareLockOffset + 1;
+// The byte readers that let others only read lock, so that writers see them.
+inline constexpr std::int64_t kDenyWriteLockOffset = kShareLockOffset + 2;
 
 enum class LockKind {
   kRead,   // shared: excludes write locks of others (the only kind a read-only descriptor can take)
@@ -60,6 +68,8 @@ enum class ShareMode {
   kDenyWrite,  // a writer that lets others only read: write lock on the share byte
   kReader,     // a reader that others may read and write beside, counted as a holder: read lock on the reader byte
   kSole,       // no other writer or counted reader: write locks on both bytes (needs a writable descriptor)
+  kReaderDenyWrite,  // a counted reader beside which nobody may write: read locks on the reader byte and
+                     // the deny-write byte (a read-only descriptor does)
 };
 
 // Takes the share lock for `mode` on a freshly opened descriptor. 0, or 5 when

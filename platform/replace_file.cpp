@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/delete_files.h"
+#include "platform/durable.h"
 #include "platform/filelock.h"
 
 namespace platform {
@@ -89,14 +90,15 @@ int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& w
   }
   if (fchmod(fd, bits) != 0) return fail(errno);
   if (int err = writer(fd); err != 0) return fail(err);
-  if (fsync(fd) != 0) return fail(errno);
+  if (int err = SyncFile(fd, name.data()); err != 0) return fail(err);
   if (close(fd) != 0) {
     fd = -1;
     return fail(errno);
   }
   fd = -1;
-  if (rename(name.data(), path.c_str()) != 0) return fail(errno);
-  return 0;
+  if (int err = RenameInto(name.data(), path); err != 0) return fail(err);
+  // The new name must survive a power cut as well: the folder's entry.
+  return SyncFolderOf(path);
 }
 
 int ReplaceFile(const std::string& path, std::string_view bytes) {

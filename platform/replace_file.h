@@ -2,9 +2,10 @@
 // contents, never a truncated file.
 //
 // The new contents go to a temporary file made with mkstemp in the target's
-// own folder, are flushed to disk, and the temporary file is renamed over the
-// target. On any failure the temporary file is removed and the target is left
-// as it was.
+// own folder, are flushed to disk, the temporary file is renamed over the
+// target and the folder is flushed (platform/durable.h). On any failure
+// before the rename the temporary file is removed and the target is left as
+// it was; a failed folder flush after it is reported as a failure.
 //
 // Temporary files have one recognisable name: kTempPrefix + the target's
 // name (cut to 200 bytes) + "." + six random characters. The writer holds a

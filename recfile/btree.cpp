@@ -314,7 +314,8 @@ int FetchSavedTop(TIndexTree& t) {
   if (t.KeyPathDepth < 1 || t.KeyPathDepth > MaxTreeDepth) Stale();
   if (t.KeyPath[1].PageNo != t.StoredRoot()) Stale();
   int s = -1;
-  for (int d = 1; d <= t.KeyPathDepth; ++d) {
+  // A tree nobody can change keeps the path as saved: its top alone.
+  for (int d = t.Unchanging() ? t.KeyPathDepth : 1; d <= t.KeyPathDepth; ++d) {
     const TKeyPathLevel& level = t.KeyPath[d];
     s = FetchPathPage(t, level.PageNo);
     const TIndexPage& pg = Pg(s);

@@ -47,6 +47,10 @@ class TIndexPageIo {
   virtual bool PageNumberInRange(std::int32_t pageNo) = 0;
   // The root as the file's header shows it now (read without locks).
   virtual std::int32_t StoredRoot() = 0;
+  // True when nobody can change the tree while it is open (no writer may
+  // open the file): a saved search path then stays as it was saved, and a
+  // step fetches only its top page instead of checking every level.
+  virtual bool Unchanging() { return false; }
 
  protected:
   ~TIndexPageIo() = default;

@@ -109,8 +109,45 @@ void PutFreshHeader(unsigned char* p, std::int16_t recLen) {
   PutI32(p + kStoredSlotsOfs, 1);
 }
 
-bool HeaderInMemory(const TDataFile& f) {
-  return f.OpenMode == OpenModeExclusive || f.OpenMode == OpenModeStationFile;
+bool HeaderInMemory(const TDataFile& f) { return NobodyElseWrites(f); }
+
+// Mode 4: blocks of at most kReadBlockBytes, aligned on whole blocks, and at
+// most kReadBlocks of them kept a handle.
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
+constexpr std::size_t kReadBlocks = 32;
+
+// Mode 4: record recNo from the block that holds it, read when it is not
+// kept. 0 or an I/O result.
+int ReadThroughBlock(TDataFile& f, std::int32_t recNo, void* buffer) {
+  const auto len = static_cast<std::size_t>(f.RecLen);
+  const std::int64_t pos = static_cast<std::int64_t>(recNo) * f.RecLen;
+  const std::int64_t records = static_cast<std::int64_t>(std::max<std::size_t>(1, kReadBlockBytes / len));
+  const std::int64_t blockPos = recNo / records * records * f.RecLen;
+  TDataFile::TReadBlock* block = nullptr;
+  for (auto& b : f.ReadBlocks)
+    if (b.Pos == blockPos) block = &b;
+  if (block == nullptr) {
+    const std::int64_t size = RecordFileSize(f.Handle);
+    const std::int64_t take =
+        size < blockPos ? 0 : std::min<std::int64_t>((size - blockPos) / f.RecLen, records) * f.RecLen;
+    if (pos + static_cast<std::int64_t>(len) > blockPos + take)
+      return ReadRecordBytes(f.Handle, buffer, len, pos);  // past the end: the plain read's result
+    if (f.ReadBlocks.size() < kReadBlocks) {
+      block = &f.ReadBlocks.emplace_back();
+    } else {
+      block = &*std::min_element(f.ReadBlocks.begin(), f.ReadBlocks.end(),
+                                 [](const auto& a, const auto& b) { return a.Used < b.Used; });
+    }
+    block->Pos = -1;
+    block->Bytes.resize(static_cast<std::size_t>(take));
+    if (int r = ReadRecordBytes(f.Handle, block->Bytes.data(), block->Bytes.size(), blockPos); r != 0) return r;
+    block->Pos = blockPos;
+  }
+  if (pos + static_cast<std::int64_t>(len) > block->Pos + static_cast<std::int64_t>(block->Bytes.size()))
+    return ReadRecordBytes(f.Handle, buffer, len, pos);  // the file's end cut the block
+  block->Used = ++f.ReadClock;
+  std::memcpy(buffer, block->Bytes.data() + (pos - block->Pos), len);
+  return 0;
 }
 
 std::int32_t SavedOpenMode = 0;
@@ -525,12 +562,13 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
     r = OpenStationFile(name, RecLen, fd, path);
   } else {
     name = EngineLocateFile(Name);
-    bool readOnly = mode == OpenModeReadOnly;
+    bool readOnly = mode == OpenModeReadOnly || mode == OpenModeReadOnlyDenyWrite;
     r = OpenRecordFileByName(name, readOnly ? RecordFileOpen::kReadOnly : RecordFileOpen::kReadWrite, fd, path);
     if (r == 0) {
-      r = platform::TakeShareLock(fd, readOnly                        ? platform::ShareMode::kReader
-                                      : mode == OpenModeExclusive ? platform::ShareMode::kDenyWrite
-                                                                  : platform::ShareMode::kDenyNone);
+      r = platform::TakeShareLock(fd, mode == OpenModeReadOnlyDenyWrite ? platform::ShareMode::kReaderDenyWrite
+                                      : readOnly                        ? platform::ShareMode::kReader
+                                      : mode == OpenModeExclusive       ? platform::ShareMode::kDenyWrite
+                                                                        : platform::ShareMode::kDenyNone);
       if (r != 0) {
         close(fd);
         fd = -1;
@@ -550,7 +588,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   // while they hold it. The wait is bounded (with the wait box after a few
   // seconds, like a header wait); a writable open takes the lock
   // exclusively, so that it may cut off a torn append.
-  const bool writable = mode != OpenModeReadOnly;
+  const bool writable = mode != OpenModeReadOnly && mode != OpenModeReadOnlyDenyWrite;
   const auto lockKind = writable ? platform::LockKind::kWrite : platform::LockKind::kRead;
   const std::int64_t headerLock = RecLen - 1;
   int headerLocked = platform::TryLockByte(fd, headerLock, lockKind);
@@ -599,14 +637,15 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.Name = name;
   f.Path = path;
   f.GivenName = Name;
-  f.ReadOnly = mode == OpenModeReadOnly;
+  f.ReadOnly = !writable;
+  f.ReadBlocks.clear();
+  f.ReadClock = 0;
   f.OpenMode = mode;
   f.HeldLocks.clear();
   f.TransDepth = 0;
   f.FileLockDepth = 0;
   f.UpdateMarked = false;
   f.KeepMark = false;
-  f.ChangeCounter = 0;
 
   // The header: read whole under the header lock, else (another workstation
   // is changing it) without its lock byte.
@@ -620,6 +659,10 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   f.StoredSlots = GetI32(Work() + kStoredSlotsOfs);
   f.SharedLockCount = GetI16(Work() + kSharedLockCountOfs);
   f.TransactionOpen = 0;
+  // The change counter continues from the file's: in the modes that keep the
+  // header in memory it is never read again, and a change made through this
+  // handle must move it past every value another handle may hold.
+  f.ChangeCounter = MarkFits(f) ? static_cast<std::uint32_t>(GetInt32(Work(), kChangeCounterOfs)) : 0;
   // An update mark counts only when no other workstation holds the header
   // (one that does may be in the middle of its change).
   f.MarkSeen = headerLocked == 0 && CarriesMark(f, Work());
@@ -777,6 +820,10 @@ void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   const auto len = static_cast<std::size_t>(f.RecLen);
   if (RecNo < 0) {
     LastIoResult = 100;
+  } else if (f.OpenMode == OpenModeReadOnlyDenyWrite && !f.UpdateMarks) {
+    // Nobody writes the file: records come from the block read last (index
+    // pages, read in tree order, keep their own cache).
+    LastIoResult = static_cast<std::int16_t>(ReadThroughBlock(f, RecNo, Buffer));
   } else if (HoldsRecordLock(f, RecNo) || HeaderInMemory(f)) {
     // A lock of our own, or a file nobody else writes (exclusive and station
     // modes): nothing can change the record under the read.
@@ -811,9 +858,14 @@ void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
     IoCheckAbort(f, RecNo);
   }
   const bool locking = LocksApply(f, RecNo);
+  if (!locking && f.OpenMode == OpenModeReadOnlyDenyWrite) {
+    // Nothing to lock or wait for: the plain read.
+    ReadRecord(f, RecNo, Buffer);
+    return;
+  }
   if (locking)
     WaitRecordLock(f, RecNo);
-  else
+  else if (!HeaderInMemory(f))
     WaitWhileLockedByOther(f, RecNo, true);  // a read of a held record would fail: wait it out
   LastIoResult = static_cast<std::int16_t>(ReadRecordBytes(f.Handle, Buffer, static_cast<std::size_t>(f.RecLen),
                                                            static_cast<std::int64_t>(RecNo) * f.RecLen));

@@ -44,6 +44,17 @@
 //                        name given, created new at open (held exclusively: a
 //                        file of the same name in use elsewhere makes the open
 //                        fail with 5) and erased at close; header in memory
+//   4 OpenModeReadOnlyDenyWrite read only, others may only read: an open
+//                        that writes, in any mode, fails with 5 while this
+//                        one holds the file, and this one fails with 5 while
+//                        a writer holds it. Nobody writes the file meanwhile,
+//                        so the header lives in memory, reads test no locks,
+//                        records are read a block at a time (a few blocks
+//                        kept, so that reads walking several parts of the
+//                        file in step hit them) and an index
+//                        keeps its pages; writes are refused as in mode 1.
+//                        For reading a file whose owner is known to be gone
+//                        (last year's installation in the opener).
 //
 // Crash safety. A record is appended by first extending the file to whole
 // records (ftruncate) and then writing it, so a stopped program never leaves a
@@ -102,8 +113,10 @@ static_assert(kLayout.Field("FreeCount").Len == kFreeCountLen && kLayout.Field("
 // The update mark of index files, in the bytes after the header that nothing
 // else interprets: the four bytes below while pages of the index are being
 // changed, zeros once the change is complete (the header write that ends it).
-// An index found marked was left halfway by a program that was stopped, and
-// is damaged. Data files never carry it.
+// An index found marked while a workstation holds it exclusively is that
+// workstation's, in use (an exclusive handle keeps the mark from its first
+// change to its close); found marked otherwise, it was left halfway by a
+// program that was stopped, and is damaged. Data files never carry it.
 inline constexpr std::size_t kUpdateMarkOfs = kHeaderLen, kUpdateMarkLen = 4;
 inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x5A};
 
@@ -112,6 +125,12 @@ inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x
 // that opens the change, under the header lock). A process that keeps pages
 // it read may use them while the counter stands where it stood when they
 // were read; a new file starts at 0. Data files never carry it.
+// The counter only ever moves forward on disk, whatever the mix of open
+// modes: every open takes it from the header, a change raises it by one from
+// there with the mark (an exclusive handle once, at its first change, and
+// writes that value back at its close: while the mark is on disk nobody else
+// takes pages from the file, so nobody holds that value with pages of
+// another state).
 inline constexpr std::size_t kChangeCounterOfs = kUpdateMarkOfs + kUpdateMarkLen, kChangeCounterLen = 4;
 static_assert(kChangeCounterOfs == 23);
 }  // namespace FileHeaderLayout
@@ -126,6 +145,7 @@ inline constexpr std::int32_t OpenModeShared = 0;
 inline constexpr std::int32_t OpenModeReadOnly = 1;
 inline constexpr std::int32_t OpenModeExclusive = 2;
 inline constexpr std::int32_t OpenModeStationFile = 3;
+inline constexpr std::int32_t OpenModeReadOnlyDenyWrite = 4;
 
 // The handle of an open record file. The caller declares and owns it; the
 // engine fills it. It is registered by address in the open-file table, so it
@@ -161,6 +181,15 @@ struct TDataFile {
   bool MarkSeen = false;      // the header last read carried the mark
   bool KeepMark = false;      // the index is damaged: the mark stays until a rebuild
   std::uint32_t ChangeCounter = 0;  // index files: the change counter as last read or advanced
+  // Mode 4: blocks of whole records read from the file (aligned on the
+  // block size; the least recently used goes first when a new one is read).
+  struct TReadBlock {
+    std::int64_t Pos = -1;  // file offset of its first byte
+    std::vector<unsigned char> Bytes;
+    std::uint64_t Used = 0;
+  };
+  std::vector<TReadBlock> ReadBlocks;
+  std::uint64_t ReadClock = 0;
 
   // This handle's own status: the engine's status globals as the last call
   // on this handle left them (the globals mirror the last call on any file).
@@ -174,6 +203,13 @@ struct TDataFile {
   ~TDataFile();
   bool IsOpen() const { return Handle >= 0; }
 };
+
+// Whether no other open may write the file while this handle holds it
+// (modes 2, 3 and 4): the header lives in memory and reads need no lock test.
+inline bool NobodyElseWrites(const TDataFile& f) {
+  return f.OpenMode == OpenModeExclusive || f.OpenMode == OpenModeStationFile ||
+         f.OpenMode == OpenModeReadOnlyDenyWrite;
+}
 
 // --- Open-file table --------------------------------------------------------
 
@@ -336,7 +372,7 @@ void IoCheckAbort(const TDataFile& DataFile, std::int32_t RecNo);
 std::int16_t CountOpenFiles();
 
 // --- Header steps (also used by the index files) ----------------------------
-// In modes 2 and 3 the header lives in memory and these do nothing.
+// In modes 2, 3 and 4 the header lives in memory and these do nothing.
 
 // Reads record 0 with ReadRecordLocked (keeping the header lock) and takes it
 // into the image: TransactionOpen and SharedLockCount always; the other four,

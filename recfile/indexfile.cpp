@@ -6,6 +6,7 @@
 
 #include "platform/cp852.h"
 #include "platform/deferred_signals.h"
+#include "platform/filelock.h"
 #include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
@@ -52,10 +53,20 @@ class TIndexMirror {
   TIndexFile& f_;
 };
 
-// The header as read last carried the update mark: a change was cut off
-// halfway (the program stopped), so the pages cannot be trusted.
+// Thrown when the index is marked by a workstation that holds it
+// exclusively and is still at work on it.
+struct TIndexInUse {};
+
+// The header as read last carried the update mark. While another open holds
+// the file exclusively (its share lock is held, so its program lives) the
+// mark is that session's, and its pages are on their way: the index is in
+// use. Otherwise a change was cut off halfway (the program stopped), so the
+// pages cannot be trusted.
 void CheckUpdateMark(const TIndexFile& f) {
-  if (f.DataFile.MarkSeen) throw TIndexDamaged("index left halfway through a change");
+  if (!f.DataFile.MarkSeen) return;
+  if (platform::ByteLockedByOther(f.DataFile.Handle, platform::kShareLockOffset, platform::LockKind::kRead))
+    throw TIndexInUse{};
+  throw TIndexDamaged("index left halfway through a change");
 }
 
 void CloseIndexOwner(void* owner) { CloseIndexFile(*static_cast<TIndexFile*>(owner)); }
@@ -92,6 +103,16 @@ void ReportDamaged(TIndexFile& f) {
                      std::string("Építse újra az indexet!"_852)});
 }
 
+// Another workstation holds the index exclusively and is changing it: the
+// operation fails without a request to rebuild.
+void ReportInUse(TIndexFile& f) {
+  LastIndexFault = TIndexFault::kInUse;
+  OpOk = false;
+  f.KeyPathDepth = 0;
+  NoteEngineFault(f.DataFile, "A file-t foglalják!"_852);
+  EngineShowMessage({std::string("A file-t foglalják!"_852), BaseFileName(f.DataFile.Name)});
+}
+
 void ReportFull(TIndexFile& f) {
   LastIndexFault = TIndexFault::kFull;
   OpOk = false;
@@ -108,17 +129,25 @@ bool Searching(TIndexFile& f, F&& body) {
   TIndexMirror mirror(f);
   SuspendRecordLocking();
   const bool locked = TakeSearchLock(f.DataFile);
-  bool damaged = false;
+  bool damaged = false, inUse = false;
   try {
     body();
   } catch (const TIndexDamaged&) {
     damaged = true;
+  } catch (const TIndexInUse&) {
+    inUse = true;
   }
-  if (damaged) ForgetPages(f); else ReleaseIndexPages(f);
+  // Pages of an index nobody may write (mode 4) stay unpacked for the next
+  // step, which would only unpack them again; others are released.
+  if (damaged)
+    ForgetPages(f);
+  else if (f.DataFile.OpenMode != OpenModeReadOnlyDenyWrite)
+    ReleaseIndexPages(f);
   ReleaseSearchLock(f.DataFile, locked);
   ResumeRecordLocking();
   if (damaged) ReportDamaged(f);
-  return !damaged;
+  if (inUse) ReportInUse(f);
+  return !damaged && !inUse;
 }
 
 void RefreshRoot(TIndexFile& f) {
@@ -342,7 +371,7 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   RecordLockingOn = true;
   RefreshHeaderWithLock(f.DataFile);
   f.RootPage = f.DataFile.IndexRoot;
-  bool damaged = false, full = false;
+  bool damaged = false, full = false, inUse = false;
   try {
     CheckUpdateMark(f);
     if (!body()) OpOk = false;
@@ -350,6 +379,8 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
     damaged = true;
   } catch (const TIndexFull&) {
     full = true;
+  } catch (const TIndexInUse&) {
+    inUse = true;
   }
   f.DataFile.IndexRoot = f.RootPage;
   if (damaged) ForgetPages(f); else ReleaseIndexPages(f);
@@ -364,6 +395,7 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   RecordLockingOn = lockingWas;
   if (damaged) ReportDamaged(f);
   if (full) ReportFull(f);
+  if (inUse) ReportInUse(f);
 }
 
 }  // namespace
@@ -435,7 +467,7 @@ void FindKeyForRecord(TIndexFile& IndexFile, std::int32_t& RecNo, std::string& K
   const std::int32_t wantedRec = RecNo;
   FindExactKey(IndexFile, RecNo, Key);
   while (OpOk && Key == wantedKey && RecNo != wantedRec) MoveToNextKey(IndexFile, RecNo, Key);
-  if (LastIndexFault == TIndexFault::kDamaged) return;
+  if (LastIndexFault == TIndexFault::kDamaged || LastIndexFault == TIndexFault::kInUse) return;
   OpOk = OpOk && Key == wantedKey && RecNo == wantedRec;
 }
 
@@ -447,7 +479,7 @@ void FindLastKeyWithPrefix(TIndexFile& IndexFile, std::int32_t& RecNo, std::stri
     Key.back() = static_cast<char>(static_cast<unsigned char>(Key.back()) + 1);
   }
   FindKeyOrNext(IndexFile, RecNo, Key);
-  if (LastIndexFault == TIndexFault::kDamaged) return;
+  if (LastIndexFault == TIndexFault::kDamaged || LastIndexFault == TIndexFault::kInUse) return;
   MoveToPrevKey(IndexFile, RecNo, Key);
 }
 

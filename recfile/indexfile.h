@@ -20,6 +20,10 @@
 // fails with OpOk = 0 and LastIndexFault = kDamaged, the saved path is
 // emptied, and nothing is read or written outside a buffer. An entry whose
 // record number lies outside the data file counts as damage as well.
+// An index marked by a workstation that holds it exclusively (open mode 2,
+// still running) is not damaged but in use: the operation fails with OpOk =
+// 0 and LastIndexFault = kInUse after the message "A file-t foglalják!" and
+// the file name, and nothing asks for a rebuild.
 //
 // Locking: InsertKey and RemoveKey hold the index's header lock exclusively
 // from their first header refresh to their last header write (even while
@@ -52,6 +56,7 @@ enum class TIndexFault : std::uint8_t {
   kReadOnly,  // a change on an index open read-only
   kDamaged,   // impossible page contents
   kFull,      // the tree cannot grow by another level (MaxTreeDepth)
+  kInUse,     // another workstation holds the index exclusively and is changing it
 };
 
 // Why the last key operation failed (kNone after success).
@@ -78,6 +83,7 @@ struct TIndexFile final : TIndexTree {
   void FreePageRecord(std::int32_t pageNo) override;
   bool PageNumberInRange(std::int32_t pageNo) override;
   std::int32_t StoredRoot() override;
+  bool Unchanging() override { return DataFile.OpenMode == OpenModeReadOnlyDenyWrite; }
 };
 
 // Creates (or empties) the index file with record length

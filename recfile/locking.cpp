@@ -119,7 +119,13 @@ void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
   bool boxShown = false;
   int waited = 0;
   Backoff pause;
+  // A writer waiting for the header claims its turn: new searches wait
+  // behind it.
+  const bool claimsTurn = RecNo == 0 && KindFor(DataFile) == platform::LockKind::kWrite;
+  bool turnHeld = false;
   while (r == 5) {
+    if (claimsTurn && !turnHeld)
+      turnHeld = platform::TryLockByte(DataFile.Handle, kWriterTurnOffset, platform::LockKind::kWrite) == 0;
     // A record wait shows the box at once; a header wait only once it has
     // lasted a few seconds (the holder may be stopped), so that the user
     // knows why nothing moves.
@@ -132,6 +138,7 @@ void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
     waited += d;
     r = TryRecordLock(DataFile, RecNo);
   }
+  if (turnHeld) platform::UnlockByte(DataFile.Handle, kWriterTurnOffset);
   if (boxShown) EngineHideWaitBox();
   if (r != 0) {
     LastIoResult = static_cast<std::int16_t>(r);
@@ -311,9 +318,15 @@ void EndSharedFileLock(TDataFile& DataFile) {
 
 bool TakeSearchLock(TDataFile& DataFile) {
   TDataFile& f = DataFile;
-  if (!f.IsOpen() || HoldsRecordLock(f, 0)) return false;
+  // A file nobody else writes has no change to wait for.
+  if (!f.IsOpen() || HoldsRecordLock(f, 0) || NobodyElseWrites(f)) return false;
   const std::int64_t offset = LockByteOffset(f, 0);
-  int r = platform::TryLockByte(f.Handle, offset, platform::LockKind::kRead);
+  // Behind a writer that waits for its turn, then the shared lock.
+  const auto tryLock = [&] {
+    if (platform::ByteLockedByOther(f.Handle, kWriterTurnOffset, platform::LockKind::kRead)) return 5;
+    return platform::TryLockByte(f.Handle, offset, platform::LockKind::kRead);
+  };
+  int r = tryLock();
   bool boxShown = false;
   int waited = 0;
   Backoff pause;
@@ -325,7 +338,7 @@ bool TakeSearchLock(TDataFile& DataFile) {
     const int d = pause.Next();
     EngineSleep(d);
     waited += d;
-    r = platform::TryLockByte(f.Handle, offset, platform::LockKind::kRead);
+    r = tryLock();
   }
   if (boxShown) EngineHideWaitBox();
   if (r != 0) return false;  // the lock call itself failed: search without it

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/filelock.h"
 #include "recfile/datafile.h"
 #include "recfile/engine_ui.h"
 
@@ -78,11 +79,20 @@ inline constexpr int kHeaderWaitBoxMs = 3000;
 // The record-busy box for record RecNo of the file `name`.
 TEngineBox RecordBusyBoxFor(const std::string& name, std::int32_t RecNo);
 
+// A writer's turn: a writer that finds the header lock held takes a write
+// lock on this reserved byte while it waits (one writer at a time), and a
+// search waits while another workstation holds it before it takes its shared
+// lock. So the searches that hold the header when a writer comes end, new
+// ones wait behind the writer, and the writer gets the lock however many
+// workstations search; it gives the byte back once it holds the header.
+inline constexpr std::int64_t kWriterTurnOffset = platform::kShareLockOffset + 3;
+
 // Searches: a shared lock on the header's lock byte for their duration, so
 // that they never see an index halfway through another workstation's change
 // (a change holds the header lock exclusively). Waits while a writer holds
-// it. Returns whether it took the lock (false when this handle holds the
-// header lock already); ReleaseSearchLock gives it back.
+// it or waits for it (kWriterTurnOffset). Returns whether it took the lock
+// (false when this handle holds the header lock already, or when nobody else
+// may write the file); ReleaseSearchLock gives it back.
 bool TakeSearchLock(TDataFile& DataFile);
 void ReleaseSearchLock(TDataFile& DataFile, bool Taken);
 

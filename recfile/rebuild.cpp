@@ -17,6 +17,7 @@
 #include "core/recfield.h"
 #include "platform/cp852.h"
 #include "platform/deferred_signals.h"
+#include "platform/durable.h"
 #include "platform/file_names.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
@@ -189,6 +190,15 @@ void SayIoFault(const std::string& name, int code) {
   NoteEngineFault(name, T("Az index újraépítése nem sikerült."_852));
   EngineShowMessage({T("Az index újraépítése nem sikerült."_852),
                      BaseFileName(name) + T(" - hibakód: "_852) + std::to_string(code)});
+}
+
+// Flushes a file written and closed by this process to disk.
+bool SyncClosedFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool synced = platform::SyncFile(fd, path) == 0;
+  close(fd);
+  return synced;
 }
 
 void SayInUse(const std::string& name) {
@@ -570,8 +580,13 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
       finishFault = listPath.empty() ? 3 : platform::ReplaceFile(listPath, job.ErrorList);
     else
       RemoveByName(ReindexErrorListName);
+    // The new index reaches the disk before it takes the old one's name, and
+    // the folder entry after: a power cut leaves the old index or the whole
+    // new one.
     const std::string indexPath = PathOf(indexName);
-    if (finishFault == 0 && (fsync(fd) != 0 || indexPath.empty() || std::rename(tempPath.c_str(), indexPath.c_str()) != 0))
+    if (finishFault == 0 && (indexPath.empty() || !SyncClosedFile(tempPath) ||
+                             platform::RenameInto(tempPath, indexPath) != 0 ||
+                             platform::SyncFolderOf(indexPath) != 0))
       finishFault = 101;
     failed = finishFault != 0;
   }

@@ -67,7 +67,7 @@ bool OpenDataFor(TEdition& ed, TDataFile& data, std::string_view dataName, std::
   std::string name(dataName);
   if (opt.Search) name = EngineLocateFile(name);
   if (ed.ReadOnly) {
-    SetNextOpenMode(OpenModeReadOnly, 0);
+    SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
     OpenDataFile(data, name, recLen);
     RestoreNextOpenMode();
     if (OpOk || LastIoResult != 2) return OpOk;
@@ -95,7 +95,7 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
   if (ed.ReadOnly) {
     const std::string temp = PrivateTempFolder852();
     if (!standIn) {
-      SetNextOpenMode(OpenModeReadOnly, 0);
+      SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
       OpenIndexFile(index, Join852(dataFolder852, def.Name), def.KeyLength, dup);
       RestoreNextOpenMode();
       if (OpOk || LastIoResult != 2) return OpOk;
@@ -104,7 +104,7 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
       const std::string copy = PrivateTempFolder() + "/" + FileOf(data.Path);
       if (!def.KeyParts.empty() && platform::CopyFilePath(data.Path, copy) == 0 &&
           RebuildBeside(copy, def.Name, recLen, def.Duplicates, def.KeyParts)) {
-        SetNextOpenMode(OpenModeReadOnly, 0);
+        SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
         OpenIndexFile(index, Join852(temp, def.Name), def.KeyLength, dup);
         RestoreNextOpenMode();
         return OpOk;
@@ -552,7 +552,7 @@ void LoadWorkSchedules(TEdition& ed, std::string_view period) {
   for (auto& s : ed.WorkSchedules) s.Fill(0);
   TDataFile f;
   const std::string name = "mrend" + std::string(period.substr(0, 2)) + ".dat";
-  if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnly, 0);
+  if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
   OpenDataFile(f, name, WorkScheduleRecLen);
   if (ed.ReadOnly) RestoreNextOpenMode();
   if (!OpOk) return;
@@ -590,7 +590,7 @@ std::string ExtractMonthOfName(std::string_view name) {
 bool OpenMonthExtract(TEdition& ed, int mode, TDataFile& file, std::string_view name) {
   const std::string month = ExtractMonthOfName(name);
   if (month.empty()) {
-    if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnly, 0);
+    if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
     OpenDataFile(file, std::string(name), PaymentRecLen);
     if (ed.ReadOnly) RestoreNextOpenMode();
     return OpOk;

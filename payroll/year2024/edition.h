@@ -40,7 +40,9 @@ struct TEdition {
   TEdition& operator=(const TEdition&) = delete;
 
   // Opens last year's files without writing into their folder (see
-  // data_files.h); INI files are then never written either.
+  // data_files.h), read-only and letting nobody write them meanwhile (open
+  // mode 4: the opener has made sure nobody uses them); INI files are then
+  // never written either.
   bool ReadOnly = false;
   // Messages (lines separated by '\n') go through ShowNotice (browse/notice.h),
   // as those of the shared code do.

@@ -141,7 +141,7 @@ void AddBuiltin(TEdition& ed, const TBuiltinItem& b) {
 // The shared file readers, opening read-only for a read-only edition.
 template <typename Fn>
 void ReadPayItemFile(const TEdition& ed, Fn read) {
-  if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnly, 0);
+  if (ed.ReadOnly) SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
   read();
   if (ed.ReadOnly) RestoreNextOpenMode();
 }

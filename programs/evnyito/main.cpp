@@ -4,15 +4,18 @@
 // year's and converts every firm; with "X" (any case), started in a firm
 // folder of the new installation, it rebuilds that one firm from last year's
 // folder. The run's state is one object owned here. Exit codes: 0 after
-// "Kész!" or when the user declines, 2 after a failure message, 217 after an
+// "Kész!" or when the user declines, 2 after a failure message (a refused
+// settings write or XML file included, its text on standard error), 217 after an
 // input/output error no step may meet (its report on standard error), 1 after
 // a fatal record-file error (the engine's own stop).
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/codepage.h"
 #include "core/console.h"
 #include "core/progpath.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "newyear/ioerror.h"
 #include "newyear/opener.h"
@@ -22,8 +25,9 @@
 #include "recfile/datafile.h"
 #include "screen/uistart.h"
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
+namespace {
+
+int RunOpenerProgram(const std::vector<std::string>& args) {
   StartProgramDir();
   StartConsole();
   StartDisplayCodePage();
@@ -41,10 +45,23 @@ int main(int argc, char** argv) {
     } catch (const NewYear::TUnhandledIoError& e) {
       code = NewYear::kUnhandledIoExitCode;
       report = "Runtime error 217: " + std::string(e.what()) + " (I/O " + std::to_string(e.Io) + ")\n";
+    } catch (...) {
+      // A refused settings write or XML file: the screen is given back first.
+      const std::optional<std::string> refusal = CurrentRefusalText();
+      if (!refusal) throw;
+      code = kRefusalExitCode;
+      report = "evnyito: " + *refusal + "\n";
     }
     Year2025::DoneYear2025Rules(E);
   }
   StopUserInterface();
   if (!report.empty()) platform::WriteStandardError(report);
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  return RunShowingRefusals("evnyito", [&] { return RunOpenerProgram(args); });
 }

@@ -8,6 +8,7 @@
 #include "browse/filebrowser.h"
 #include "core/codepage.h"
 #include "core/console.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "screen/colours.h"
@@ -24,7 +25,8 @@ void Bottom(std::string_view text852) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   StartConsole();
   StartDisplayCodePage();
   StartStationTag();
@@ -44,4 +46,8 @@ int main(int argc, char** argv) {
   }
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -16,6 +16,7 @@
 #include "core/codepage.h"
 #include "core/console.h"
 #include "core/recfield.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
@@ -39,7 +40,8 @@ std::string Hex(const unsigned char* bytes, std::size_t n) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   if (argc < 2 || chdir(argv[1]) != 0) return 2;
   const std::string folder = argv[1];
   StartConsole();
@@ -91,4 +93,8 @@ int main(int argc, char** argv) {
   CloseAllFiles();
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

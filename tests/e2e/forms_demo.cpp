@@ -10,6 +10,7 @@
 
 #include "core/codepage.h"
 #include "core/console.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "screen/colours.h"
@@ -33,7 +34,8 @@ std::string Hex(std::string_view bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   StartConsole();
   StartDisplayCodePage();
   StartStationTag();
@@ -84,4 +86,8 @@ int main(int argc, char** argv) {
   }
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

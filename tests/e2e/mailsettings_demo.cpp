@@ -11,6 +11,7 @@
 #include "core/codepage.h"
 #include "core/console.h"
 #include "core/progpath.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "payroll/year2025/edition.h"
 #include "payroll/year2025/mailsettings.h"
@@ -22,7 +23,8 @@
 #include "screen/screen.h"
 #include "screen/uistart.h"
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   if (argc < 2 || chdir(argv[1]) != 0) return 2;
   StartConsole();
   StartDisplayCodePage();
@@ -48,4 +50,8 @@ int main(int argc, char** argv) {
   }
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

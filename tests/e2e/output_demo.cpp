@@ -10,6 +10,7 @@
 
 #include "core/codepage.h"
 #include "core/console.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "print/outputmenu.h"
@@ -29,7 +30,8 @@ void Status(std::string_view text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   if (argc < 2) return 2;
   // The list's folder is the firm folder: the post archive goes there.
   std::string file = argv[1];
@@ -54,4 +56,8 @@ int main(int argc, char** argv) {
   StopPrintModule();
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

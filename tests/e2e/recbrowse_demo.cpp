@@ -12,6 +12,7 @@
 #include "browse/recbrowse.h"
 #include "core/codepage.h"
 #include "core/console.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "recfile/datafile.h"
@@ -43,7 +44,8 @@ void Seed(TFormDefinition& def) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   if (argc < 2 || chdir(argv[1]) != 0) return 2;
   const bool seed = argc > 2 && std::string(argv[2]) == "seed";
   StartConsole();
@@ -76,4 +78,8 @@ int main(int argc, char** argv) {
   CloseAllFiles();
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -8,6 +8,7 @@
 
 #include "core/codepage.h"
 #include "core/console.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "screen/colours.h"
@@ -35,7 +36,8 @@ void Frame(int x1, int y1, int x2, int y2, const char* chars, std::uint8_t attr)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   StartConsole();
   StartDisplayCodePage();
   StartStationTag();
@@ -80,4 +82,8 @@ int main(int argc, char** argv) {
   }
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

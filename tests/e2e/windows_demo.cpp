@@ -15,6 +15,7 @@
 
 #include "core/codepage.h"
 #include "core/console.h"
+#include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "screen/colours.h"
@@ -56,7 +57,8 @@ void Answer(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The demo itself; main shows a refused settings or XML file as a message.
+int RunDemo(int argc, char** argv) {
   StartConsole();
   StartDisplayCodePage();
   StartStationTag();
@@ -89,4 +91,8 @@ int main(int argc, char** argv) {
   }
   StopUserInterface();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -55,5 +55,22 @@ TEST_F(FirmDriverTest, ConvertsTheFirmAndLeavesLastYearAlone) {
   EXPECT_EQ(static_cast<int>(ReadAll("dt.dat").size()), employees);
 }
 
-}  // namespace
+// Wage parameters the opener cannot take (nested deeper than any reader
+// allows, or not XML at all) end the firm's conversion with a message that
+// names the file, never the program.
+TEST_F(FirmDriverTest, AWageParameterFileItCannotReadFailsTheFirmWithAMessage) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<a>";
+  for (int i = 0; i < 5000; ++i) deep += "</a>";
+  const std::string cases[] = {"<?xml version=\"1.0\"?><parameterek><adatok/>" + deep + "</parameterek>",
+                               "<parameterek><adatok>"};
+  for (const std::string& xml : cases) {
+    std::ofstream(install_ + "/mrv25.xml", std::ios::binary | std::ios::trunc) << xml;
+    NewYear::TFirmResult res;
+    ASSERT_NO_THROW(res = NewYear::ConvertCompany(E, sample_ + "/MRV24/CEG1", install_ + "/ujev", false));
+    EXPECT_FALSE(res.Ok);
+    EXPECT_NE(res.Error.find("mrv25.xml"), std::string::npos) << res.Error;
+  }
+}
 
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/replace_file.h"
 
+#include "platform/durable.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,4 +51,27 @@ TEST(ReplaceFile, ReplacesContentsAndKeepsMode) {
 
 TEST(ReplaceFile, FailureLeavesNoTrace) {
   EXPECT_NE(platform::ReplaceFile("/nonexistent-folder/x.ini", "data"), 0);
+}
+
+// The new contents reach the disk before the rename puts them in place, and
+// the folder entry after it: the steps, in order, on the right paths.
+TEST(ReplaceFile, SyncsTheNewFileThenRenamesThenSyncsTheFolder) {
+  char tmpl[] = "/tmp/replace_sync_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, target = dir + "/beall.ini";
+  std::vector<std::pair<platform::DurableStep, std::string>> steps;
+  platform::DurableStepHook = [&](platform::DurableStep s, const std::string& p) { steps.emplace_back(s, p); };
+  for (const char* contents : {"first\n", "second\n"}) {  // a new target, then one replaced
+    steps.clear();
+    ASSERT_EQ(platform::ReplaceFile(target, contents), 0);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].first, platform::DurableStep::kSyncFile);
+    EXPECT_EQ(steps[0].second.rfind(dir + "/" + std::string(platform::kTempPrefix) + "beall.ini.", 0), 0u);
+    EXPECT_EQ(steps[1], std::make_pair(platform::DurableStep::kRename, target));
+    EXPECT_EQ(steps[2], std::make_pair(platform::DurableStep::kSyncFolder, dir));
+    EXPECT_EQ(Slurp(target), contents);
+  }
+  platform::DurableStepHook = nullptr;
+  unlink(target.c_str());
+  rmdir(dir.c_str());
 }

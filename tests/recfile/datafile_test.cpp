@@ -279,6 +279,14 @@ TEST_F(DataFileTest, ShareModesExcludeEachOtherAsOpensBetweenWorkstationsDo) {
       {OpenModeShared, OpenModeExclusive, false, false}, {OpenModeExclusive, OpenModeShared, false, true},
       {OpenModeExclusive, OpenModeExclusive, false, false}, {OpenModeExclusive, OpenModeReadOnly, true, false},
       {OpenModeReadOnly, OpenModeExclusive, true, false},
+      // A reader that lets nobody write beside it, and the opens around it.
+      {OpenModeReadOnlyDenyWrite, OpenModeShared, false, true},
+      {OpenModeReadOnlyDenyWrite, OpenModeExclusive, false, false},
+      {OpenModeReadOnlyDenyWrite, OpenModeReadOnly, true, false},
+      {OpenModeReadOnlyDenyWrite, OpenModeReadOnlyDenyWrite, true, false},
+      {OpenModeShared, OpenModeReadOnlyDenyWrite, false, true},
+      {OpenModeExclusive, OpenModeReadOnlyDenyWrite, false, true},
+      {OpenModeReadOnly, OpenModeReadOnlyDenyWrite, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
@@ -342,21 +350,67 @@ TEST_F(DataFileTest, ReadOnlyFilesRefuseEveryWriteOperation) {
   MakeFile(f, 2);
   CloseDataFile(f);
   const std::string before = ReadBytes(Path("t.dat"));
-  OpenIn(f, Path("t.dat"), kLen, OpenModeReadOnly);
+  for (std::int32_t mode : {OpenModeReadOnly, OpenModeReadOnlyDenyWrite}) {
+    SCOPED_TRACE(mode);
+    messages.clear();
+    OpenIn(f, Path("t.dat"), kLen, mode);
+    ASSERT_TRUE(OpOk);
+    std::string r = LiveRecord(kLen, 'x');
+    std::int32_t rec = 77;
+    StoreNewRecord(f, rec, r.data());
+    EXPECT_EQ(rec, 77);
+    DeleteRecord(f, 1);
+    DeleteRecordFromBuffer(f, 2, r.data());
+    ASSERT_EQ(messages.size(), 3u);
+    for (const auto& m : messages) EXPECT_THAT(m, ElementsAre(Text("Illegális file müvelet!"_852), "t.dat"));
+    std::string buf(kLen, '\0');
+    ReadRecordLocked(f, 1, buf.data());
+    EXPECT_EQ(buf, LiveRecord(kLen, 'a'));
+    CloseDataFile(f);
+    EXPECT_EQ(ReadBytes(Path("t.dat")), before);
+  }
+}
+
+// A handle that lets nobody write beside it reads records from blocks of the
+// file: every record comes out as the file holds it, live or deleted, in any
+// order and across the blocks' edges, and its slot counts are the file's.
+TEST_F(DataFileTest, AReaderThatLetsNobodyWriteReadsEveryRecordAsTheFileHoldsIt) {
+  constexpr std::int16_t kBig = 6000;  // ten records to a block: more blocks than a handle keeps
+  const int n = 400;
+  {
+    TDataFile w;
+    CreateDataFile(w, Path("b.dat"), kBig);
+    ASSERT_TRUE(OpOk);
+    for (int i = 0; i < n; ++i) {
+      std::int32_t rec = 0;
+      std::string r = LiveRecord(kBig, static_cast<char>('!' + i % 90));
+      r.replace(8, 4, Le32(i));
+      StoreNewRecord(w, rec, r.data());
+    }
+    for (int i = 5; i <= n; i += 7) DeleteRecord(w, i);
+    CloseDataFile(w);
+  }
+  const std::string bytes = ReadBytes(Path("b.dat"));
+  TDataFile f;
+  OpenIn(f, Path("b.dat"), kBig, OpenModeReadOnlyDenyWrite);
   ASSERT_TRUE(OpOk);
-  std::string r = LiveRecord(kLen, 'x');
-  std::int32_t rec = 77;
-  StoreNewRecord(f, rec, r.data());
-  EXPECT_EQ(rec, 77);
-  DeleteRecord(f, 1);
-  DeleteRecordFromBuffer(f, 2, r.data());
-  ASSERT_EQ(messages.size(), 3u);
-  for (const auto& m : messages) EXPECT_THAT(m, ElementsAre(Text("Illegális file müvelet!"_852), "t.dat"));
-  std::string buf(kLen, '\0');
-  ReadRecordLocked(f, 1, buf.data());
-  EXPECT_EQ(buf, LiveRecord(kLen, 'a'));
+  EXPECT_EQ(CountRecordSlots(f), n + 1);
+  EXPECT_EQ(CountUsedRecords(f), n - (n - 5) / 7 - 1);
+  std::vector<std::int32_t> order;
+  for (int i = 1; i <= n; ++i) order.push_back(i);          // forward
+  for (int i = n; i >= 0; --i) order.push_back(i);          // backward, the header too
+  for (int i = 0; i < n; ++i) order.push_back((i * 97) % n + 1);  // scattered
+  std::string buf(kBig, '\0');
+  for (std::int32_t r : order) {
+    SCOPED_TRACE(r);
+    (r % 2 || r == 0 ? ReadRecord(f, r, buf.data()) : ReadRecordLocked(f, r, buf.data()));
+    ASSERT_EQ(buf, bytes.substr(static_cast<std::size_t>(r) * kBig, kBig));
+    EXPECT_EQ(RecordLive, r == 0 || r % 7 != 5);
+  }
+  EXPECT_TRUE(f.HeldLocks.empty());
+  EXPECT_TRUE(messages.empty());
   CloseDataFile(f);
-  EXPECT_EQ(ReadBytes(Path("t.dat")), before);
+  EXPECT_EQ(ReadBytes(Path("b.dat")), bytes);
 }
 
 TEST_F(DataFileTest, ExclusiveModeKeepsTheHeaderInMemoryUntilClose) {

@@ -2,6 +2,7 @@
 // index, files held by others during a rebuild, readers beside a writer,
 // planted symbolic links, read-only handles, torn appends, and both payroll
 // editions' files open in one process.
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <sys/prctl.h>
@@ -278,6 +279,13 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
   }
   TIndexFile x;
   OpenIndexFile(x, Path("r.idx"), 8, 0);
+  // The searches wait behind a writer that never pauses for as long as the
+  // run lasts: the waits are counted afresh each time (the deadline below
+  // bounds them), and give the writer the processor.
+  onSleep = [this] {
+    sleeps.clear();
+    sched_yield();
+  };
   int lookups = 0, missed = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
   while (std::chrono::steady_clock::now() < until) {

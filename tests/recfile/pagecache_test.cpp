@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "btree_check.h"
 #include "engine_fixture.h"
+#include "platform/cp852.h"
 #include "recfile/indexfile.h"
 
 namespace {
@@ -190,6 +193,149 @@ TEST_F(IndexPageCacheTest, AnExclusiveHandleWritesItsPagesAtCloseIntoASoundTree)
   btree_test::CheckTree([&](std::int32_t n) { return raw + static_cast<std::size_t>(n) * pageLen; },
                         static_cast<std::int32_t>(bytes.size() / pageLen), btree_test::I32(raw + 8),
                         btree_test::I32(raw + 0), 5, true, want.begin(), want.end());
+}
+
+// A reader keeps its handle (and its pages) while another process holds the
+// index exclusively, removes most keys, adds twice as many and closes; shared
+// stores may come before and after. The reader's next searches see exactly
+// the new index, whatever counter values the changes passed through.
+TEST_F(IndexPageCacheTest, AKeptReaderSeesWhatAnExclusiveSessionChanged) {
+  struct Case {
+    int sharedBefore, sharedAfter;
+  };
+  const Case cases[] = {{0, 0}, {2, 2}, {1, 3}};
+  auto keyOf = [](int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "K%07d", (i * 7919) % 1000000);
+    return std::string(b);
+  };
+  auto sharedStores = [&](const std::string& path, int from, int n) {
+    return InChild([&] {
+      TIndexFile y;
+      OpenIndexFile(y, path, 8, 0);
+      if (!OpOk) return 2;
+      for (int i = from; i < from + n; ++i) {
+        std::int32_t r = i + 1;
+        std::string k = keyOf(i);
+        InsertKey(y, r, k);
+        if (!OpOk) return 3;
+      }
+      CloseIndexFile(y);
+      return 0;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shared stores " << c.sharedBefore << " / " << c.sharedAfter);
+    const std::string path = Path("r" + std::to_string(c.sharedBefore) + std::to_string(c.sharedAfter) + ".idx");
+    {
+      // Made as a rebuild or the opener makes an index: exclusively.
+      TIndexFile x;
+      SetNextOpenMode(OpenModeExclusive, 0);
+      CreateIndexFile(x, path, 8, 0);
+      RestoreNextOpenMode();
+      ASSERT_TRUE(OpOk);
+      for (int i = 0; i < 1500; ++i) Insert(x, i + 1, keyOf(i));
+      CloseIndexFile(x);
+    }
+    ASSERT_TRUE(sharedStores(path, 10000, c.sharedBefore));
+
+    TIndexFile reader;
+    SetNextOpenMode(OpenModeReadOnly, 0);
+    OpenIndexFile(reader, path, 8, 0);
+    RestoreNextOpenMode();
+    ASSERT_TRUE(OpOk);
+    std::set<std::string> expected;
+    for (int i = 0; i < 1500; ++i) expected.insert(keyOf(i));
+    for (int i = 10000; i < 10000 + c.sharedBefore; ++i) expected.insert(keyOf(i));
+    for (const std::string& k : expected) {  // every page is now kept
+      std::int32_t r = 0;
+      std::string key = k;
+      FindExactKey(reader, r, key);
+      ASSERT_TRUE(OpOk) << k;
+    }
+
+    ASSERT_TRUE(InChild([&] {
+      TIndexFile y;
+      SetNextOpenMode(OpenModeExclusive, 0);
+      OpenIndexFile(y, path, 8, 0);
+      if (!OpOk) return 2;
+      for (int i = 0; i < 1000; ++i) {
+        std::int32_t r = 0;
+        std::string k = keyOf(i);
+        RemoveKey(y, r, k);
+        if (!OpOk) return 3;
+      }
+      for (int i = 2000; i < 4000; ++i) {
+        std::int32_t r = i + 1;
+        std::string k = keyOf(i);
+        InsertKey(y, r, k);
+        if (!OpOk) return 4;
+      }
+      CloseIndexFile(y);
+      return 0;
+    }));
+    ASSERT_TRUE(sharedStores(path, 20000, c.sharedAfter));
+    for (int i = 0; i < 1000; ++i) expected.erase(keyOf(i));
+    for (int i = 2000; i < 4000; ++i) expected.insert(keyOf(i));
+    for (int i = 20000; i < 20000 + c.sharedAfter; ++i) expected.insert(keyOf(i));
+
+    int wrong = 0;
+    for (int i = 0; i < 1000; ++i) {
+      std::int32_t r = 0;
+      std::string key = keyOf(i);
+      FindExactKey(reader, r, key);
+      wrong += OpOk ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0) << "removed keys still found";
+    std::vector<std::string> walk;
+    RewindIndex(reader);
+    std::int32_t r = 0;
+    std::string k;
+    for (MoveToNextKey(reader, r, k); OpOk; MoveToNextKey(reader, r, k)) walk.push_back(k);
+    EXPECT_EQ(walk, std::vector<std::string>(expected.begin(), expected.end()));
+    EXPECT_TRUE(messages.empty());
+    CloseIndexFile(reader);
+  }
+}
+
+// While one process holds the index exclusively with changes not yet
+// written, a reader that opens beside it is told the file is in use (never
+// that it is damaged, never asked to rebuild), and reads the whole index once
+// the session has closed.
+TEST_F(IndexPageCacheTest, AReaderBesideAnExclusiveSessionIsToldItIsInUseNotDamaged) {
+  const std::string path = Path("e.idx");
+  TIndexFile x;
+  SetNextOpenMode(OpenModeExclusive, 0);
+  CreateIndexFile(x, path, 4, 1);
+  RestoreNextOpenMode();
+  ASSERT_TRUE(OpOk);
+  for (int i = 0; i < 300; ++i) Insert(x, i + 1, std::to_string(1000 + i));
+
+  // The child reports what it was shown: 0 in use as expected, else why not.
+  auto readBeside = [&](bool expectInUse) {
+    return InChild([&] {
+      std::vector<std::vector<std::string>> shown;
+      EngineUi.ShowMessage = [&](const std::vector<std::string>& lines) { shown.push_back(lines); };
+      EngineUi.AskYesNo = [](const std::vector<std::string>&) -> bool { _exit(7); };
+      TIndexFile y;
+      SetNextOpenMode(OpenModeReadOnly, 0);
+      OpenIndexFile(y, path, 4, 1);
+      if (!OpOk) return 2;
+      std::int32_t r = 0;
+      std::string k = "1150";
+      FindExactKey(y, r, k);
+      if (!expectInUse) return OpOk && r == 151 && shown.empty() ? 0 : 3;
+      if (OpOk || y.LastFault != TIndexFault::kInUse) return 4;
+      if (shown.size() != 1 || shown[0].size() != 2) return 5;
+      if (shown[0][0] != std::string("A file-t foglalják!"_852) || shown[0][1] != "e.idx") return 6;
+      k.clear();
+      MoveToNextKey(y, r, k);
+      return !OpOk && y.LastFault == TIndexFault::kInUse ? 0 : 8;
+    });
+  };
+  EXPECT_TRUE(readBeside(true));
+  CloseIndexFile(x);
+  EXPECT_TRUE(readBeside(false));
 }
 
 }  // namespace

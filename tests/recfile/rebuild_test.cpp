@@ -7,6 +7,7 @@
 #include "btree_check.h"
 #include "engine_fixture.h"
 #include "platform/cp852.h"
+#include "platform/durable.h"
 #include "platform/file_names.h"
 #include "recfile/indexfile.h"
 #include "recfile/rebuild.h"
@@ -382,3 +383,26 @@ TEST_F(RebuildTest, LargeRebuildsBuildSoundTreesThatTakeLaterChanges) {
     std::filesystem::remove(Path("lg_hiba.txt"));
   }
 }
+
+namespace {
+
+// The rebuilt index is on disk before it takes the old one's name, and the
+// folder entry after.
+TEST_F(RebuildTest, TheNewIndexIsSyncedBeforeItsRenameAndTheFolderAfter) {
+  MakeData("dt", 2100, {"11111111111", "22222222222", "33333333333"}, {});
+  std::vector<std::pair<platform::DurableStep, std::string>> steps;
+  platform::DurableStepHook = [&](platform::DurableStep s, const std::string& p) { steps.emplace_back(s, p); };
+  RebuildIndexFromSpec(true, Path("dt") + " " + Path("dt") + " 2100 1 1 11");
+  platform::DurableStepHook = nullptr;
+  ASSERT_TRUE(OpOk);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].first, platform::DurableStep::kSyncFile);
+  EXPECT_EQ(std::filesystem::path(steps[0].second).parent_path(), std::filesystem::path(dir_));
+  EXPECT_NE(steps[0].second, Path("dt.idx"));
+  EXPECT_NE(steps[0].second, Path("dt.dat"));
+  EXPECT_EQ(steps[1], std::make_pair(platform::DurableStep::kRename, Path("dt.idx")));
+  EXPECT_EQ(steps[2], std::make_pair(platform::DurableStep::kSyncFolder, dir_));
+  EXPECT_EQ(Entries("dt", 11, 1).size(), 3u);
+}
+
+}  // namespace

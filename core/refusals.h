@@ -1,0 +1,29 @@
+// Refusals that the core layer raises as exceptions end a program as a
+// message and exit code 2, never as a crash:
+//   XmlError         a document that is not XML, or nested deeper than
+//                    kMaxXmlDepth, or a tree operation refused;
+//   XmlIoError       an XML file that cannot be read or written where the
+//                    caller must know;
+//   SettingsIoError  a settings file that cannot be written, or an entry it
+//                    could not give back as written.
+// Code that can go on after one catches it itself and says so; a program's
+// entry point runs its body through RunShowingRefusals, which catches what
+// still reaches it.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+inline constexpr int kRefusalExitCode = 2;
+
+// The text of the exception being handled when it is one of the refusals
+// above (file names converted to UTF-8), else nothing. Call it inside a catch
+// block only.
+std::optional<std::string> CurrentRefusalText();
+
+// Runs body and returns its result; a refusal that reaches it is written to
+// standard error as "<program>: <text>" and gives kRefusalExitCode. Other
+// exceptions pass through.
+int RunShowingRefusals(const std::string& program, const std::function<int()>& body);

@@ -1,0 +1,30 @@
+// The steps that make a file written anew survive a power cut once it has
+// been put in place by rename: the new file's data reach the disk before the
+// rename, and the folder entry the rename changed reaches it after.
+//
+//   SyncFile(fd, path)   fsync of the new file (path only names it)
+//   RenameInto(from, to) rename over the target
+//   SyncFolderOf(path)   fsync of the folder that holds `path`
+//
+// Every replace-by-rename of the system runs these three in this order. Each
+// returns 0 or the errno value of the failed call. A file system that cannot
+// sync a folder (EINVAL) counts as synced.
+//
+// A test may watch the steps: DurableStepHook, when set, is called after
+// each step that succeeded, with the step and the path it concerned.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class DurableStep { kSyncFile, kRename, kSyncFolder };
+
+inline std::function<void(DurableStep, const std::string&)> DurableStepHook;
+
+int SyncFile(int fd, const std::string& path);
+int RenameInto(const std::string& from, const std::string& to);
+int SyncFolderOf(const std::string& path);
+
+}  // namespace platform
