@@ -5,7 +5,8 @@
 // pages, an update left halfway, no header, a wrong record length, a broken
 // free list, an index entry outside its data file), an I/O error (a failed
 // transfer, an open that failed for another reason than a missing file), a
-// refused change (a write on a read-only file, a full index) and a rebuild
+// refused change (a write on a read-only file, a full index, an index that
+// another workstation holds exclusively while changing it) and a rebuild
 // that could not be done. The count only grows, and no state guard puts it
 // back: code above the engine that reads it before and after a piece of
 // work knows whether any fault was reported meanwhile, whatever the results

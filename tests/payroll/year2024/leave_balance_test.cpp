@@ -210,12 +210,24 @@ TEST_F(LeaveBalance2024Test, ADamagedIndexRefusesTheBalance) {
     std::string marked = bytes;
     marked.replace(FileHeaderLayout::kUpdateMarkOfs, 4, reinterpret_cast<const char*>(FileHeaderLayout::kUpdateMark),
                    4);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << marked;
+    // Last year's files are open so that nobody writes beside them, and such
+    // a handle keeps what it read: the damage is met by a handle opened on it.
+    auto reopenWith = [&](const std::string& content) {
+      const std::string name = index->DataFile.Name;
+      const std::int16_t keyLength = index->KeyLength;
+      const std::int16_t duplicates = index->DuplicatesAllowed ? 1 : 0;
+      CloseIndexFile(*index);
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+      SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
+      OpenIndexFile(*index, name, keyLength, duplicates);
+      ASSERT_TRUE(OpOk) << name;
+    };
+    reopenWith(marked);
     engineMessages.clear();
     EXPECT_FALSE(AnnualLeaveBalance(*ed, rec, r));
     ASSERT_FALSE(engineMessages.empty());
     EXPECT_EQ(engineMessages[0][0], std::string("Az indexállomány sérült!"_852));
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    reopenWith(bytes);
     EXPECT_TRUE(AnnualLeaveBalance(*ed, rec, r));
   }
 }
