@@ -54,6 +54,8 @@ class LocateFileTest : public ::testing::Test {
     std::ofstream(root + "/extra/kozkod.dat") << "x";
     std::ofstream(root + "/work/mber.par") << "x";
     oldCwd = std::filesystem::current_path();
+    oldProgramDir = ProgramDir;
+    oldSearchPath = SearchPath;
     std::filesystem::current_path(root + "/work");
     SetProgramDir(root + "/prog");
     AppendSearchPath(root + "/extra");
@@ -61,10 +63,14 @@ class LocateFileTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(oldCwd);
     std::filesystem::remove_all(root);
-    SetProgramDir("");
+    // The folders are the process's: later tests find them as they were.
+    ProgramDir = oldProgramDir;
+    SearchPath = oldSearchPath;
   }
   std::string root;
   std::filesystem::path oldCwd;
+  std::string oldProgramDir;
+  std::string oldSearchPath;
 };
 
 TEST_F(LocateFileTest, CurrentFolderThenProgramFolderThenSearchPath) {
