@@ -109,7 +109,6 @@ void AddMonthlyBases(Year2024::TEdition& ed, const Year2024::TEmployeeRec& rec, 
         Year2024::SumContributionBase(ed, card, cb);
         Year2024::SumBaseSupplement(ed, card, sup);
         base[static_cast<std::size_t>(m)] += lm + cb + sup;
-        Payroll::TPayItemRec it; bool has = Year2024::GetEarningsItem(ed, "001", it);
       }
     }
     MoveToNextKey(ed.Files.PayCardIndex, no, key);
