@@ -90,6 +90,9 @@ TEST_F(EntryFormDemo, EntersStoresAndChoosesTheBackupDrive) {
   EXPECT_NE(tmux().LastScreen().find("Telefon:"), std::string::npos);
   tmux().Keys({"F10"});
   ASSERT_TRUE(tmux().WaitFor("Rekord: 1")) << tmux().LastScreen();
+  // The result lines reach the terminal in one flush that a capture can
+  // catch halfway: wait for the last of them.
+  ASSERT_TRUE(tmux().WaitFor(" DB=")) << tmux().LastScreen();
   const std::string screen = tmux().LastScreen();
   EXPECT_NE(screen.find("NEV#" + Hex(Utf8ToCp852("ŐRÜLT") + std::string(15, ' '))), std::string::npos) << screen;
   EXPECT_NE(screen.find("KOD#" + Hex("12345") + " DATUM#" + Hex("20250228") + " AKTIV#" + Hex("N")),
