@@ -51,6 +51,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A new folder for one benchmark's files under MRV_BENCH_DIR (default
+// /tmp); "" when none can be made.
+std::string MakeBenchFolder() {
+  const char* base = std::getenv("MRV_BENCH_DIR");
+  std::string tmpl = std::string(base ? base : "/tmp") + "/mrv_bench_XXXXXX";
+  return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
 double Seconds(Clock::time_point from) {
   return std::chrono::duration<double>(Clock::now() - from).count();
 }
@@ -312,13 +320,11 @@ struct Sqlite {
 void BM_EngineVsSqlite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Data d = MakeData(n);
-  const char* base = std::getenv("MRV_BENCH_DIR");
-  std::string tmpl = std::string(base ? base : "/tmp") + "/mrv_bench_XXXXXX";
-  if (!mkdtemp(tmpl.data())) {
+  const std::string dir = MakeBenchFolder();
+  if (dir.empty()) {
     state.SkipWithError("no folder");
     return;
   }
-  const std::string dir = tmpl;
   StartRecordEngine();
   if (ComputerTag.empty()) SetStationFromName("BENCH");
   SortWorkFolder = dir;
@@ -393,7 +399,7 @@ double TimeStores(const std::string& dir, int round, int stores) {
   OpenIndexFile(index, dir + "/w.idx", 10, 0);
   const auto t = Clock::now();
   for (int i = 0; i < stores; ++i) {
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof key, "N%02d%07d", round, i);
     std::string r(100, 'x');
     r[4] = 1;
@@ -411,13 +417,11 @@ double TimeStores(const std::string& dir, int round, int stores) {
 void BM_WriterBesideSearchers(benchmark::State& state) {
   const int searchers = static_cast<int>(state.range(0));
   constexpr int kKeys = 20000, kStores = 1000;
-  const char* base = std::getenv("MRV_BENCH_DIR");
-  std::string tmpl = std::string(base ? base : "/tmp") + "/mrv_bench_XXXXXX";
-  if (!mkdtemp(tmpl.data())) {
+  const std::string dir = MakeBenchFolder();
+  if (dir.empty()) {
     state.SkipWithError("no folder");
     return;
   }
-  const std::string dir = tmpl;
   StartRecordEngine();
   {
     TDataFile data;
