@@ -123,13 +123,8 @@ class DamagedFilesTest : public TwoYearsTest {
  protected:
   void SetUp() override {
     TwoYearsTest::SetUp();
-    Sample2024::TOptions o;
-    o.Firms = 1;
-    o.Employees = 3;
-    o.Mrv24Xml = MRV_SOURCE_DIR "/tests/data/mrv24.xml";
-    o.Mrv25Xml = MRV_SOURCE_DIR "/data/mrv25.xml";
     pristine_ = root_ + "/pristine";
-    ASSERT_EQ(Sample2024::MakeSample(pristine_, o), "");
+    ASSERT_EQ(Sample2024::MakeSample(pristine_, OneFirmSample(3)), "");
     top_ = root_ + "/work";
   }
 

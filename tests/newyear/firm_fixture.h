@@ -28,6 +28,7 @@
 #include "recfile/indexfile.h"
 #include "recfile/locking.h"
 #include "recfile/rebuild.h"
+#include "tools/sample2024/sample.h"
 
 // Wage parameters of the tests: row 1 10000, row 5 50000 a month; family
 // allowance 1-3 children 10000 / 20000 / 30000, disabled 5000.
@@ -41,6 +42,17 @@ inline const char* kWageXml =
     "<par_csalkedv1 tol=\"\" ig=\"\">10000</par_csalkedv1>\n<par_csalkedv2 tol=\"\" ig=\"\">20000</par_csalkedv2>\n"
     "<par_csalkedv3 tol=\"\" ig=\"\">30000</par_csalkedv3>\n<par_csalkedvb tol=\"\" ig=\"\">5000</par_csalkedvb>\n"
     "</parameterek>\n";
+
+// A generated 2024 installation of one firm with `employees` employees, with
+// the wage-parameter files of both years from the sources.
+inline Sample2024::TOptions OneFirmSample(int employees) {
+  Sample2024::TOptions o;
+  o.Firms = 1;
+  o.Employees = employees;
+  o.Mrv24Xml = MRV_SOURCE_DIR "/tests/data/mrv24.xml";
+  o.Mrv25Xml = MRV_SOURCE_DIR "/data/mrv25.xml";
+  return o;
+}
 
 struct EngineStopped {
   int code;

@@ -15,13 +15,8 @@ class FirmDriverTest : public TwoYearsTest {
  protected:
   void SetUp() override {
     TwoYearsTest::SetUp();
-    Sample2024::TOptions o;
-    o.Firms = 1;
-    o.Employees = 6;
-    o.Mrv24Xml = MRV_SOURCE_DIR "/tests/data/mrv24.xml";
-    o.Mrv25Xml = MRV_SOURCE_DIR "/data/mrv25.xml";
     sample_ = root_ + "/s";
-    ASSERT_EQ(Sample2024::MakeSample(sample_, o), "");
+    ASSERT_EQ(Sample2024::MakeSample(sample_, OneFirmSample(6)), "");
     install_ = sample_ + "/MRV25";
     for (const char* d : {"/CEG1", "/ujev"}) std::filesystem::create_directories(install_ + d);
     std::filesystem::copy_file(MRV_SOURCE_DIR "/data/mrv25.xml", install_ + "/mrv25.xml");
