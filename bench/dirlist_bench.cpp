@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "browse/filebrowser.h"
+#include "recfile/engine_ui.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ std::size_t ReadNames(const std::string& dir) {
 void BM_ListingVsReading(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string dir = Folder(n);
+  // No screen here: the wait box of a slow listing shows nothing.
+  EngineUi.ShowWaitBox = [](const TEngineBox&) {};
+  EngineUi.HideWaitBox = [] {};
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   double listing = 0, reading = 0;
