@@ -158,8 +158,10 @@ class FileBrowserRun {
   // takes code page 852 cannot take a name the code page cannot write.
   bool Acceptable(const std::string& path) {
     if (!need852_ || HasCp852Form(path)) return true;
+    // The name at fault: the entry's own, or the folder's path above it.
+    const std::string name = LastComponent(path);
     ShowNotice(std::string("A név olyan jelet tartalmaz, amelyet a program nem tud kezelni:\n"_852) +
-               platform::NameFromUtf8(LastComponent(path)));
+               platform::NameFromUtf8(HasCp852Form(name) ? path : name));
     return false;
   }
   // Position of the entry with this real name (any case), 0 when none.
