@@ -1,5 +1,6 @@
 #include "browse/filebrowser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "recfile/engine_ui.h"
 #include "screen/colours.h"
+#include "screen/input_link.h"
 #include "screen/keys.h"
 #include "screen/window.h"
 
@@ -48,45 +51,75 @@ bool MatchesMasks(std::string_view name852, std::string_view nameMask, std::stri
   return MaskMatch(name852, nameMask) && MaskMatch(ExtensionOf(name852), extMask);
 }
 
-std::int32_t AttrOf(const std::string& folder, const std::string& name, bool& isFolder, std::int64_t& size) {
-  platform::PathInfo info;
+// The attributes of an entry of the current folder. What the listing found
+// out stands for everything but a symbolic link, which is followed.
+std::int32_t AttrOf(const platform::FolderEntry& fe, bool& isFolder, std::int64_t& size) {
   isFolder = false;
   size = 0;
-  if (!platform::PathInfoOf(Join(folder, name), info)) return kAttrArchive;
-  if (info.kind == platform::EntryKind::kFolder) {
-    isFolder = true;
+  bool writable = false;
+  if (!fe.symlink && fe.kind != platform::EntryKind::kOther) {
+    isFolder = fe.kind == platform::EntryKind::kFolder;
+    size = fe.size;
+    writable = fe.writable;
+  } else {
+    platform::PathInfo info;
+    if (!platform::PathInfoOf(fe.name, info)) return kAttrArchive;
+    isFolder = info.kind == platform::EntryKind::kFolder;
+    size = info.size;
+    writable = info.writable;
+  }
+  if (isFolder) {
+    size = 0;
     return static_cast<std::int32_t>(kAttrFolder);
   }
-  size = info.size;
   std::int32_t attr = kAttrArchive;
-  if (!info.writable) attr |= kAttrReadOnly;
-  if (!name.empty() && name.front() == '.') attr |= kAttrHidden;
+  if (!writable) attr |= kAttrReadOnly;
+  if (!fe.name.empty() && fe.name.front() == '.') attr |= kAttrHidden;
   return attr;
 }
 
-// The insertion order of the list.
-void InsertInOrder(TDirList& list, const TDirEntryRec& e) {
-  bool folder = (e.Attr & kAttrFolder) != 0;
-  std::int16_t at = static_cast<std::int16_t>(list.Table.Count + 1);
-  for (std::int16_t i = 1; i <= list.Table.Count; ++i) {
-    TDirEntryRec other = LoadDirEntry(list.Table.Item(i));
-    bool otherFolder = (other.Attr & kAttrFolder) != 0;
-    if (folder && !otherFolder) {
-      at = i;
-      break;
-    }
-    if (other.Attr == e.Attr) {
-      std::size_t k = std::min(other.Name.size(), e.Name.size());
-      if (CompareAnsiOrder(std::string_view(other.Name).substr(0, k), std::string_view(e.Name).substr(0, k)) > 0) {
-        at = i;
-        break;
-      }
-    }
-  }
-  unsigned char item[kDirEntrySize];
-  StoreDirEntry(e, item);
-  InsertTableRecord(list.Table, at, item);
+// The order of the list: folders before files, then the shown names
+// ascending (CompareAnsiOrder over the shorter length of the two; a name that
+// is a prefix of the other first). Entries of equal attributes thus stand as
+// one by one insertion in order puts them; the real names' byte order decides
+// the rest, so that one sort gives one order.
+bool ListedBefore(const TDirList& list, const TDirEntryRec& a, const TDirEntryRec& b) {
+  const bool folderA = (a.Attr & kAttrFolder) != 0, folderB = (b.Attr & kAttrFolder) != 0;
+  if (folderA != folderB) return folderA;
+  const std::size_t k = std::min(a.Name.size(), b.Name.size());
+  const int c = CompareAnsiOrder(std::string_view(a.Name).substr(0, k), std::string_view(b.Name).substr(0, k));
+  if (c != 0) return c < 0;
+  if (a.Name.size() != b.Name.size()) return a.Name.size() < b.Name.size();
+  return RealNameOf(list, a) < RealNameOf(list, b);
 }
+
+// The wait box of a listing that takes more than a moment: shown by the
+// first Tick after DirListWaitBoxMs, removed when the listing is done.
+class TListingWait {
+ public:
+  TListingWait() : start_(MonotonicMs()) {}
+  ~TListingWait() {
+    if (shown_) EngineHideWaitBox();
+  }
+  TListingWait(const TListingWait&) = delete;
+  TListingWait& operator=(const TListingWait&) = delete;
+
+  void Tick() {
+    if (shown_ || MonotonicMs() - start_ < DirListWaitBoxMs) return;
+    shown_ = true;
+    TEngineBox box;
+    box.Lines = {{2, 1, 29, std::string("A mappa olvasása folyik"_852)}, {3, 1, 29, std::string("Várjon!"_852)}};
+    EngineShowWaitBox(box);
+  }
+
+ private:
+  std::int64_t start_;
+  bool shown_ = false;
+};
+
+// Whether a full path can be handed to a caller that takes code page 852:
+// its 852 form leads back to the same bytes.
+bool HasCp852Form(const std::string& path) { return platform::NameToUtf8(platform::NameFromUtf8(path)) == path; }
 
 // Whether F10 may pick the entry; the masks are matched against its real
 // name (`real852`), not the shown one (cut and re-cased).
@@ -102,16 +135,34 @@ bool Selectable(const TDirEntryRec& e, std::string_view real852, std::uint8_t at
 class FileBrowserRun {
  public:
   FileBrowserRun(bool hideParent, std::uint8_t attrFilter, std::string_view nameMask, std::string_view extMask,
-                 int x1, int y1, int x2, int y2)
+                 int x1, int y1, int x2, int y2, bool need852)
       : hideParent_(hideParent), attrFilter_(attrFilter), nameMask_(nameMask), extMask_(extMask), x1_(x1),
-        y1_(y1), x2_(x2), y2_(y2) {}
+        y1_(y1), x2_(x2), y2_(y2), need852_(need852) {}
 
+  // The chosen entry's full path as it stands on disk, '' when none.
   std::string Run(std::string_view startPath);
 
  private:
-  void ListFolder() {
+  // Lists the current folder; false (after saying so, with the system's
+  // reason) when it cannot be listed, the list then holding only [..].
+  bool ListFolder() {
     ReleaseDirList(list_);
-    BuildDirList(list_, hideParent_, nameMask_, extMask_, attrFilter_);
+    int err = 0;
+    BuildDirList(list_, hideParent_, nameMask_, extMask_, attrFilter_, &err);
+    if (err == 0) return true;
+    ShowNotice(std::string("A mappa tartalma nem listázható:\n"_852) +
+               platform::NameFromUtf8(platform::CurrentFolderPath()) + "\n" + Utf8ToCp852(std::strerror(err)));
+    return false;
+  }
+  // Whether the choice of this full path may end the run: a caller that
+  // takes code page 852 cannot take a name the code page cannot write.
+  bool Acceptable(const std::string& path) {
+    if (!need852_ || HasCp852Form(path)) return true;
+    // The name at fault: the entry's own, or the folder's path above it.
+    const std::string name = LastComponent(path);
+    ShowNotice(std::string("A név olyan jelet tartalmaz, amelyet a program nem tud kezelni:\n"_852) +
+               platform::NameFromUtf8(HasCp852Form(name) ? path : name));
+    return false;
   }
   // Position of the entry with this real name (any case), 0 when none.
   std::int16_t FindEntry(const std::string& realName) {
@@ -132,6 +183,7 @@ class FileBrowserRun {
   std::uint8_t attrFilter_;
   std::string nameMask_, extMask_;
   int x1_, y1_, x2_, y2_;
+  bool need852_;
   TDirList list_;
 };
 
@@ -202,7 +254,9 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
     TDirEntryRec e = LoadDirEntry(buffer.data());
     if (code == kc::F10) {
       if (!Selectable(e, platform::NameFromUtf8(RealNameOf(list_, e)), attrFilter_, nameMask_, extMask_)) continue;
-      result = platform::NameFromUtf8(FullPathOf(e));
+      const std::string path = FullPathOf(e);
+      if (!Acceptable(path)) continue;
+      result = path;
       break;
     }
     if (code != 13) continue;
@@ -213,6 +267,8 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
       continue;
     }
     std::string left;  // the folder just left, after ".."
+    std::string entered;  // a folder of the list entered
+    const std::string from = platform::CurrentFolderPath();
     if (e.Kind != TDirKind::kEntry) {
       if (platform::ChangeFolderPath(RealNameOf(list_, e)) != 0) {
         std::string text = std::string("Nem tudok kapcsolódni!\n"_852) + e.Name;
@@ -225,16 +281,25 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
       if (platform::ChangeFolderPath(real) != 0) {
         ShowNotice("Érvénytelen egység/fájlnév/mappa"_852);
         left.clear();
+      } else if (real != "..") {
+        entered = real;
       }
     } else {
-      result = platform::NameFromUtf8(FullPathOf(e));
+      const std::string path = FullPathOf(e);
+      if (!Acceptable(path)) continue;
+      result = path;
       break;
     }
-    window.RetitleWindow(DirTitle(platform::NameFromUtf8(platform::CurrentFolderPath()), x1_, x2_));
-    ListFolder();
     column = 1;
     row = 1;
     current = 1;
+    if (!ListFolder() && !entered.empty() && platform::ChangeFolderPath(from) == 0) {
+      // A folder that was entered but cannot be listed: back where the user
+      // stood, on that folder.
+      ListFolder();
+      left = entered;
+    }
+    window.RetitleWindow(DirTitle(platform::NameFromUtf8(platform::CurrentFolderPath()), x1_, x2_));
     if (!left.empty()) {
       current = FindEntry(left);
       row = (y2_ - y1_ - 1) / 2;
@@ -248,27 +313,51 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
 }  // namespace
 
 double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, std::string_view extMask,
-                    std::uint8_t attrFilter) {
+                    std::uint8_t attrFilter, int* listError) {
+  TListingWait wait;
   InitDirList(list, kListCapacity);
-  double total = 0;
   std::string cwd = platform::CurrentFolderPath();
   std::vector<platform::FolderEntry> entries;
-  platform::ListFolderPath(cwd, entries);
+  int err = 0;
+  platform::ListFolderPath(cwd, entries, err);
+  if (listError != nullptr) *listError = err;
   bool atRoot = cwd == "/";
-  if (!atRoot && !hideParent) {
-    InsertInOrder(list, MakeDirEntry(list, "..", "..", static_cast<std::int32_t>(kAttrFolder), TDirKind::kEntry));
-  }
-  for (const platform::FolderEntry& fe : entries) {
+  struct TListed {
+    TDirEntryRec entry;
+    std::int64_t size;
+  };
+  std::vector<TListed> listed;
+  listed.reserve(entries.size() + 1);
+  if (!atRoot && !hideParent)
+    listed.push_back({MakeDirEntry(list, "..", "..", static_cast<std::int32_t>(kAttrFolder), TDirKind::kEntry), 0});
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i % 256 == 0) wait.Tick();
+    const platform::FolderEntry& fe = entries[i];
     bool isFolder = false;
     std::int64_t size = 0;
-    std::int32_t attr = AttrOf(cwd, fe.name, isFolder, size);
+    std::int32_t attr = AttrOf(fe, isFolder, size);
     if (attrFilter != 63 && attr != attrFilter && !isFolder) continue;
     std::string name852 = platform::NameFromUtf8(fe.name);
     if (!isFolder && !MatchesMasks(name852, nameMask, extMask)) continue;
     std::string shown = isFolder ? UpperCase852(name852) : LowerCase852(name852);
-    InsertInOrder(list, MakeDirEntry(list, shown, fe.name, attr, TDirKind::kEntry));
+    listed.push_back({MakeDirEntry(list, shown, fe.name, attr, TDirKind::kEntry), size});
+  }
+  wait.Tick();
+  std::stable_sort(listed.begin(), listed.end(), [&list](const TListed& a, const TListed& b) {
+    return ListedBefore(list, a.entry, b.entry);
+  });
+  // Room for every entry at once (and the drives entry), as far as the
+  // table's positions reach; what lies beyond them is left out.
+  const std::size_t room = std::min<std::size_t>(listed.size() + 1, static_cast<std::size_t>(kMaxTableCapacity));
+  if (room > static_cast<std::size_t>(kListCapacity)) {
+    ReleaseRecordTable(list.Table);
+    InitRecordTable(list.Table, static_cast<std::int16_t>(room), kDirEntrySize);
+  }
+  double total = 0;
+  for (const TListed& l : listed) {
+    AppendDirEntry(list, l.entry);
     if (!OpOk) break;  // the table is full
-    total += static_cast<double>(size);
+    total += static_cast<double>(l.size);
   }
   if (atRoot && !hideParent) {
     TDirEntryRec drives = MakeDirEntry(list, DrivesEntryName(), "", static_cast<std::int32_t>(kAttrFolder),
@@ -297,13 +386,29 @@ std::string DirTitle(std::string_view folder852, int x1, int x2) {
   return t;
 }
 
-void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
-                 std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2) {
+namespace {
+
+void RunFileBrowser(std::string& realPath, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
+                    std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2,
+                    bool need852) {
   std::string entry = platform::CurrentFolderPath();
-  FileBrowserRun run(hideParent, attrFilter, nameMask, extMask, x1, y1, x2, y2);
-  result = run.Run(startPath);
+  FileBrowserRun run(hideParent, attrFilter, nameMask, extMask, x1, y1, x2, y2, need852);
+  realPath = run.Run(startPath);
   if (!entry.empty() && platform::ChangeFolderPath(entry) != 0)
     throw std::runtime_error("I/O error: the current folder cannot be entered again");
+}
+
+}  // namespace
+
+void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
+                 std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2) {
+  RunFileBrowser(result, startPath, hideParent, attrFilter, nameMask, extMask, x1, y1, x2, y2, true);
+  result = platform::NameFromUtf8(result);
+}
+
+void FileBrowserPath(std::string& realPath, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
+                     std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2) {
+  RunFileBrowser(realPath, startPath, hideParent, attrFilter, nameMask, extMask, x1, y1, x2, y2, false);
 }
 
 bool ChooseFile(std::string& path, bool hideParent, std::uint8_t attrFilter, std::string_view nameMask,

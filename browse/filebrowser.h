@@ -5,10 +5,12 @@
 // Entries keep their real names: folder names are shown upper-cased and file
 // names lower-cased (cut to 60 characters), but the path handed back is built
 // from the name as it stands on disk, so "Árvíztűrő Bér.DAT" comes back
-// exactly so. Paths are Linux paths; the result is code page 852 text of the
-// full path. A name with characters code page 852 lacks comes back with '?'
-// in their places, which the file layer's lookup (ResolveName) takes back to
-// the real name.
+// exactly so. FileBrowserPath hands back that Linux path whatever characters
+// it holds. ChooseFile and FileBrowser hand back code page 852 text of the
+// full path; a name the code page cannot write ("€uro.txt", "日本語.txt", bytes
+// that are no UTF-8) is shown with '?' in place of what it lacks, and choosing
+// it is refused with a message (its 852 form would name another file or
+// none).
 //
 // Attribute bits of the entries: 16 folder; files carry 32 (archive), plus 1
 // when the user may not write them and 2 when the name begins with '.'.
@@ -38,15 +40,25 @@ bool ChooseFile(std::string& path, bool hideParent, std::uint8_t attrFilter, std
 void FileBrowser(std::string& result, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
                  std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2);
 
+// The browser for callers that take a Linux path: realPath := '' or the
+// chosen entry's full path as it stands on disk (UTF-8, any name).
+void FileBrowserPath(std::string& realPath, std::string_view startPath, bool hideParent, std::uint8_t attrFilter,
+                     std::string_view nameMask, std::string_view extMask, int x1, int y1, int x2, int y2);
+
+// A listing that takes longer than this (milliseconds of the terminal's
+// clock) shows the wait box until it is done.
+inline std::int64_t DirListWaitBoxMs = 300;
+
 // Lists the current folder into list: folders (always) and the files whose
 // attributes pass attrFilter (63: all; else exactly equal) and whose whole
 // name and extension (with its dot) match the masks (MaskMatch); ".." unless
 // hideParent, or in the root "/" the drives entry ":EGYSÉGEK" in its place.
-// Folders come first; entries with equal attributes in ascending order
-// (CompareAnsiOrder over the shorter length of two names). Result: the total
-// size of the listed files.
+// Folders come first, then the names in ascending order (CompareAnsiOrder
+// over the shorter length of two names, a prefix first), made by one sort.
+// A folder that cannot be listed gives [..] alone and *listError := its
+// errno (0 when it was listed). Result: the total size of the listed files.
 double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, std::string_view extMask,
-                    std::uint8_t attrFilter);
+                    std::uint8_t attrFilter, int* listError = nullptr);
 
 // The row of an entry: its name in "[" "]" when it is a folder, padded to 20
 // characters, from position column on.

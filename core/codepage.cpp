@@ -147,7 +147,7 @@ struct Weights {
   std::uint32_t primary, secondary, tertiary;
 };
 
-Weights WeightsOf(unsigned char b) {
+constexpr Weights ComputeWeights(unsigned char b) {
   char32_t cp = kCp1250ToUnicode[b];
   char32_t up = ToUpperCp(cp);
   std::uint32_t tertiary = (up == cp && ToLowerCp(cp) != cp) ? 1 : 0;
@@ -162,6 +162,16 @@ Weights WeightsOf(unsigned char b) {
   if (primary >= 'A' && primary <= 'Z') primary += 0x10000;
   return {primary, up, tertiary};
 }
+
+// The weights of every byte, worked out once: comparisons (the sort of a big
+// folder's listing makes hundreds of thousands) only look them up.
+constexpr std::array<Weights, 256> kWeights = [] {
+  std::array<Weights, 256> w{};
+  for (int b = 0; b < 256; ++b) w[static_cast<std::size_t>(b)] = ComputeWeights(static_cast<unsigned char>(b));
+  return w;
+}();
+
+Weights WeightsOf(unsigned char b) { return kWeights[b]; }
 
 int CompareLocale(std::string_view a, std::string_view b) {
   for (int level = 0; level < 3; ++level) {

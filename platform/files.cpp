@@ -363,23 +363,73 @@ int CopyFile(std::string_view source852, std::string_view target852) {
   return CopyFilePath(source, target);
 }
 
-int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries) {
+namespace {
+
+// Whether this user may write an entry, from the permission bits a listing
+// found (as `ls -l` shows them, without access control lists): the owner's,
+// the group's or the others' write bit; root writes every entry; nothing is
+// written on a file system mounted read-only. Worked out without a system
+// call per entry.
+class TWriteTest {
+ public:
+  explicit TWriteTest(int dirFd) : uid_(geteuid()), gid_(getegid()) {
+    const int n = getgroups(0, nullptr);
+    if (n > 0) {
+      groups_.resize(static_cast<std::size_t>(n));
+      groups_.resize(static_cast<std::size_t>(std::max(getgroups(n, groups_.data()), 0)));
+    }
+    struct statvfs vfs {};
+    readOnlyFs_ = fstatvfs(dirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+  }
+  bool operator()(const struct stat& st) const {
+    if (readOnlyFs_) return false;
+    if (uid_ == 0) return true;
+    if (st.st_uid == uid_) return (st.st_mode & S_IWUSR) != 0;
+    if (st.st_gid == gid_ || std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+      return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+  }
+
+ private:
+  uid_t uid_;
+  gid_t gid_;
+  std::vector<gid_t> groups_;
+  bool readOnlyFs_ = false;
+};
+
+}  // namespace
+
+int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries, int& osError) {
   entries.clear();
+  osError = 0;
   std::string resolved;
   int rc = ResolveName(folder.empty() ? "." : folder, resolved);
-  if (rc == kIoFileNotFound) return kIoPathNotFound;
-  if (rc != kIoOk) return rc;
+  if (rc == kIoFileNotFound) rc = kIoPathNotFound;
+  if (rc != kIoOk) {
+    osError = rc == kIoPathNotFound ? ENOENT : rc == kIoAccessDenied ? EACCES : EIO;
+    return rc;
+  }
   int fd = open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    int err = errno;
-    return err == ENOENT || err == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(err);
+    osError = errno;
+    return osError == ENOENT || osError == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(osError);
   }
   DIR* d = fdopendir(fd);
   if (!d) {
+    osError = errno;
     close(fd);
     return kIoAccessDenied;
   }
-  while (dirent* e = readdir(d)) {
+  const TWriteTest mayWrite(dirfd(d));
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(d);
+    if (e == nullptr) {
+      // The end of the folder, or a read that failed: a part of a listing
+      // is never handed on as the whole of it.
+      osError = errno;
+      break;
+    }
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     FolderEntry entry;
@@ -389,12 +439,22 @@ int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries)
       entry.symlink = S_ISLNK(st.st_mode);
       entry.kind = S_ISREG(st.st_mode) ? EntryKind::kFile : S_ISDIR(st.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
       entry.size = st.st_size;
+      entry.writable = mayWrite(st);
     }
     entries.push_back(std::move(entry));
   }
   closedir(d);
+  if (osError != 0) {
+    entries.clear();
+    return kIoReadError;
+  }
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return kIoOk;
+}
+
+int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries) {
+  int osError = 0;
+  return ListFolderPath(folder, entries, osError);
 }
 
 int ListFolder(std::string_view folder852, std::vector<FolderEntry>& entries) {

@@ -162,11 +162,19 @@ struct FolderEntry {
   EntryKind kind = EntryKind::kOther;  // a symbolic link is kOther: never followed
   bool symlink = false;
   std::int64_t size = 0;
+  bool writable = false;  // by its permission bits (see ListFolderPath)
 };
 
 // Lists a folder (without "." and ".."), names in byte order. 0, 3, 5 ...
+// A folder that opens but cannot be read to its end gives a failure and no
+// entries, never a part of its listing. `writable` comes from the permission
+// bits (root writes everything, a read-only file system nothing), without a
+// system call per entry; PathInfoOf asks the system for one path.
 int ListFolder(std::string_view folder852, std::vector<FolderEntry>& entries);
 int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries);
+// The same; osError := the errno of a failure (for the system's reason in a
+// message), 0 on success.
+int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries, int& osError);
 
 // Free and total bytes of the file system that holds the folder; false when
 // it cannot be read.

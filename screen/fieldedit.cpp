@@ -236,6 +236,20 @@ class TextEditor {
     ScrollToCursor();
   }
 
+  // The characters of a clipboard text that typing would put into this
+  // field: digits for 'D' and 'N'; for 'C' every character but control
+  // codes (a Hungarian letter that shares its code with a key is taken
+  // here, as it is a character in the clipboard).
+  std::string PastableText(std::string_view s) const {
+    std::string kept;
+    for (char ch : s) {
+      const u8 c = Byte(ch);
+      const bool fits = type_ == 'C' ? (c >= 32 && c != 127 && (c < 128 || IsLetterOrDigit852(ch))) : IsDigit(c);
+      if (fits) kept += ch;
+    }
+    return kept;
+  }
+
   // One key; done with key_ set when it ends the edit.
   void Handle(u8& k, bool& done) {
     const bool isB = type_ == 'B';
@@ -309,9 +323,10 @@ class TextEditor {
       case kc::Paste: {
         std::string s;
         GetClipboardText(s);
-        if (isB) {
+        s = PastableText(s);
+        if (isB || s.empty()) {
           ErrorBeep();
-        } else if (!s.empty()) {
+        } else {
           t_ = s.substr(0, static_cast<std::size_t>(w_));
           pos_ = off_ = 0;
         }
@@ -564,6 +579,22 @@ class NumberEditor {
     units_ = std::llroundl(std::fabs(v)) * Pow10(decimals_);
   }
 
+  // The characters of a clipboard text that typing would take here: digits,
+  // the sign on a signed mask, the decimal separator on a mask with
+  // decimals; '' when no digit is among them (nothing to make a number of).
+  std::string PastableNumber(std::string_view s) const {
+    std::string kept;
+    bool digit = false;
+    for (char ch : s) {
+      const u8 c = Byte(ch);
+      const bool sign = signed_ && (c == '+' || c == '-');
+      const bool separator = decimals_ > 0 && (c == ',' || c == '.' || c == ':');
+      if (IsDigit(c) || sign || separator) kept += ch;
+      digit = digit || IsDigit(c);
+    }
+    return digit ? kept : std::string();
+  }
+
   // One key; false when it does not count as the first key (a mouse code
   // that was ignored). done when the edit ends, with k its key.
   bool Handle(u8& k, bool& done) {
@@ -630,7 +661,10 @@ class NumberEditor {
       case kc::Paste: {
         std::string s;
         GetClipboardText(s);
-        if (!s.empty()) {
+        s = PastableNumber(s);
+        if (s.empty()) {
+          ErrorBeep();
+        } else {
           SetValue(ParseFieldNumber(s));
           ci_ = home_;
           entry_ = false;

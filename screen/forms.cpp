@@ -301,8 +301,20 @@ std::string RawFieldText(const TFormField& f, std::string_view text) {
   if (f.Scrolls()) {
     raw = text;
   } else {
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (i < f.Picture.size() && (f.Picture[i] == '#' || f.Picture[i] == '@')) raw += text[i];
+    bool minusOutside = false;  // a '-' on a place that is not a digit's
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool digitPlace = i < f.Picture.size() && (f.Picture[i] == '#' || f.Picture[i] == '@');
+      if (digitPlace) raw += text[i];
+      else if (text[i] == '-' && f.FieldType == 'S') minusOutside = true;
+    }
+    // A negative number that fills its digits shows its minus on the sign
+    // place: it is carried in front of the digits, in the blank just before
+    // them when there is one.
+    if (minusOutside && raw.find('-') == std::string::npos) {
+      const std::size_t first = raw.find_first_not_of(' ');
+      if (first != std::string::npos && first > 0) raw[first - 1] = '-';
+      else raw.insert(raw.begin(), '-');
+    }
   }
   if (f.FieldType == 'S' && f.Signed) raw += '+';
   return raw;

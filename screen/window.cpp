@@ -340,6 +340,10 @@ char TWindow::GetKey() {
   do {
     OnScrollBar = false;
     key = static_cast<std::uint8_t>(ReadUiKey());
+    // A release that is swallowed here (on the close box) is followed by a
+    // read that takes "no new event" at once: waiting for input there would
+    // hold the answer back until the user did something else.
+    const bool released = key == 7;
     if (onCloseBox) {
       DrawCloseBox(key != 0 && MouseOnCloseBox() ? 1 : 0, false);
       if (key == 0) {
@@ -380,7 +384,7 @@ char TWindow::GetKey() {
         }
       }
     }
-    if (key == 0) WaitUiInput();
+    if (key == 0 && !released) WaitUiInput();
   } while (key == 0);
   return static_cast<char>(key);
 }

@@ -1,4 +1,7 @@
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -7,9 +10,12 @@
 #include "browse/filebrowser.h"
 #include "browse/listbrowse.h"
 #include "browse_fixture.h"
+#include "core/codepage.h"
+#include "core/pathutil.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "recfile/datafile.h"
+#include "recfile/engine_ui.h"
 #include "recfile/indexfile.h"
 #include "screen/window.h"
 
@@ -62,6 +68,56 @@ TEST_F(DirListTest, FoldersFirstRealNamesKept) {
   EXPECT_EQ(LoadDirEntry(list.Table.Item(1)).Name, ":EGYSÉGEK"_852);
   EXPECT_EQ(LoadDirEntry(list.Table.Item(1)).Kind, TDirKind::kDrives);
   ReleaseDirList(list);
+}
+
+// One sort puts the list in the order insertion one by one gives: folders
+// first, each next name not smaller over the shorter length of the two;
+// names of which one begins the other stand shorter first.
+TEST_F(DirListTest, OneSortKeepsTheInsertionOrder) {
+  std::filesystem::create_directories(Path("sort"));
+  const char* names[] = {"ab",   "abc",    "Ab",    "ABD",   "\u00e1b", "\u00c1bc", "a",     "b10",
+                         "b9",   "cs",     "csa",   "c",     "d\u00f6", "do",       "zs",    "z",
+                         "_x",   "~y",     "1",     "10",    "\u0151",  "\u00f6",  "o",     "\u00f3"};
+  for (const char* n : names) Write(std::string("sort/") + n + ".txt", "x");
+  for (const char* n : {"Zeta", "alfa", "\u00c9va", "eva"}) std::filesystem::create_directories(Path("sort/") + n);
+  std::filesystem::current_path(Path("sort"));
+  TDirList list;
+  BuildDirList(list, false, "", "", 63);
+  ASSERT_EQ(list.Table.Count, 1 + 4 + static_cast<int>(std::size(names)));
+  for (std::int16_t i = 2; i <= list.Table.Count; ++i) {
+    const TDirEntryRec a = LoadDirEntry(list.Table.Item(i - 1)), b = LoadDirEntry(list.Table.Item(i));
+    const bool folderA = (static_cast<std::uint32_t>(a.Attr) & kAttrFolder) != 0;
+    const bool folderB = (static_cast<std::uint32_t>(b.Attr) & kAttrFolder) != 0;
+    EXPECT_TRUE(folderA || !folderB) << a.Name << " before " << b.Name;
+    if (folderA != folderB) continue;
+    const std::size_t k = std::min(a.Name.size(), b.Name.size());
+    const int c = CompareAnsiOrder(a.Name.substr(0, k), b.Name.substr(0, k));
+    EXPECT_TRUE(c < 0 || (c == 0 && a.Name.size() <= b.Name.size())) << a.Name << " before " << b.Name;
+  }
+  ReleaseDirList(list);
+}
+
+// A listing that takes more than a moment shows the wait box while it runs.
+TEST_F(DirListTest, ASlowListingShowsTheWaitBox) {
+  Write("w/a.txt", "x");
+  std::filesystem::current_path(Path("w"));
+  const TEngineUi kept = EngineUi;
+  const std::int64_t keptMs = DirListWaitBoxMs;
+  std::vector<std::string> shown;
+  EngineUi.ShowWaitBox = [&shown](const TEngineBox& box) {
+    for (const TEngineBoxLine& l : box.Lines) shown.push_back(l.Text);
+  };
+  EngineUi.HideWaitBox = [&shown] { shown.push_back("hidden"); };
+  TDirList list;
+  BuildDirList(list, false, "", "", 63);  // a moment is enough: no box
+  ReleaseDirList(list);
+  EXPECT_TRUE(shown.empty());
+  DirListWaitBoxMs = 0;
+  BuildDirList(list, false, "", "", 63);
+  ReleaseDirList(list);
+  DirListWaitBoxMs = keptMs;
+  EngineUi = kept;
+  EXPECT_EQ(shown, (std::vector<std::string>{S("A mappa olvasása folyik"_852), S("Várjon!"_852), "hidden"}));
 }
 
 // The browser on the screen, in a temporary folder, its messages collected.
@@ -119,29 +175,127 @@ TEST_F(FileBrowserTest, F10MatchesTheRealName) {
   EXPECT_EQ(result, platform::NameFromUtf8(dir_ + "/árvíz"));
 }
 
-// A name code page 852 cannot show comes back in its 852 form, which the file
-// layer takes back to the real file; a start path ending in a separator lists
-// that folder.
-TEST_F(FileBrowserTest, UnshowableNamesLeadBackToTheRealFileAndAFolderPathListsTheFolder) {
+// Names code page 852 cannot write are listed with '?' in place of what it
+// lacks; a caller that takes 852 text is refused their choice with a message
+// (their 852 form names another file or none), FileBrowserPath hands back the
+// real file. A start path ending in a separator lists that folder.
+TEST_F(FileBrowserTest, NamesWithout852FormAreRefusedTo852CallersAndRealForPathCallers) {
   std::filesystem::create_directories(dir_ + "/jp");
-  std::ofstream(dir_ + "/jp/\u65e5\u672c.txt") << "x";
-  std::ofstream(dir_ + "/jp/b.txt") << "x";
+  const std::string euro = "\u20acuro.txt", japanese = "\u65e5\u672c\u8a9e.txt", bytes = "bad\xff\xfename.txt";
+  for (const std::string& name : {euro, japanese, bytes, std::string("\u00e1rv\u00edz.txt")})
+    std::ofstream(dir_ + "/jp/" + name) << "x";
+  std::ofstream(dir_ + "/jp/?uro.txt") << "a file of the name shown for the other";
+  // Where each entry stands in the list (1: [..]).
+  auto position = [this](const std::string& real) {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_ + "/jp");
+    TDirList list;
+    BuildDirList(list, false, "", "", 63);
+    int at = 0;
+    for (std::int16_t i = 1; i <= list.Table.Count; ++i)
+      if (RealNameOf(list, LoadDirEntry(list.Table.Item(i))) == real) at = i;
+    ReleaseDirList(list);
+    std::filesystem::current_path(cwd);
+    return at;
+  };
   const std::string down(1, static_cast<char>(kc::Down));
-  // Started on "jp/": [..], then the two files; Down to the first file.
-  SetTypeAhead(down + "\r");
+  auto keysTo = [&](const std::string& real) {
+    const int at = position(real);
+    EXPECT_GT(at, 1) << real;
+    std::string keys;
+    for (int i = 1; i < at; ++i) keys += down;
+    return keys + "\r";
+  };
+  struct Case {
+    std::string real, shown;
+  } cases[] = {{euro, "?uro.txt"}, {japanese, "???.txt"}, {bytes, "bad??name.txt"}};
+  for (const Case& c : cases) {
+    notices_.clear();
+    SetTypeAhead(keysTo(c.real) + "\x1b");
+    std::string path = "jp/";
+    EXPECT_FALSE(ChooseFile(path, false, 63, "", "", 15, 5, 65, 20)) << c.shown;
+    EXPECT_EQ(path, "jp/");
+    EXPECT_EQ(notices_,
+              (std::vector<std::string>{S("A név olyan jelet tartalmaz, amelyet a program nem tud kezelni:\n"_852) +
+                                        c.shown}));
+    SetTypeAhead(keysTo(c.real));
+    std::string real;
+    FileBrowserPath(real, "jp/", false, 63, "", "", 15, 5, 65, 20);
+    EXPECT_EQ(real, dir_ + "/jp/" + c.real);
+    EXPECT_TRUE(std::filesystem::exists(real)) << c.shown;
+  }
+  // A name the code page writes comes back in 852 to an 852 caller.
+  SetTypeAhead(keysTo("\u00e1rv\u00edz.txt"));
   std::string path = "jp/";
   ASSERT_TRUE(ChooseFile(path, false, 63, "", "", 15, 5, 65, 20));
-  EXPECT_EQ(path, platform::NameFromUtf8(dir_) + "/jp/??.txt");
+  EXPECT_EQ(path, platform::NameFromUtf8(dir_) + "/jp/" + S("árvíz.txt"_852));
+}
+
+// The file layer's lookup takes a name in its 852 form back to the real
+// file, a name equal but for case first.
+TEST_F(FileBrowserTest, The852FormOfANameLeadsBackToTheRealFile) {
+  std::filesystem::create_directories(dir_ + "/jp");
+  std::ofstream(dir_ + "/jp/\u65e5\u672c.txt") << "x";
   std::string real;
-  ASSERT_EQ(platform::ResolveSystemName(path, real), 0);
-  EXPECT_EQ(real, dir_ + "/jp/\u65e5\u672c.txt");
-  // A name equal but for case wins over one equal in its 852 form only.
+  ASSERT_EQ(platform::ResolveSystemName("jp/??.txt", real), 0);
+  EXPECT_EQ(real, "jp/\u65e5\u672c.txt");
   std::ofstream(dir_ + "/jp/a\u65e5.txt") << "x";
   ASSERT_EQ(platform::ResolveSystemName("jp/A?.TXT", real), 0);
   EXPECT_EQ(real, "jp/a\u65e5.txt");
   std::ofstream(dir_ + "/jp/a?.txt") << "x";
   ASSERT_EQ(platform::ResolveSystemName("jp/A?.txt", real), 0);
   EXPECT_EQ(real, "jp/a?.txt");
+}
+
+// A folder this user may enter but not read: entering it says it cannot be
+// listed, with the system's reason, and the browser stays where it was, on
+// that folder. Run as an unprivileged user (root reads every folder).
+TEST_F(FileBrowserTest, AFolderThatCannotBeReadSaysSoWithTheSystemsReason) {
+  std::filesystem::create_directories(dir_ + "/locked");
+  std::ofstream(dir_ + "/locked/secret.txt") << "x";
+  ASSERT_EQ(chmod((dir_ + "/locked").c_str(), 0111), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to run as";
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(out[0]);
+    if (nobody != nullptr && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(3);
+    std::string report;
+    int err = 0;
+    TDirList list;
+    if (chdir((dir_ + "/locked").c_str()) != 0) _exit(4);
+    BuildDirList(list, false, "", "", 63, &err);
+    report += "error " + std::to_string(err) + ", entries " + std::to_string(list.Table.Count) + "\n";
+    ReleaseDirList(list);
+    if (chdir(dir_.c_str()) != 0) _exit(4);
+    // [..], [LOCKED]: Down, Enter on it twice (back on it after the first), Esc.
+    const std::string down(1, static_cast<char>(kc::Down));
+    SetTypeAhead(down + "\r\r\x1b");
+    std::string real;
+    FileBrowserPath(real, "", false, 63, "", "", 15, 5, 65, 20);
+    for (const std::string& n : notices_) report += n + "|";
+    if (write(out[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(5);
+    _exit(0);
+  }
+  close(out[1]);
+  struct Unlock {
+    std::string path;
+    ~Unlock() { chmod(path.c_str(), 0755); }
+  } unlock{dir_ + "/locked"};
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string notice = S("A mappa tartalma nem listázható:\n"_852) + platform::NameFromUtf8(dir_) +
+                             "/locked\n" + std::strerror(EACCES) + "|";
+  EXPECT_EQ(report, "error " + std::to_string(EACCES) + ", entries 1\n" + notice + notice);
 }
 
 TEST(DirRows, RowsAndTitles) {

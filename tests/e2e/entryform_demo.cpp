@@ -68,7 +68,7 @@ int RunDemo(int argc, char** argv) {
       char key = 0;
       RunEntryForm(1, def.First, before.data(), buffer.data(), TKeySet{}, TKeySet{}, key, FormEntryHandler);
       CloseEntryWindow(def.FormSave);
-      results.push_back("Kilépés: " + std::to_string(static_cast<unsigned char>(key)));
+      results.push_back(std::string("Kilépés: "_852) + std::to_string(static_cast<unsigned char>(key)));
       if (static_cast<unsigned char>(key) == kc::F10 && StoreFormAsNewRecord(buffer.data(), true)) {
         const unsigned char* r = def.RecordBuffer.data();
         results.push_back("Rekord: " + std::to_string(def.CurRecNo));

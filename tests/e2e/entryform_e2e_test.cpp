@@ -94,6 +94,7 @@ TEST_F(EntryFormDemo, EntersStoresAndChoosesTheBackupDrive) {
   // catch halfway: wait for the last of them.
   ASSERT_TRUE(tmux().WaitFor(" DB=")) << tmux().LastScreen();
   const std::string screen = tmux().LastScreen();
+  EXPECT_NE(screen.find("Kilépés: 196"), std::string::npos) << screen;
   EXPECT_NE(screen.find("NEV#" + Hex(Utf8ToCp852("ŐRÜLT") + std::string(15, ' '))), std::string::npos) << screen;
   EXPECT_NE(screen.find("KOD#" + Hex("12345") + " DATUM#" + Hex("20250228") + " AKTIV#" + Hex("N")),
             std::string::npos)

@@ -10,7 +10,6 @@
 
 #include "browse/formdef.h"
 #include "browse/recbrowse.h"
-#include "core/codepage.h"
 #include "core/console.h"
 #include "core/refusals.h"
 #include "core/station.h"
@@ -25,15 +24,17 @@ namespace {
 
 void Seed(TFormDefinition& def) {
   struct Customer {
-    const char* name;
+    std::string_view name;
     const char* kod;
   };
-  const Customer customers[] = {
-      {"KOVÁCS ÉVA", "00101"}, {"NAGY ÁBEL", "00102"}, {"SZABÓ ÖDÖN", "00103"}, {"KOVÁCS ŰRSULA", "00104"}};
+  const Customer customers[] = {{"KOVÁCS ÉVA"_852, "00101"},
+                                {"NAGY ÁBEL"_852, "00102"},
+                                {"SZABÓ ÖDÖN"_852, "00103"},
+                                {"KOVÁCS ŰRSULA"_852, "00104"}};
   std::vector<unsigned char> form(static_cast<std::size_t>(def.TotalSize));
   for (const Customer& c : customers) {
     ClearEntryRecord(def.First, form.data());
-    StoreEditText(*FindEntryField(def.First, "NEV"), Utf8ToCp852(c.name), form.data());
+    StoreEditText(*FindEntryField(def.First, "NEV"), c.name, form.data());
     StoreEditText(*FindEntryField(def.First, "KOD"), c.kod, form.data());
     StoreFormAsNewRecord(form.data(), true);
   }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/codepage.h"
 #include "core/console.h"
 #include "core/refusals.h"
 #include "core/station.h"
@@ -26,15 +25,13 @@
 
 namespace {
 
-using namespace std::string_literals;
-
 void Background() {
   LockScreenUpdate();
   FillScreenRect(1, 1, 80, 25, ' ', BaseAttr);
   for (int row = 1; row <= 24; ++row) {
     std::string line;
-    while (line.size() < 80) line += "Háttér-" + std::to_string(row) + " ";
-    WriteScreenAt(1, row, Utf8ToCp852(line).substr(0, 80), BaseAttr);
+    while (line.size() < 80) line += std::string("Háttér-"_852) + std::to_string(row) + " ";
+    WriteScreenAt(1, row, line.substr(0, 80), BaseAttr);
   }
   UnlockScreenUpdate();
 }
@@ -43,9 +40,9 @@ void Background() {
 void Work() {
   const char* stop = std::getenv("WINDOWS_DEMO_STOP");
   for (int step = 1; stop != nullptr ? access(stop, F_OK) != 0 : step <= 100; ++step) {
-    std::string line = "Munka: " + std::to_string(step) + ". lépés";
+    std::string line = "Munka: " + std::to_string(step) + std::string(". lépés"_852);
     line.resize(80, ' ');
-    WriteScreenAt(1, 25, Utf8ToCp852(line), BaseAttr);
+    WriteScreenAt(1, 25, line, BaseAttr);
     ConsoleWait(20);
   }
 }
@@ -75,7 +72,7 @@ int RunDemo(int argc, char** argv) {
       case 'a': answer = AskButtons("Egy gombos üzenet"_852, ""); break;
       case 'b': answer = AskButtons("Tovább? (I/N): "_852, "IN"); break;
       case 'c': answer = AskButtons("Első sor\nMásodik sor"_852, "NI"); break;
-      case 'd': answer = AskButtons("Mit tegyek?"_852, Utf8ToCp852("Mentés\0Elvetés\0~K~ilépés\0Súgó"s)); break;
+      case 'd': answer = AskButtons("Mit tegyek?"_852, "Mentés\0Elvetés\0~K~ilépés\0Súgó"_852); break;
       case 'w':
         Work();
         answer = 0;

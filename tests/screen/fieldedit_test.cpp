@@ -10,6 +10,8 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string S(std::string_view v) { return std::string(v); }
+
 class FieldEditTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -125,6 +127,39 @@ TEST_F(FieldEditTest, ClipboardCopyAndPaste) {
   PutClipboardText("korte");
   Edit(text, 'C', 6, 0, false, "", "\x16"s + keys::Enter);  // Ctrl+V
   EXPECT_EQ(text, "korte ");
+}
+
+// Shift+Ins puts in what typing would put in the field; a clipboard of
+// which nothing fits beeps and leaves the field as it was.
+TEST_F(FieldEditTest, PasteTakesOnlyWhatTypingWould) {
+  const std::string shiftIns = "\x1b[2;2~";
+  struct Case {
+    char type;
+    int width, decimals;
+    bool isSigned;
+    std::string picture, clipboard, start, want;
+    bool beep;
+  } cases[] = {
+      {'N', 5, 0, false, "", "AB", "12", "12000", true},
+      {'N', 5, 0, false, "", "A1B2", "", "12000", false},
+      {'D', 8, 0, false, "####.##.##", "2025.03.15", "", "20250315", false},
+      {'D', 8, 0, false, "####.##.##", S("március"_852), "20240101", "20240101", true},
+      {'C', 8, 0, false, "", "ab\tc-1", "", "abc-1   ", false},
+      {'C', 8, 0, false, "", S("Árvíz"_852), "x", S("Árvíz   "_852), false},
+      {'C', 4, 0, false, "", "\t\r\n", "alma", "alma", true},
+      {'S', 6, 2, true, "", "-12,5 Ft", "00000+", "01250-", false},
+      {'S', 6, 2, true, "", "AB", "00700+", "00700+", true},
+      {'S', 4, 0, false, "", "-12", "0000", "0012", false},
+      {'B', 1, 0, false, "", "I", "N", "N", true},
+  };
+  for (const Case& c : cases) {
+    PutClipboardText(c.clipboard);
+    std::string text = c.start;
+    const int bells = io.Bells();
+    Edit(text, c.type, c.width, c.decimals, c.isSigned, c.picture, shiftIns + keys::Enter);
+    EXPECT_EQ(text, c.want) << c.type << " \"" << c.clipboard << "\"";
+    EXPECT_EQ(io.Bells() - bells, c.beep ? 1 : 0) << c.type << " \"" << c.clipboard << "\"";
+  }
 }
 
 TEST_F(FieldEditTest, NumberEntryModeOverwriteAndSigns) {

@@ -9,7 +9,9 @@
 
 #include "core/settings.h"
 #include "core/station.h"
+#include "core/numtext.h"
 #include "platform/cp852.h"
+#include "screen/fieldedit.h"
 #include "screen/options.h"
 #include "window_fixture.h"
 
@@ -271,6 +273,58 @@ TEST_F(FormTest, ValuesRoundTripThroughTheSettingsStore) {
     EXPECT_EQ(GetRadioChoice(form, 2), 2);
     EXPECT_DOUBLE_EQ(GetFieldValue(form, "s"), 12.5);
     EXPECT_EQ(shown, " 12.50");
+    form.Done();
+  }
+}
+
+// Signed numbers through the form's text, the stored value and back, for
+// pictures with the sign place first, last, a '+' sign place, none, and with
+// decimals: 0, -5 and the largest and smallest values that fit (a negative
+// number filling its digits shows its minus on the sign place).
+TEST_F(FormTest, NumbersKeepTheirSignThroughTheStoreAndBack) {
+  struct Case {
+    std::string picture;
+    std::vector<double> values;
+  } cases[] = {
+      {"-######", {0, -5, 999999, -999999}}, {"######-", {0, -5, 999999, -999999}},
+      {"+####", {0, -5, 9999, -9999}},       {"######", {0, -5, 999999, -99999}},
+      {"-###,##", {0, -5, 999.99, -999.99}}, {"###.##", {0, -5, 999.99, -99.99}},
+  };
+  for (const Case& c : cases) {
+    auto build = [&c](TForm& form, bool withValues) {
+      for (std::size_t i = 0; i < c.values.size(); ++i)
+        AddInputField(form, "v" + std::to_string(i), static_cast<int>(i), 2, 2, static_cast<int>(i) + 1, 'S', 0,
+                      c.picture, 0, nullptr, false, TKeySet(), "", withValues ? c.values[i] : 0);
+    };
+    const std::string section = "el" + c.picture;
+    for (int run = 0; run < 2; ++run) {  // built with the values, then loaded from the store
+      TForm form("Teszt", 5, 3, 60, 20, section);
+      build(form, run == 0);
+      io.Type(F10);
+      EXPECT_EQ(static_cast<std::uint8_t>(RunForm(form)), kc::F10);
+      for (std::size_t i = 0; i < c.values.size(); ++i) {
+        const std::string name = "v" + std::to_string(i), where = c.picture + " " + std::to_string(c.values[i]);
+        const TFormField& f = *FindFieldByName(form, name);
+        EXPECT_DOUBLE_EQ(f.Value, c.values[i]) << where << " run " << run;
+        EXPECT_EQ(f.Text, FormatPicture(c.picture, c.values[i])) << where;
+        const std::string saved = Saved(section, name);
+        EXPECT_NEAR(static_cast<double>(ScaleExtended(ParseFieldNumber(saved), -f.Decimals)), c.values[i], 1e-9)
+            << where << " stored as \"" << saved << "\"";
+        EXPECT_NEAR(static_cast<double>(ScaleExtended(ParseFieldNumber(GetFieldText(form, name)), -f.Decimals)),
+                    c.values[i], 1e-9)
+            << where;
+      }
+      form.Done();
+    }
+  }
+  // Typed: the minus and every digit of the picture.
+  {
+    TForm form("Teszt", 5, 3, 60, 20, "tipus");
+    AddInputField(form, "osszeg", 1, 2, 2, 1, 'S', 0, "-######", 0, nullptr, false, TKeySet(), "", 0);
+    io.Type("-123456" + keys::Enter + F10);
+    EXPECT_EQ(static_cast<std::uint8_t>(RunForm(form)), kc::F10);
+    EXPECT_EQ(GetFieldValue(form, "osszeg"), -123456);
+    EXPECT_EQ(ParseFieldNumber(Saved("tipus", "osszeg")), -123456);
     form.Done();
   }
 }

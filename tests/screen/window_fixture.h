@@ -70,6 +70,15 @@ class WindowTest : public ScreenTest {
     for (const auto& p : pieces) io.TypeAt(t += 10, p);
   }
 
+  // A click at a human's pace: the press and, 150 ms later, the release,
+  // each seen by a read of its own; 300 ms after whatever came before, so
+  // that it is never the second click of a double click.
+  void SlowClick(int col, int row) {
+    const std::int64_t t = io.NowMs();
+    io.TypeAt(t + 300, MousePress(col, row));
+    io.TypeAt(t + 450, MouseRelease(col, row));
+  }
+
   int snaps = 0;
   std::function<void()> onSnap;
 };

@@ -5,6 +5,9 @@
 #include "platform/cp852.h"
 #include "platform/terminal/charset.h"
 #include "screen/buttons.h"
+#include "screen/forms.h"
+#include "screen/msgbox.h"
+#include "screen/options.h"
 #include "screen/window.h"
 #include "window_fixture.h"
 
@@ -86,6 +89,47 @@ TEST_F(WindowTest, CloseBoxPressAndReleaseAnswersEsc) {
   io.Type(Click(12, 5));
   EXPECT_EQ(static_cast<unsigned char>(w.GetKey()), 27);
   w.Done();
+}
+
+// Every reader of a click, with the press and the release in reads of their
+// own and a pause between them, as a hand clicks.
+TEST_F(WindowTest, ClicksAtAHumansPace) {
+  const auto list = MakeOptionList({"alma", "korte", "szilva"}, 6);
+  auto form = [](auto run) {
+    TForm f("Teszt", 5, 3, 60, 20, "");
+    AddCheckBox(f, "cb", 1, 0, 2, 1, "Doboz", 0);
+    AddButton(f, 13, 12, " Ok ", static_cast<char>(kc::F10));
+    const int key = static_cast<std::uint8_t>(run(f));
+    f.Done();
+    return key;
+  };
+  struct Case {
+    const char* what;
+    int col, row, want;
+    std::function<int()> run;
+  } cases[] = {
+      {"window close box", 12, 5, 27,
+       [] {
+         TWindow w(10, 5, 30, 12);
+         w.Draw();
+         const int key = static_cast<std::uint8_t>(w.GetKey());
+         w.Done();
+         return key;
+       }},
+      // Items on rows 6..8 of a pop-up at row 5; its close box at 11..13.
+      {"pop-up item", 12, 7, 2, [&list] { return PickOption("", 10, 5, 0, list.data(), 21, 7, 1); }},
+      {"pop-up close box", 12, 5, 0, [&list] { return PickOption("", 10, 5, 0, list.data(), 21, 7, 1); }},
+      // "Igen" at 33..38, "Nem" at 42..47 on row 14; the close box at 32..34 of row 10.
+      {"message box button", 44, 14, 2, [] { return int{AskButtons("Tovább? (I/N): "_852, "IN")}; }},
+      {"message box close box", 33, 10, 0, [] { return int{AskButtons("Tovább? (I/N): "_852, "IN")}; }},
+      // The form's Ok button at 17..20 of row 14; its close box at 6..8 of row 3.
+      {"form button", 18, 14, kc::F10, [&form] { return form([](TForm& f) { return RunForm(f); }); }},
+      {"form close box", 7, 3, 27, [&form] { return form([](TForm& f) { return RunForm(f); }); }},
+  };
+  for (const Case& c : cases) {
+    SlowClick(c.col, c.row);
+    EXPECT_EQ(c.run(), c.want) << c.what;
+  }
 }
 
 TEST_F(WindowTest, HeldCloseBoxShowsStarAndReleasingElsewhereDoesNotClose) {

@@ -233,6 +233,10 @@ const TMeant kMeantUtf8[] = {
 // texts where they build stored bytes, and compare readable text elsewhere).
 const char* const kSourceFolders[] = {"platform", "core",     "screen",   "recfile", "browse",
                                       "payroll",  "newyear",  "print",    "programs", "tools"};
+// The demo programs the end-to-end tests drive are the system's code too:
+// what they show goes through the same screen.
+const char* const kDemoFolder = "tests/e2e";
+const char* const kDemoSuffix = "_demo.cpp";
 
 TEST(SourceLiterals, EveryTextWithAccentsIsConvertedTo852) {
   const fs::path root = MRV_SOURCE_DIR;
@@ -243,8 +247,18 @@ TEST(SourceLiterals, EveryTextWithAccentsIsConvertedTo852) {
       if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
         files.push_back(fs::relative(e.path(), root).generic_string());
     }
+  std::size_t demos = 0;
+  for (const auto& e : fs::directory_iterator(root / kDemoFolder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.size() > std::string_view(kDemoSuffix).size() &&
+        name.ends_with(kDemoSuffix)) {
+      files.push_back(fs::relative(e.path(), root).generic_string());
+      ++demos;
+    }
+  }
   std::sort(files.begin(), files.end());
   ASSERT_GT(files.size(), 100u) << "the sources were not found under " << root;
+  ASSERT_GT(demos, 5u) << "the demo programs were not found under " << root / kDemoFolder;
 
   std::vector<bool> used(std::size(kMeantUtf8), false);
   std::string faults;
