@@ -277,7 +277,13 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   EXPECT_FALSE(fs::exists(mrv25 / "CEG3" / "adlap.lpar"));
   const auto first = FirmRecords(mrv25);
 
-  // A second opening over the first, after the question, gives the same records.
+  // A second opening over the first, after the question, gives the same
+  // records; the temporaries a killed run left in the folders it writes are
+  // removed.
+  const std::vector<fs::path> leftovers = {mrv25 / "CEG1" / ".mrvtmp.ker2024.dat.QQMwud",
+                                           mrv25 / ".mrvtmp.jarkod.idx.abcdef",
+                                           mrv25 / "CEG2" / ".mrvtmp.program.ver.ghijkl"};
+  for (const fs::path& p : leftovers) std::ofstream(p) << "a partial copy";
   Start(sample_);
   ChooseOldInstallation();
   WaitFor("Egyszer már megnyitotta innen a 2025.évi programot!");
@@ -287,11 +293,13 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   ExpectExit(0);
   EXPECT_EQ(FirmRecords(mrv25), first);
   ExpectOldTreeUnchanged();
+  for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
 
   // The single-firm re-opening: the firm's data rebuilt, the same records;
   // names without an extension stay.
   std::ofstream(mrv25 / "CEG1" / "jegyzet") << "kept: no extension";
   std::ofstream(mrv25 / "CEG1" / "regi.dat") << "firm data of the folder: deleted";
+  std::ofstream(mrv25 / "CEG1" / ".mrvtmp.dt.idx.mnopqr") << "a partial copy";
   Start(mrv25 / "CEG1", {"x"});
   WaitFor("Tovább? (I/N):");
   WaitFor("NEM EZZEL A PROGRAMMAL KELL MEGNYITNI A 2026. ÉVET!");
@@ -312,6 +320,7 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   EXPECT_EQ(FirmRecords(mrv25), first);
   EXPECT_TRUE(fs::exists(mrv25 / "CEG1" / "jegyzet"));
   EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "regi.dat"));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / ".mrvtmp.dt.idx.mnopqr"));
   EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
   ExpectOldTreeUnchanged();
   const std::string log2 = Read(mrv25 / "ujev" / "nyitas.log");
@@ -684,6 +693,32 @@ TEST_F(Evnyito, AStartUpRefusalIsShownAfterTheScreen) {
   EXPECT_NE(screen.find("evnyito: settings file " + (dir_ / "not-a-folder").string() + "/"), std::string::npos)
       << screen;
   EXPECT_NE(screen.find(": I/O result 3 (No such file or directory)"), std::string::npos) << screen;
+}
+
+// Wage parameters that did not come with the medium: one message naming the
+// file before the first firm, and the run stops there.
+TEST_F(Evnyito, MissingWageParametersStopTheRunOnce) {
+  // An unpacker that loses mrv25.xml of every archive it unpacks.
+  std::ofstream(sample_ / "MRV24" / "unzip") << "#!/bin/sh\n/usr/bin/unzip \"$@\"\nrc=$?\nrm -f mrv25.xml\nexit $rc\n";
+  fs::permissions(sample_ / "MRV24" / "unzip", fs::perms::owner_all);
+  old_ = Snapshot(sample_ / "MRV24");
+  const fs::path xml = sample_ / "MRV25" / "mrv25.xml";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("A bérparaméter-állomány nem olvasható:");
+  WaitFor("A nyitás hibával ért véget!");
+  std::string screen = tmux().LastScreen();
+  std::erase(screen, ' ');
+  std::string named = xml.string() + "(2:";
+  std::erase(named, ' ');
+  EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "CEG1"));
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("HIBA: A b\x82rparam\x82ter-\xa0llom\xa0ny nem olvashat\xa2: " + xml.string()), std::string::npos)
+      << log;
+  ExpectOldTreeUnchanged();
 }
 
 }  // namespace
