@@ -160,6 +160,13 @@ class Evnyito : public ::testing::Test {
     }
   }
   std::string Registry() { return Read(sample_ / "config" / "mrv" / "registry"); }
+  // An unpacker of the test's own beside last year's program (the opener
+  // runs <MRV24>/unzip.exe, found as "unzip" there).
+  void PutUnpacker(const std::string& script) {
+    std::ofstream(sample_ / "MRV24" / "unzip") << "#!/bin/sh\n" << script;
+    fs::permissions(sample_ / "MRV24" / "unzip", fs::perms::owner_all);
+    old_ = Snapshot(sample_ / "MRV24");
+  }
 
   static constexpr const char* kEmployees = "12";
   fs::path dir_, sample_;
@@ -578,9 +585,7 @@ TEST_F(Evnyito, ASecondOpenerIsRefusedAndChangesNothing) {
 // so far and, last, the cause.
 TEST_F(Evnyito, AStoppedRunLeavesItsLogAndNoHelperOrTemporaryFolder) {
   const fs::path pidFile = dir_ / "unzip.pid";
-  std::ofstream(sample_ / "MRV24" / "unzip") << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec sleep 60\n";
-  fs::permissions(sample_ / "MRV24" / "unzip", fs::perms::owner_all);
-  old_ = Snapshot(sample_ / "MRV24");
+  PutUnpacker("echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
   struct TEnding {
     int Signal;          // sent to the program; 0: Ctrl+C typed
     std::string Exit;    // what the runner reports
@@ -699,9 +704,7 @@ TEST_F(Evnyito, AStartUpRefusalIsShownAfterTheScreen) {
 // file before the first firm, and the run stops there.
 TEST_F(Evnyito, MissingWageParametersStopTheRunOnce) {
   // An unpacker that loses mrv25.xml of every archive it unpacks.
-  std::ofstream(sample_ / "MRV24" / "unzip") << "#!/bin/sh\n/usr/bin/unzip \"$@\"\nrc=$?\nrm -f mrv25.xml\nexit $rc\n";
-  fs::permissions(sample_ / "MRV24" / "unzip", fs::perms::owner_all);
-  old_ = Snapshot(sample_ / "MRV24");
+  PutUnpacker("/usr/bin/unzip \"$@\"\nrc=$?\nrm -f mrv25.xml\nexit $rc\n");
   const fs::path xml = sample_ / "MRV25" / "mrv25.xml";
   Start(sample_);
   ChooseOldInstallation();
