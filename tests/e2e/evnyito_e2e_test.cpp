@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux_session.h"
@@ -127,6 +128,7 @@ class Evnyito : public ::testing::Test {
       std::istringstream in(Read("/proc/" + runner + "/task/" + runner + "/children"));
       long pid = 0;
       if (in >> pid && pid > 0) return static_cast<pid_t>(pid);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
   }
@@ -529,6 +531,7 @@ bool WaitUntilEnded(pid_t pid) {
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
        std::chrono::steady_clock::now() < end;) {
     if (ProcessEnded(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return ProcessEnded(pid);
 }
@@ -605,6 +608,7 @@ TEST_F(Evnyito, AStoppedRunLeavesItsLogAndNoHelperOrTemporaryFolder) {
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); unzip == 0;) {
       std::ifstream(pidFile) >> unzip;
       ASSERT_LT(std::chrono::steady_clock::now(), end) << tmux().LastScreen();
+      if (unzip == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (ending.Signal != 0) {
       const pid_t program = ProgramPid();
