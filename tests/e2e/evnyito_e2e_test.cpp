@@ -664,7 +664,11 @@ TEST_F(Evnyito, TheFailureBoxNamesTheFileAndTheFault) {
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);;) {
     const std::string screen = tmux().Screen();
     if (screen.find("Nem sikerült átírni: CEG2") != std::string::npos) break;
-    if (screen.find("Tovább") != std::string::npos) tmux().Keys({"Enter"});  // the engine's own box before it
+    if (screen.find("Tovább") != std::string::npos) {  // the engine's own box before it
+      tmux().Keys({"Enter"});
+      // One Enter per box: the next poll comes once this box has gone.
+      while (tmux().Screen() == screen) ASSERT_LT(std::chrono::steady_clock::now(), end) << screen;
+    }
     ASSERT_LT(std::chrono::steady_clock::now(), end) << screen;
   }
   WaitFor("A nyitás hibával ért véget!");
