@@ -19,11 +19,14 @@
 inline constexpr int kRefusalExitCode = 2;
 
 // The text of the exception being handled when it is one of the refusals
-// above (file names converted to UTF-8), else nothing. Call it inside a catch
+// above (a file named by its Linux path, an I/O result followed by the
+// system's reason), else nothing. Call it inside a catch
 // block only.
 std::optional<std::string> CurrentRefusalText();
 
 // Runs body and returns its result; a refusal that reaches it is written to
-// standard error as "<program>: <text>" and gives kRefusalExitCode. Other
+// standard error as "<program>: <text>", after the terminal is given back
+// (so that the program's screen does not take the message with it), and
+// gives kRefusalExitCode. Other
 // exceptions pass through.
 int RunShowingRefusals(const std::string& program, const std::function<int()>& body);

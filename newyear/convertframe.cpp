@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "newyear/ioerror.h"
 #include "platform/cp852.h"
 #include "platform/files.h"
 #include "recfile/engine_faults.h"
@@ -19,7 +20,7 @@ std::string ShortName(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-std::string IoText(int io) { return " (" + std::to_string(io) + ")"; }
+std::string IoText(int io) { return IoReason(io); }
 
 // The old file opened, or the result says why not.
 bool OpenOld(const TConvertJob& job, TDataFile& old, TFileResult& r) {

@@ -6,6 +6,7 @@
 #include "core/recfield.h"
 #include "newyear/convertframe.h"
 #include "newyear/employeemap.h"
+#include "newyear/ioerror.h"
 #include "newyear/yearcrossing.h"
 #include "payroll/year2025/annualleave.h"
 #include "payroll/year2025/codematch.h"
@@ -194,7 +195,7 @@ bool OpenOldIndex(TIndexFile& ix, std::string_view dir, std::string_view base, s
   RestoreNextOpenMode();
   if (ok) return true;
   if (io != 2) {
-    error = std::string("A régi index nem nyitható meg: "_852) + name + " (" + std::to_string(io) + ")";
+    error = std::string("A régi index nem nyitható meg: "_852) + name + IoReason(io);
     return false;
   }
   TDataFile data;

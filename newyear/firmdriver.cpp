@@ -18,7 +18,10 @@
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/io_result.h"
+#include "recfile/datafile.h"
 #include "recfile/engine_faults.h"
+#include "recfile/indexfile.h"
 #include "recfile/engine_status.h"
 #include "screen/clipboard.h"
 
@@ -35,7 +38,9 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 void WriteInitialDataVersion() {
-  CheckIo(platform::ReplaceWholeFile("program.ver", std::string(kInitialDataVersion) + "\r\n"), "program.ver");
+  std::string text(kInitialDataVersion);
+  text.append("\r\n");
+  CheckIo(platform::ReplaceWholeFile("program.ver", text), "program.ver");
 }
 
 bool IsFirmDataFile(std::string_view name) {
@@ -50,7 +55,7 @@ bool IsFirmDataFile(std::string_view name) {
 bool DeleteFirmData(std::string& error) {
   std::vector<platform::FolderEntry> entries;
   if (int io = platform::ListFolder(".", entries); io != 0) {
-    error = std::string("A mappa nem olvasható ("_852) + std::to_string(io) + ")";
+    error = std::string("A mappa nem olvasható"_852) + IoReason(io);
     return false;
   }
   for (const auto& e : entries) {
@@ -79,11 +84,55 @@ bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_vi
     if (e.kind != platform::EntryKind::kFile || !CopyMaskMatch(e.name, mask)) continue;
     const std::string name = platform::NameFromUtf8(e.name);
     if (int c = platform::CopyFile(InFolder(oldDir, name), InFolder(newDir, name)); c != 0) {
-      error = std::string("Nem másolható: "_852) + name + " (" + std::to_string(c) + ")";
+      error = std::string("Nem másolható: "_852) + name + IoReason(c);
       return false;
     }
   }
   return true;
+}
+
+TFileResult CheckCopiedRecordFile(std::string_view dir, const TCopiedRecordFile& file) {
+  TFileResult r;
+  r.File = std::string(file.Name) + ".dat";
+  const TEngineFaultWatch faults;
+  const std::string data = InFolder(dir, r.File), index = InFolder(dir, std::string(file.Name) + ".idx");
+  TDataFile f;
+  OpenOldFile(f, data, file.RecLen);
+  if (!OpOk) {
+    const int io = LastIoResult;
+    if (faults.Moved()) {
+      r.Fail(EngineFaultText());
+    } else if (io != 2) {
+      r.Fail(std::string("A régi állomány nem nyitható meg: "_852) + data + IoReason(io));
+    }
+    return r;
+  }
+  if (platform::FileExists(index)) {
+    TIndexFile ix;
+    SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
+    OpenIndexFile(ix, index, file.KeyLength, file.Duplicates ? 1 : 0);
+    RestoreNextOpenMode();
+    if (!OpOk) {
+      if (!faults.Moved()) {
+        r.Fail(std::string("A régi állomány nem nyitható meg: "_852) + index + IoReason(LastIoResult));
+      }
+    } else {
+      const std::int32_t slots = CountRecordSlots(f);
+      RewindIndex(ix);
+      std::int32_t recNo = 0;
+      std::string key;
+      for (MoveToNextKey(ix, recNo, key); OpOk && !faults.Moved(); MoveToNextKey(ix, recNo, key)) {
+        if (recNo <= 0 || recNo >= slots) {
+          NoteEngineFault(index, std::string("Az indexállomány sérült!"_852));
+          break;
+        }
+      }
+      CloseIndexFile(ix);
+    }
+  }
+  CloseDataFile(f);
+  if (!r.Failed && faults.Moved()) r.Fail(EngineFaultText());
+  return r;
 }
 
 std::vector<TFileResult> ConvertInstallationFiles(std::string_view oldInstallDir, std::string_view newInstallDir) {
@@ -95,8 +144,9 @@ std::vector<TFileResult> ConvertInstallationFiles(std::string_view oldInstallDir
                              : ConvertFundFile(oldInstallDir, newInstallDir, "ptar");
     if (!r.Failed && faults.Moved()) r.Fail(EngineFaultText());
     results.push_back(r);
-    if (r.Failed) break;
+    if (r.Failed) return results;
   }
+  if (TFileResult r = CheckCopiedRecordFile(oldInstallDir, kCommonCodesCopy); r.Failed) results.push_back(r);
   return results;
 }
 
@@ -117,6 +167,11 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   std::string error;
   if (!xMode && !DeleteFirmData(error)) return fail(error);
 
+  // The yearly earnings are copied as they are: checked first.
+  if (TFileResult c = CheckCopiedRecordFile(O, kYearEarningsCopy); c.Failed) {
+    res.Files.push_back(c);
+    return fail(c.Error);
+  }
   for (std::string_view mask : {"*.par", "*.lpar", "fox*.*", "jarkod.*", "levkod.*", "ptar.*", "kod.*", "etorzs*.*",
                                 "mber.par", "jelszo.*", "ker2024.*"}) {
     if (!CopyMatching(O, mask, N, error)) return fail(error);

@@ -14,6 +14,7 @@
 // step itself concluded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,29 @@ bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_vi
 TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, std::string_view templateDir,
                            bool xMode);
 
+// A record file the opener copies as it is (a firm's yearly earnings, the
+// installation's common codes), checked before it is copied as the record
+// engine checks a file it opens: the data file opened read-only (a sane
+// header, whole records) and every key of its index walked (the index's
+// header and pages). A missing data file or index is no fault. The result
+// fails, naming the file, when the engine reported a fault or the file
+// could not be opened; its File is the data file's name.
+struct TCopiedRecordFile {
+  std::string_view Name;  // without extension; the index has the same name
+  std::int16_t RecLen;
+  std::int16_t KeyLength;
+  bool Duplicates;
+};
+inline constexpr TCopiedRecordFile kYearEarningsCopy = {"ker2024", 2500, 15, false};
+inline constexpr TCopiedRecordFile kCommonCodesCopy = {"kozkod", 80, 9, false};
+TFileResult CheckCopiedRecordFile(std::string_view dir, const TCopiedRecordFile& file);
+
 // The installation's own code files (pay items, deductions, funds) of
 // oldInstallDir converted into newInstallDir, in that order, up to the first
 // that fails. A file during whose conversion the record engine reported a
-// fault fails, as a step of ConvertCompany does.
+// fault fails, as a step of ConvertCompany does. Then the common codes the
+// installation copies as they are (kCommonCodesCopy) are checked; only a
+// failed check adds a result.
 std::vector<TFileResult> ConvertInstallationFiles(std::string_view oldInstallDir, std::string_view newInstallDir);
 
 }  // namespace NewYear

@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_names.h"
+#include "platform/io_result.h"
+
 namespace NewYear {
 
 inline constexpr int kUnhandledIoExitCode = 217;
@@ -16,6 +19,12 @@ class TUnhandledIoError : public std::runtime_error {
   TUnhandledIoError(const std::string& what, int io) : std::runtime_error(what), Io(io) {}
   int Io;  // the I/O result of the failed step
 };
+
+// " (<result>: <the system's reason>)": what a message that carries an I/O
+// result says of it (852).
+inline std::string IoReason(int io) {
+  return " (" + std::to_string(io) + ": " + platform::NameFromUtf8(platform::IoReasonText(io)) + ")";
+}
 
 // Throws TUnhandledIoError(what, io) when io is not 0.
 inline void CheckIo(int io, const std::string& what) {

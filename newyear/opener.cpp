@@ -15,6 +15,7 @@
 #include "core/pathutil.h"
 #include "core/progpath.h"
 #include "core/settings.h"
+#include "core/station.h"
 #include "newyear/codeconvert.h"
 #include "newyear/convertframe.h"
 #include "newyear/firmdriver.h"
@@ -30,7 +31,10 @@
 #include "platform/files.h"
 #include "platform/io_result.h"
 #include "platform/replace_file.h"
+#include "platform/system_info.h"
 #include "platform/spawn.h"
+#include "recfile/engine_faults.h"
+#include "recfile/engine_ui.h"
 #include "recfile/rebuild.h"
 #include "screen/clipboard.h"
 #include "screen/keys.h"
@@ -70,25 +74,34 @@ void ChangeInto(std::string_view folder) {
   CheckIo(platform::ChangeFolder(folder), platform::NameToUtf8(folder));
 }
 
-// Writes the run's log as ujev/nyitas.log. The installation opening starts
-// the file anew; a single-firm re-opening adds its lines after those of the
-// runs before it, so the opening's own log is kept. 0 or the I/O result.
-int WriteLog(const TOpenerRun& run) {
-  const std::string name = Join(run.TemplateDir, "nyitas.log");
-  if (!run.XModeActive) return run.Log.Save(name);
-  std::string bytes;
-  if (int io = platform::ReadWholeFile(name, bytes); io != 0 && io != 2) return io;
-  for (const auto& l : run.Log.Lines()) bytes += l + "\r\n";
-  return platform::ReplaceWholeFile(name, bytes);
+std::string LogName(const TOpenerRun& run) { return Join(run.TemplateDir, "nyitas.log"); }
+
+std::string LogFailure(const TOpenerRun& run, int io) {
+  return std::string("A napló nem írható: "_852) + LogName(run) + IoReason(io);
 }
 
-// Saves the log beside the templates, when the template folder exists.
-void SaveLog(TOpenerRun& run) {
-  if (run.TemplateDir.empty() || !platform::FolderExists(run.TemplateDir)) return;
-  if (int io = WriteLog(run); io != 0) {
-    SayLine(std::string("A napló nem írható: "_852) + Join(run.TemplateDir, "nyitas.log") + " (" + std::to_string(io) +
-            ")");
+// Opens the run's log as ujev/nyitas.log, from now on written line by line.
+// The installation opening starts the file anew; a single-firm re-opening
+// adds its lines after those of the runs before it, so the opening's own log
+// is kept. 0 or the I/O result.
+int OpenLog(TOpenerRun& run) {
+  if (run.Log.Attached()) return 0;
+  return run.Log.Attach(LogName(run), run.XModeActive);
+}
+
+// Puts the log on disk beside the templates (opened first when the template
+// folder exists); a failure is said on the console. 0 or the I/O result.
+int SaveLog(TOpenerRun& run) {
+  if (!run.Log.Attached()) {
+    if (run.TemplateDir.empty() || !platform::FolderExists(run.TemplateDir)) return 0;
+    if (int io = OpenLog(run); io != 0) {
+      SayLine(LogFailure(run, io));
+      return io;
+    }
   }
+  const int io = run.Log.Sync();
+  if (io != 0) SayLine(LogFailure(run, io));
+  return io;
 }
 
 // A text of several lines into the log: the first after `lead`, the others
@@ -101,14 +114,63 @@ void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) {
   }
 }
 
-// A failure that stops the run: logged, the log saved, the message shown.
+// A failure that stops the run: logged, the log closed, the message shown.
 int Fail(TOpenerRun& run, const std::string& detail) {
   LogLines(run, "HIBA: ", detail);
   run.Log.Line(Str(kFailedRun));
   SaveLog(run);
+  run.Log.Close();
   Message(detail + "\n" + Str(kFailedRun));
   return kExitFailed;
 }
+
+// The engine's fatal stop ends the program from inside a step: its report
+// goes into the log as the run's cause before it is shown; an end of the
+// engine's without a report (a wrong record length, a refused open) leaves
+// the last fault it reported, with the file.
+class TFatalStopLogged {
+ public:
+  explicit TFatalStopLogged(TOpenerRun& run) : saved_(EngineUi.ShowFatal), savedExit_(EngineUi.Exit) {
+    EngineUi.Exit = [this, &run](int code) {
+      if (run.Log.Attached()) {
+        const TEngineFault fault = LastEngineFault();
+        const std::string cause =
+            faults_.Moved() && !fault.What.empty()
+                ? fault.What
+                : std::string("A rekordkezelő leállította a programot ("_852) + std::to_string(code) + ")";
+        LogLines(run, "HIBA: ", cause);
+        run.Log.Close({Str(kFailedRun)});
+      }
+      if (savedExit_) savedExit_(code);
+    };
+    EngineUi.ShowFatal = [this, &run](const std::vector<std::string>& lines) {
+      std::string text;
+      for (const auto& l : lines) {
+        if (l.find_first_not_of(' ') != std::string::npos) text += (text.empty() ? "" : "\n") + l;
+      }
+      if (run.Log.Attached()) {
+        LogLines(run, "HIBA: ", text);
+        run.Log.Close({Str(kFailedRun)});
+      }
+      if (saved_) {
+        saved_(lines);
+      } else {
+        for (const auto& l : lines) platform::WriteStandardError(EngineTextToUtf8(l) + "\n");
+      }
+    };
+  }
+  ~TFatalStopLogged() {
+    EngineUi.ShowFatal = saved_;
+    EngineUi.Exit = savedExit_;
+  }
+  TFatalStopLogged(const TFatalStopLogged&) = delete;
+  TFatalStopLogged& operator=(const TFatalStopLogged&) = delete;
+
+ private:
+  std::function<void(const std::vector<std::string>&)> saved_;
+  std::function<void(int)> savedExit_;
+  TEngineFaultWatch faults_;
+};
 
 // A message of the run's own that ends it (a wrong folder, a busy program):
 // nothing was changed.
@@ -123,6 +185,42 @@ void LogFirm(TOpenerRun& run, std::string_view firm, const TFirmResult& r) {
   for (const auto& f : r.Files) run.Log.File(f);
   const bool fileFailed = !r.Files.empty() && r.Files.back().Failed;
   if (!r.Ok && !fileFailed) run.Log.Line(std::string("  HIBA: ") + r.Error);
+}
+
+// Why a firm failed, as its log records it: the failed file's fault (which
+// names the file), else the firm's own error.
+std::string FirmCause(const TFirmResult& r) {
+  if (!r.Files.empty() && r.Files.back().Failed) {
+    const TFileResult& f = r.Files.back();
+    const bool named = f.Error.find(f.File) != std::string::npos || f.Error.starts_with("Hibás állomány: "_852);
+    return named ? f.Error : f.File + ": " + f.Error;
+  }
+  return r.Error;
+}
+
+// The step that must come before anything is changed: this run's lock of
+// the new installation's folder. "" when taken, else the message.
+std::string TakeRunLock(TOpenerRun& run, std::string_view folder) {
+  switch (run.Lock.Take(folder, ComputerName)) {
+    case TRunLock::TResult::kTaken:
+      return "";
+    case TRunLock::TResult::kHeld:
+      return RunningElsewhereMessage(folder, run.Lock.Holder);
+    case TRunLock::TResult::kFailed:
+      break;
+  }
+  return std::string("A nyitás zárja nem vehető fel: "_852) + Join(folder, kRunLockName) + IoReason(run.Lock.Io);
+}
+
+// The wage parameters every firm loads: read once before the first firm.
+// "" when readable, else the message naming the file.
+std::string WageParamsUnreadable(std::string_view installDir) {
+  const std::string name = Join(installDir, "mrv" + Str(kNewYear.substr(2)) + ".xml");
+  std::string bytes;
+  if (int io = platform::ReadWholeFile(name, bytes); io != 0) {
+    return std::string("A bérparaméter-állomány nem olvasható: "_852) + name + IoReason(io);
+  }
+  return "";
 }
 
 // Flushes what the run wrote in the folder (its file system).
@@ -368,6 +466,21 @@ bool DeleteYearBoundFiles(std::string& error) {
   return false;
 }
 
+std::string FailedFirmsMessage(const std::vector<TFailedFirm>& firms) {
+  std::string names, causes;
+  for (const auto& f : firms) {
+    names += (names.empty() ? "" : ", ") + f.Name;
+    causes += "\n" + (firms.size() > 1 ? f.Name + ": " : std::string()) + f.Cause;
+  }
+  return std::string("Nem sikerült átírni: "_852) + names + causes;
+}
+
+int RemoveLeftTemporaries(std::string_view folder852) {
+  std::string path;
+  if (platform::ResolveSystemName(folder852, path) != 0) return 0;
+  return platform::RemoveStaleTempFiles(path, 0);
+}
+
 std::vector<std::string> FirmFolders(std::string_view installDir) {
   std::vector<std::string> firms;
   std::vector<platform::FolderEntry> entries;
@@ -474,7 +587,11 @@ int RunOpener(TOpenerRun& run, Year2025::TEdition& E, const std::vector<std::str
   FillWindow(255, GetTextAttribute());
   ResDisabled = true;
   run.XModeActive = XModeArgument(args);
-  return run.XModeActive ? RunSingleFirm(run, E) : RunInstallationOpening(run, E);
+  const TFatalStopLogged fatalStopLogged(run);
+  const int code = run.XModeActive ? RunSingleFirm(run, E) : RunInstallationOpening(run, E);
+  run.Log.Close();
+  run.Lock.Release(true);
+  return code;
 }
 
 int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
@@ -486,6 +603,9 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
 
   if (!platform::FileExists(Join(run.OldFirmDir, "mber.par"))) return Refuse(run, "Nem találom a régi bért!"_852);
   if (std::string refusal = XModeRefusal(run.StartDir, run.OldFirmDir); !refusal.empty()) {
+    return Refuse(run, refusal);
+  }
+  if (std::string refusal = TakeRunLock(run, ParentDir(run.StartDir)); !refusal.empty()) {
     return Refuse(run, refusal);
   }
 
@@ -505,6 +625,11 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   }
   WriteLine("");
 
+  if (platform::FolderExists(run.TemplateDir)) {
+    if (int io = OpenLog(run); io != 0) return Fail(run, LogFailure(run, io));
+  }
+  RemoveLeftTemporaries(run.StartDir);
+  if (std::string e = WageParamsUnreadable(ParentDir(run.StartDir)); !e.empty()) return Fail(run, e);
   std::string error;
   if (!DeleteFirmData(error)) return Fail(run, error);
   SetProgramDir(platform::NameToUtf8(ParentDir(run.StartDir)));
@@ -516,8 +641,9 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   ProgramDir = savedProgramDir;
   SearchPath = savedSearchPath;
   LogFirm(run, LastComponent(run.StartDir), r);
-  if (!r.Ok) return Fail(run, LastComponent(run.StartDir) + ": " + r.Error);
-  SaveLog(run);
+  if (!r.Ok) return Fail(run, FailedFirmsMessage({{LastComponent(run.StartDir), FirmCause(r)}}));
+  run.Log.Line(Str("Kész!"_852));
+  if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
   FlushFolder(run.StartDir);
   Message("Kész!"_852);
   return kExitDone;
@@ -549,13 +675,27 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   if (!IsOldInstallFolder(run.OldInstallDir)) return Refuse(run, "Ez nem MRV24 mappa!"_852);
   run.NewInstallDir = NewInstallDirOf(run.OldInstallDir);
 
+  // One opening at a time: the lock of the new folder, made for it when
+  // there is none yet. A run that stops before it changes anything leaves
+  // neither the lock file nor the folder it made.
+  const bool madeNewFolder = !platform::FolderExists(run.NewInstallDir);
+  if (madeNewFolder) platform::MakeFolder(run.NewInstallDir);
+  if (std::string refusal = TakeRunLock(run, run.NewInstallDir); !refusal.empty()) {
+    if (madeNewFolder && !run.Lock.Held()) platform::RemoveFolder(run.NewInstallDir);
+    return Refuse(run, refusal);
+  }
+  auto leaveNothing = [&run, madeNewFolder](int code) {
+    run.Lock.Release(true);
+    if (madeNewFolder) platform::RemoveFolder(run.NewInstallDir);
+    return code;
+  };
   if (const TBusyFile busy = OldInstallationBusy(run.OldInstallDir); !busy.File.empty()) {
-    return Refuse(run, BusyMessage(busy));
+    return leaveNothing(Refuse(run, BusyMessage(busy)));
   }
   if (platform::FileExists(Join(run.NewInstallDir, "marvok.exe"))) {
     const std::string question = Str("Egyszer már megnyitotta innen a 2025.évi programot!\n"
                                      "Ha folytatja, törölni fogja az összes adatát a 2025 évből!\n\nTovább?"_852);
-    if (AskButtons(question, "NI") != 2) return kExitDone;
+    if (AskButtons(question, "NI") != 2) return leaveNothing(kExitDone);
   }
 
   // Every part of the medium must be there before anything is made.
@@ -566,7 +706,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   if (!floppy) {
     parts = FindMediumParts(WithoutTrailingSeparator(run.MediumDir));
     if (!parts.Missing.empty()) {
-      return Refuse(run, std::string("Hiányzik a telepítő része: "_852) + parts.Missing);
+      return leaveNothing(Refuse(run, std::string("Hiányzik a telepítő része: "_852) + parts.Missing));
     }
   }
 
@@ -578,10 +718,12 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     ChangeInto(run.StartDir);
     return kExitFailed;
   }
+  RemoveLeftTemporaries(run.NewInstallDir);
   std::vector<std::string> failedNames;
   if (!DeleteByMasks("*", ".*", &failedNames)) {
     return Fail(run, std::string("Nem törölhető: "_852) + failedNames.front());
   }
+  if (int io = OpenLog(run); io != 0) return Fail(run, LogFailure(run, io));
 
   // The archive parts, joined into ujlemez.zip.
   std::vector<std::string> joined;
@@ -613,7 +755,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
       ++k;
       const std::string source = run.MediumDrive + "\\" + found;
       if (int io = platform::CopyFile(source, found); io != 0) {
-        return Fail(run, std::string("Nem sikerült másolni: "_852) + source + " (" + std::to_string(io) + ")");
+        return Fail(run, std::string("Nem sikerült másolni: "_852) + source + IoReason(io));
       }
     }
     for (int i = 1; i <= n; ++i) {
@@ -628,7 +770,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   if (!joined.empty()) {
     std::string failed;
     if (int io = JoinFiles(joined, "ujlemez.zip", failed); io != 0) {
-      return Fail(run, std::string("Nem sikerült másolni: "_852) + failed + " (" + std::to_string(io) + ")");
+      return Fail(run, std::string("Nem sikerült másolni: "_852) + failed + IoReason(io));
     }
   }
   if (!platform::FileExists("ujlemez.zip")) return Refuse(run, "Nincs zipfájl (ujlemez)"_852);
@@ -657,6 +799,9 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     return Fail(run, std::string("Szabálytalan fejléc: "_852) + Join(run.TemplateDir, "adlap.lpar"));
   }
 
+  // The wage parameters every firm loads, read once here.
+  if (std::string e = WageParamsUnreadable(run.NewInstallDir); !e.empty()) return Fail(run, e);
+
   // The installation's code files.
   run.Log.Firm(LastComponent(run.NewInstallDir));
   for (const TFileResult& r : ConvertInstallationFiles(run.OldInstallDir, run.NewInstallDir)) {
@@ -666,17 +811,19 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
 
   // Every firm folder, in the order of the listing. A firm that fails gets
   // no final data version; the others are still converted.
-  std::vector<std::string> failedFirms;
+  std::vector<TFailedFirm> failedFirms;
   for (const std::string& firm : FirmFolders(run.OldInstallDir)) {
     const std::string newFirm = Join(run.NewInstallDir, firm);
     platform::MakeFolder(newFirm);
     if (platform::ChangeFolder(newFirm) != 0) {
       run.Log.Line(firm + Str(" mappát nem tudtam létrehozni!"_852));
       SaveLog(run);
+      run.Log.Close();
       Message(firm + Str(" mappát nem tudtam létrehozni!"_852));
       ChangeInto(run.StartDir);
       return kExitFailed;
     }
+    RemoveLeftTemporaries(newFirm);
     ClearWindow();
     WriteLine("*************");
     WriteLine(firm);
@@ -687,22 +834,15 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     if (r.Ok) {
       CheckIo(Year2025::WriteDataVersion(), platform::NameToUtf8(Join(newFirm, "program.ver")));
     } else {
-      failedFirms.push_back(firm);
+      failedFirms.push_back({firm, FirmCause(r)});
     }
     ChangeInto(run.NewInstallDir);
   }
-  if (!failedFirms.empty()) {
-    std::string names;
-    for (const auto& f : failedFirms) names += (names.empty() ? "" : ", ") + f;
-    return Fail(run, std::string("Nem sikerült átírni: "_852) + names);
-  }
+  if (!failedFirms.empty()) return Fail(run, FailedFirmsMessage(failedFirms));
 
   // Done: the log, everything on disk, the new installation registered.
   run.Log.Line(Str("Kész!"_852));
-  if (int io = WriteLog(run); io != 0) {
-    return Fail(run, std::string("A napló nem írható: "_852) + Join(run.TemplateDir, "nyitas.log") + " (" +
-                         std::to_string(io) + ")");
-  }
+  if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
   FlushFolder(run.NewInstallDir);
   if (!AddSetupPath(kNewRegistryKey, run.NewInstallDir)) {
     return Fail(run, std::string("A program mappája nem jegyezhető be: "_852) + run.NewInstallDir);

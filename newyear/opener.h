@@ -12,7 +12,15 @@
 // Last year's installation is only read. A step that fails stops the run with
 // a message that names the file and the result; "Kész!" comes only when every
 // step succeeded, after the log ujev/nyitas.log is written and the new files
-// are flushed to disk. Exit codes: 0 after "Kész!" or when the user declines,
+// are flushed to disk. The log is written as the run goes: however the run
+// ends (a failure, the engine's fatal stop, Ctrl+C, a closed terminal,
+// SIGTERM) it holds the lines so far and, last, the cause.
+//
+// One opening of an installation at a time: both modes take the run lock of
+// the new installation's folder (runlock.h) before they change anything; a
+// second opener is refused at once and changes nothing. Holding the lock, a
+// run removes the temporary files (".mrvtmp.*") that a killed run left in
+// the folders it writes. Exit codes: 0 after "Kész!" or when the user declines,
 // 2 after a failure message; a step that must not fail (changing into a
 // folder of the run, writing program.ver) throws TUnhandledIoError, which the
 // program turns into exit code 217.
@@ -26,6 +34,7 @@
 #include <vector>
 
 #include "newyear/progress.h"
+#include "newyear/runlock.h"
 #include "payroll/year2025/edition.h"
 
 namespace NewYear {
@@ -43,7 +52,8 @@ struct TOpenerRun {
   std::string NewInstallDir; // MRV25 beside it
   std::string TemplateDir;   // MRV25/ujev
   std::string OldFirmDir;    // the firm being converted, in MRV24
-  TRunLog Log;               // saved as TemplateDir/nyitas.log
+  TRunLog Log;               // written as TemplateDir/nyitas.log
+  TRunLock Lock;             // held in NewInstallDir for the whole run
 };
 
 // The start steps of both modes (the window filled with blank cells, the
@@ -101,6 +111,19 @@ int JoinFiles(const std::vector<std::string>& parts, std::string_view target, st
 // year's parameter files). False with the name of a file that could not be
 // deleted.
 bool DeleteYearBoundFiles(std::string& error);
+
+// The failure message of firms that could not be converted: "Nem sikerült
+// átírni: " and their names, then one line per firm with its cause (the
+// file and the fault, as the log records them).
+struct TFailedFirm {
+  std::string Name;
+  std::string Cause;  // 852
+};
+std::string FailedFirmsMessage(const std::vector<TFailedFirm>& firms);
+
+// Removes the temporary files of a replaced write (".mrvtmp.*", left by a
+// killed run) from the folder; only regular files. The number removed.
+int RemoveLeftTemporaries(std::string_view folder852);
 
 // The firm folders of an installation: its sub-folders holding mber.par, in
 // the order of the folder listing.

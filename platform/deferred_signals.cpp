@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/exit_hooks.h"
+
 namespace platform {
 namespace {
 
@@ -36,6 +38,7 @@ void InstallOne(int sig) {
 
 void OnSignal(int sig) {
   if (DeferSignal(sig)) return;
+  if (sig != SIGTSTP) RunSignalExitHooks(sig);
   struct sigaction dfl {};
   sigemptyset(&dfl.sa_mask);
   dfl.sa_handler = SIG_DFL;
@@ -61,6 +64,8 @@ void InstallWhereDefault() {
 }
 
 }  // namespace
+
+void InstallEndingSignalHandlers() { InstallWhereDefault(); }
 
 void BeginCriticalSection() {
   if (!gInstalled) InstallWhereDefault();

@@ -33,6 +33,11 @@ bool InCriticalSection();
 // handler goes on with its own action.
 bool DeferSignal(int sig);
 
+// Gives the four signals this facility's handler where their disposition is
+// still the default (as the first section does): a process without other
+// handlers then runs its exit hooks (exit_hooks.h) when one ends it.
+void InstallEndingSignalHandlers();
+
 // The signals recorded and not yet acted on, as a bit mask (1 << sig).
 unsigned PendingDeferredSignals();
 

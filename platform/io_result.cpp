@@ -1,10 +1,17 @@
 #include "platform/io_result.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
-int IoResultFromErrno(int err) {
+namespace {
+
+// The last errno this thread turned into an I/O result, and that result.
+thread_local int gLastErrno = 0;
+thread_local int gLastResult = 0;
+
+int ResultOf(int err) {
   switch (err) {
     case 0:
       return kIoOk;
@@ -40,5 +47,48 @@ int IoResultFromErrno(int err) {
       return kIoGeneralFailure;
   }
 }
+
+// An errno that stands for the result when none was seen.
+int TypicalErrno(int io) {
+  switch (io) {
+    case kIoFileNotFound:
+    case kIoPathNotFound:
+      return ENOENT;
+    case kIoTooManyFiles:
+      return EMFILE;
+    case kIoAccessDenied:
+      return EACCES;
+    case kIoFileExists:
+      return EEXIST;
+    case kIoReadError:
+      return EIO;
+    case kIoWriteError:
+      return ENOSPC;
+    case kIoNotOpen:
+    case kIoNotForInput:
+    case kIoNotForOutput:
+      return EBADF;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+int IoResultFromErrno(int err) {
+  const int io = ResultOf(err);
+  if (err != 0) {
+    gLastErrno = err;
+    gLastResult = io;
+  }
+  return io;
+}
+
+std::string IoReasonText(int io) {
+  if (io == 0) return "";
+  return std::strerror(io == gLastResult && gLastErrno != 0 ? gLastErrno : TypicalErrno(io));
+}
+
+std::string IoResultWithReason(int io) { return std::to_string(io) + ": " + IoReasonText(io); }
 
 }  // namespace platform

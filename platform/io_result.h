@@ -18,6 +18,8 @@
 // result 2 and after no other result.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 inline constexpr int kIoOk = 0;
@@ -37,5 +39,13 @@ inline constexpr int kIoNotForOutput = 105;
 // folder of the path is missing (not the last name) report 3 themselves;
 // the file layer's opens do that already. 0 gives 0.
 int IoResultFromErrno(int err);
+
+// The system's reason for an I/O result, in words ("No space left on
+// device"): the text of the errno this thread last turned into that result,
+// else the usual reason for the result. "" for 0. For messages that carry
+// an I/O result: "<text> (<result>: <reason>)", see IoResultWithReason.
+std::string IoReasonText(int io);
+// "<io>: <reason>", the form messages carry in their parentheses.
+std::string IoResultWithReason(int io);
 
 }  // namespace platform

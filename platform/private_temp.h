@@ -7,9 +7,12 @@
 // names of the system ("C:\Kelvarion Bt\temp", "C:\TEMP" ...) resolve to it
 // (file_names.h), so every module of one run shares it.
 //
-// At process end (exit or return from main) the folder and what it holds are
-// removed, by the process that made it only: a child made by fork() that
-// asks for the folder gets one of its own.
+// At process end (exit or return from main, and a signal that ends the
+// process: exit_hooks.h) the folder and what it holds are removed, by the
+// process that made it only: a child made by fork() that asks for the folder
+// gets one of its own. Its name tells the machine and the process
+// ("run-<host>-<pid>-XXXXXX"): making a folder first removes the folders of
+// this machine's runs whose process is gone (a run killed with SIGKILL).
 #pragma once
 
 #include <string>

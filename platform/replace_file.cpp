@@ -21,7 +21,7 @@ bool IsReplaceTempName(std::string_view name) {
          name[name.size() - 7] == '.';
 }
 
-int RemoveStaleTempFiles(const std::string& folder) {
+int RemoveStaleTempFiles(const std::string& folder, int minAge) {
   int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
   std::vector<std::string> names;
@@ -32,7 +32,7 @@ int RemoveStaleTempFiles(const std::string& folder) {
     if (!IsReplaceTempName(name)) continue;
     struct stat st {};
     if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (now - st.st_mtime < kStaleTempAge) continue;
+    if (now - st.st_mtime < minAge) continue;
     int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     bool locked = ByteLockedByOther(fd, 0, LockKind::kRead);

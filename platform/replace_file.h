@@ -29,9 +29,11 @@ inline constexpr int kStaleTempAge = 24 * 60 * 60;  // seconds
 // Whether a file name has the temporary files' pattern.
 bool IsReplaceTempName(std::string_view name);
 
-// Removes the stale temporary files of `folder` (older than kStaleTempAge,
-// not locked, regular files only); the number removed.
-int RemoveStaleTempFiles(const std::string& folder);
+// Removes the stale temporary files of `folder` (older than minAge seconds,
+// not locked, regular files only); the number removed. A caller that knows
+// no writer of its own kind can be at work there (it holds a lock that keeps
+// them out) passes 0.
+int RemoveStaleTempFiles(const std::string& folder, int minAge = kStaleTempAge);
 
 // Writes `bytes` as the new contents of `path` (a Linux path, UTF-8). Returns
 // 0 on success, else the errno value of the step that failed. An existing

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/exit_hooks.h"
 #include "platform/file_names.h"
 #include "platform/private_temp.h"
 
@@ -74,6 +76,14 @@ std::vector<char*> ArgVector(const std::string& program, const std::vector<std::
   return argv;
 }
 
+// The quiet child running now (it leads its own session and process group):
+// ended with the run when a signal ends the program (exit_hooks.h).
+std::atomic<pid_t> gQuietChild{0};
+
+void EndQuietChild(int) {
+  if (const pid_t pid = gQuietChild.load(); pid > 0) ::kill(-pid, SIGTERM);
+}
+
 // Starts the child (SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty
 // signal mask, `extraFlags` added) and waits for it; the exit code as
 // SpawnAndWait gives it.
@@ -96,11 +106,15 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
   int rc = posix_spawn(&pid, program.c_str(), actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return kNotStarted;
+  const bool quiet = (extraFlags & POSIX_SPAWN_SETSID) != 0;
+  if (quiet) gQuietChild = pid;
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return kNotStarted;
+  int waited = 0;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  if (quiet) gQuietChild = 0;
+  if (waited < 0) return kNotStarted;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return kNotStarted;
@@ -148,6 +162,7 @@ int SpawnAndWait(const std::string& program, const std::vector<std::string>& arg
 int SpawnQuietly(const std::string& program, const std::vector<std::string>& args, std::string& output) {
   output.clear();
   if (program.empty()) return kNotStarted;
+  AddSignalExitHook(EndQuietChild);
   const int out = UnnamedTempFile();
   if (out < 0) return kNotStarted;
   posix_spawn_file_actions_t actions;

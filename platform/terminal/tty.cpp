@@ -1,6 +1,7 @@
 #include "platform/terminal/tty.h"
 
 #include "platform/deferred_signals.h"
+#include "platform/exit_hooks.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -125,6 +126,7 @@ class TtyIo final : public TerminalIo {
           // under nohup) it ends here all the same, since it would otherwise
           // wait for keys that can never come, polling a dead terminal.
           ::raise(SIGHUP);
+          RunSignalExitHooks(SIGHUP);
           std::exit(1);
         }
       }
@@ -190,6 +192,7 @@ void OnFatalSignal(int sig) {
   // end (deferred_signals.h), which raises it again.
   if (DeferSignal(sig)) return;
   GiveBackNow();
+  RunSignalExitHooks(sig);
   ::sigaction(sig, &gOldActions[sig], nullptr);
   // A crash signal comes again from the same instruction, now to the former
   // handler; any other is sent again.
@@ -209,6 +212,7 @@ void OnInterrupt(int sig) {
     return;
   }
   GiveBackNow();
+  RunSignalExitHooks(sig);
   ::_exit(130);
 }
 
@@ -338,6 +342,7 @@ void StopTerminal() {
 void EndIfInterrupted() {
   if (!gState.interrupted || gState.ending) return;
   gState.ending = 1;
+  RunSignalExitHooks(SIGINT);
   std::exit(130);
 }
 

@@ -21,6 +21,7 @@
 #include "newyear/opener.h"
 #include "payroll/year2025/edition.h"
 #include "payroll/year2025/startup.h"
+#include "platform/io_result.h"
 #include "platform/system_info.h"
 #include "recfile/datafile.h"
 #include "screen/uistart.h"
@@ -44,7 +45,8 @@ int RunOpenerProgram(const std::vector<std::string>& args) {
       code = NewYear::RunOpener(run, E, args);
     } catch (const NewYear::TUnhandledIoError& e) {
       code = NewYear::kUnhandledIoExitCode;
-      report = "Runtime error 217: " + std::string(e.what()) + " (I/O " + std::to_string(e.Io) + ")\n";
+      report = "Runtime error 217: " + std::string(e.what()) + " (I/O " + std::to_string(e.Io) + ": " +
+               platform::IoReasonText(e.Io) + ")\n";
     } catch (...) {
       // A refused settings write or XML file: the screen is given back first.
       const std::optional<std::string> refusal = CurrentRefusalText();

@@ -7,6 +7,7 @@
 // size, modification time and byte through all of them. What the screen
 // shows on the way: the console lines, the framed window of the
 // re-opening, long messages, and nothing of the programs the opener runs.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux_session.h"
@@ -91,10 +93,10 @@ class Evnyito : public ::testing::Test {
   // Where the sample installation is made, under the test's folder.
   virtual fs::path SampleFolder() const { return "sample"; }
 
-  // Starts evnyito from the medium in folder `cwd`, with args, in a window
-  // of cols x rows.
-  void Start(const fs::path& cwd, const std::vector<std::string>& args = {}, int cols = 80, int rows = 25) {
-    session_.reset();
+  // The command line of evnyito from the medium in folder `cwd`, with args;
+  // `env` adds or overrides environment settings.
+  std::vector<std::string> Argv(const fs::path& cwd, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {}) const {
     std::vector<std::string> argv = {"/usr/bin/env",
                                      "-C",
                                      cwd.string(),
@@ -102,12 +104,40 @@ class Evnyito : public ::testing::Test {
                                      "HOME=" + (dir_ / "home").string(),
                                      "USERPROFILE=" + (dir_ / "home").string(),
                                      "XDG_RUNTIME_DIR=" + dir_.string(),
-                                     "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
-                                     E2E_RUNNER,
-                                     (sample_ / "lemez" / "evnyito").string()};
+                                     "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(E2E_RUNNER);
+    argv.push_back((sample_ / "lemez" / "evnyito").string());
     argv.insert(argv.end(), args.begin(), args.end());
-    session_ = std::make_unique<TmuxSession>(argv, cols, rows);
+    return argv;
+  }
+  // Starts evnyito from the medium in folder `cwd`, with args, in a window
+  // of cols x rows.
+  void Start(const fs::path& cwd, const std::vector<std::string>& args = {}, int cols = 80, int rows = 25,
+             const std::vector<std::string>& env = {}) {
+    session_.reset();
+    session_ = std::make_unique<TmuxSession>(Argv(cwd, args, env), cols, rows);
     ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
+  }
+  // The process of the program the session's runner started.
+  pid_t ProgramPid() {
+    std::string runner = tmux().Display("#{pane_pid}");
+    while (!runner.empty() && (runner.back() == '\n' || runner.back() == ' ')) runner.pop_back();
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < end;) {
+      std::istringstream in(Read("/proc/" + runner + "/task/" + runner + "/children"));
+      long pid = 0;
+      if (in >> pid && pid > 0) return static_cast<pid_t>(pid);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+  }
+  // The private temporary folders of runs under XDG_RUNTIME_DIR.
+  std::vector<std::string> TempFolders() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_ / "mrv" / "temp", ec)) names.push_back(e.path().string());
+    return names;
   }
   TmuxSession& tmux() { return *session_; }
   void WaitFor(const std::string& text) {
@@ -132,6 +162,13 @@ class Evnyito : public ::testing::Test {
     }
   }
   std::string Registry() { return Read(sample_ / "config" / "mrv" / "registry"); }
+  // An unpacker of the test's own beside last year's program (the opener
+  // runs <MRV24>/unzip.exe, found as "unzip" there).
+  void PutUnpacker(const std::string& script) {
+    std::ofstream(sample_ / "MRV24" / "unzip") << "#!/bin/sh\n" << script;
+    fs::permissions(sample_ / "MRV24" / "unzip", fs::perms::owner_all);
+    old_ = Snapshot(sample_ / "MRV24");
+  }
 
   static constexpr const char* kEmployees = "12";
   fs::path dir_, sample_;
@@ -249,7 +286,13 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   EXPECT_FALSE(fs::exists(mrv25 / "CEG3" / "adlap.lpar"));
   const auto first = FirmRecords(mrv25);
 
-  // A second opening over the first, after the question, gives the same records.
+  // A second opening over the first, after the question, gives the same
+  // records; the temporaries a killed run left in the folders it writes are
+  // removed.
+  const std::vector<fs::path> leftovers = {mrv25 / "CEG1" / ".mrvtmp.ker2024.dat.QQMwud",
+                                           mrv25 / ".mrvtmp.jarkod.idx.abcdef",
+                                           mrv25 / "CEG2" / ".mrvtmp.program.ver.ghijkl"};
+  for (const fs::path& p : leftovers) std::ofstream(p) << "a partial copy";
   Start(sample_);
   ChooseOldInstallation();
   WaitFor("Egyszer már megnyitotta innen a 2025.évi programot!");
@@ -259,11 +302,13 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   ExpectExit(0);
   EXPECT_EQ(FirmRecords(mrv25), first);
   ExpectOldTreeUnchanged();
+  for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
 
   // The single-firm re-opening: the firm's data rebuilt, the same records;
   // names without an extension stay.
   std::ofstream(mrv25 / "CEG1" / "jegyzet") << "kept: no extension";
   std::ofstream(mrv25 / "CEG1" / "regi.dat") << "firm data of the folder: deleted";
+  std::ofstream(mrv25 / "CEG1" / ".mrvtmp.dt.idx.mnopqr") << "a partial copy";
   Start(mrv25 / "CEG1", {"x"});
   WaitFor("Tovább? (I/N):");
   WaitFor("NEM EZZEL A PROGRAMMAL KELL MEGNYITNI A 2026. ÉVET!");
@@ -284,6 +329,7 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   EXPECT_EQ(FirmRecords(mrv25), first);
   EXPECT_TRUE(fs::exists(mrv25 / "CEG1" / "jegyzet"));
   EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / "regi.dat"));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG1" / ".mrvtmp.dt.idx.mnopqr"));
   EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
   ExpectOldTreeUnchanged();
   const std::string log2 = Read(mrv25 / "ujev" / "nyitas.log");
@@ -472,6 +518,218 @@ TEST_F(Evnyito, EscInThePickListEndsTheRun) {
   tmux().Keys({"Escape"});
   ExpectExit(0);
   EXPECT_FALSE(fs::exists(sample_ / "MRV25"));
+}
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+bool ProcessEnded(pid_t pid) {
+  const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+  const auto paren = stat.rfind(')');
+  return stat.empty() || paren == std::string::npos || stat.substr(paren + 2, 1) == "Z";
+}
+
+bool WaitUntilEnded(pid_t pid) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < end;) {
+    if (ProcessEnded(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ProcessEnded(pid);
+}
+
+// A second opener, in either mode, while an opening holds the installation:
+// told at once where the opening runs, exit 2, nothing changed (no
+// unpacking, no log, no folder). The first run, once it ends, leaves no lock
+// file behind.
+TEST_F(Evnyito, ASecondOpenerIsRefusedAndChangesNothing) {
+  const fs::path mrv25 = sample_ / "MRV25";
+  fs::create_directories(mrv25 / "CEG1");
+  std::ofstream(mrv25 / "marvok.exe") << "opened before";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Egyszer már megnyitotta innen a 2025.évi programot!");  // the first run holds the lock here
+  const TTree before = Snapshot(mrv25);
+
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  std::string computer(host);
+  computer = computer.substr(0, computer.find('.'));
+  for (auto& c : computer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  computer = computer.substr(0, 15);
+
+  struct TSecond {
+    fs::path Cwd;
+    std::vector<std::string> Args;
+  };
+  for (const TSecond& second : {TSecond{sample_, {}}, TSecond{mrv25 / "CEG1", {"X"}}}) {
+    SCOPED_TRACE(second.Cwd.string());
+    TmuxSession other(Argv(second.Cwd, second.Args));
+    ASSERT_TRUE(other.ok());
+    if (second.Args.empty()) {
+      ASSERT_TRUE(other.WaitFor("Program mappák", std::chrono::seconds(60))) << other.LastScreen();
+      other.Keys({"Enter"});
+    }
+    ASSERT_TRUE(other.WaitFor("Ebben a mappában már fut egy nyitás:", std::chrono::seconds(60))) << other.LastScreen();
+    EXPECT_NE(other.LastScreen().find(mrv25.string()), std::string::npos) << other.LastScreen();
+    EXPECT_NE(other.LastScreen().find("Munkaállomás: " + computer), std::string::npos) << other.LastScreen();
+    other.Keys({"Enter"});
+    ASSERT_TRUE(other.WaitFor("DEMO EXIT 2", std::chrono::seconds(30))) << other.LastScreen();
+    EXPECT_EQ(Snapshot(mrv25), before);
+  }
+  EXPECT_FALSE(fs::exists(mrv25 / "ujev"));
+
+  tmux().Keys({"n"});
+  ExpectExit(0);
+  EXPECT_FALSE(fs::exists(mrv25 / "nyitas.lck"));
+  ExpectOldTreeUnchanged();
+}
+
+// The run stopped from outside while the unpacker works: the unpacker ends
+// with it, the private temporary folder is gone, and the log holds the lines
+// so far and, last, the cause.
+TEST_F(Evnyito, AStoppedRunLeavesItsLogAndNoHelperOrTemporaryFolder) {
+  const fs::path pidFile = dir_ / "unzip.pid";
+  PutUnpacker("echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+  struct TEnding {
+    int Signal;          // sent to the program; 0: Ctrl+C typed
+    std::string Exit;    // what the runner reports
+    std::string Cause;   // the log's cause line (code page 852)
+  };
+  const std::vector<TEnding> endings = {
+      {SIGTERM, "DEMO SIGNAL 15", "HIBA: A nyit\xa0s megszakadt: le\xa0ll\xa1tott\xa0k (SIGTERM)"},
+      {SIGHUP, "DEMO SIGNAL 1", "HIBA: A nyit\xa0s megszakadt: a termin\xa0l bez\xa0rult (SIGHUP)"},
+      {0, "DEMO EXIT 130", "HIBA: A nyit\xa0s megszakadt: Ctrl+C (SIGINT)"},
+  };
+  for (const TEnding& ending : endings) {
+    SCOPED_TRACE(ending.Exit);
+    fs::remove(pidFile);
+    Start(sample_);
+    ChooseOldInstallation();
+    pid_t unzip = 0;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); unzip == 0;) {
+      std::ifstream(pidFile) >> unzip;
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << tmux().LastScreen();
+      if (unzip == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ending.Signal != 0) {
+      const pid_t program = ProgramPid();
+      ASSERT_GT(program, 0);
+      kill(program, ending.Signal);
+    } else {
+      tmux().Keys({"C-c"});
+    }
+    WaitFor(ending.Exit);
+    WaitFor("TERMIOS SAME");
+    EXPECT_TRUE(WaitUntilEnded(unzip)) << "the unpacker outlived the run";
+    EXPECT_TRUE(TempFolders().empty()) << TempFolders().front();
+    const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+    EXPECT_TRUE(log.starts_with("R\x82gi program: " + (sample_ / "MRV24").string() + "\r\n")) << log;
+    EXPECT_TRUE(log.ends_with(ending.Cause + "\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n")) << log;
+    EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "marvok.exe"));
+  }
+  ExpectOldTreeUnchanged();
+}
+
+// The record engine's fatal stop on a data file cut inside a record: the
+// log holds the firms converted so far and, last, the engine's report.
+TEST_F(Evnyito, AFatalStopLeavesTheLogWithTheEnginesReport) {
+  const fs::path dt = sample_ / "MRV24" / "CEG2" / "dt.dat";
+  fs::resize_file(dt, fs::file_size(dt) - 100);
+  old_ = Snapshot(sample_ / "MRV24");
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Hibás rekordhossz");
+  tmux().Keys({"Enter"});
+  ExpectExit(1);
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("[CEG1]\r\n"), std::string::npos) << log;
+  const auto cause = log.rfind("HIBA: Hib\xa0s rekordhossz");
+  ASSERT_NE(cause, std::string::npos) << log;
+  EXPECT_NE(log.find(dt.string(), cause), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n")) << log;
+  EXPECT_TRUE(TempFolders().empty());
+  ExpectOldTreeUnchanged();
+}
+
+// A failed firm's box carries, under the firm, the file and the fault the
+// log records; the log's failure line says the same.
+TEST_F(Evnyito, TheFailureBoxNamesTheFileAndTheFault) {
+  const fs::path karton = sample_ / "MRV24" / "CEG2" / "karton.idx";
+  std::string noise(fs::file_size(karton), '\0');
+  unsigned x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  std::ofstream(karton, std::ios::binary | std::ios::trunc) << noise;
+  old_ = Snapshot(sample_ / "MRV24");
+  Start(sample_);
+  ChooseOldInstallation();
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);;) {
+    const std::string screen = tmux().Screen();
+    if (screen.find("Nem sikerült átírni: CEG2") != std::string::npos) break;
+    if (screen.find("Tovább") != std::string::npos) {  // the engine's own box before it
+      tmux().Keys({"Enter"});
+      // One Enter per box: the next poll comes once this box has gone.
+      while (tmux().Screen() == screen) ASSERT_LT(std::chrono::steady_clock::now(), end) << screen;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << screen;
+  }
+  WaitFor("A nyitás hibával ért véget!");
+  std::string shown;
+  std::istringstream in(tmux().LastScreen());
+  for (std::string line; std::getline(in, line);) {
+    const auto left = line.find("║"), right = line.rfind("║");
+    if (left != std::string::npos && right > left) shown += Trimmed(line.substr(left + 3, right - left - 3)) + "\n";
+  }
+  const auto firm = shown.find("Nem sikerült átírni: CEG2\n");
+  ASSERT_NE(firm, std::string::npos) << tmux().LastScreen();
+  std::string cause = shown.substr(firm + std::string("Nem sikerült átírni: CEG2\n").size());
+  std::erase(cause, '\n');
+  std::erase(cause, ' ');
+  std::string expected = "Hibás állomány: " + karton.string();
+  std::erase(expected, ' ');
+  EXPECT_TRUE(cause.starts_with(expected)) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("HIBA: Nem siker\x81lt \xa0t\xa1rni: CEG2\r\n  Hib\xa0s \xa0llom\xa0ny: " + karton.string()),
+            std::string::npos)
+      << log;
+}
+
+// A settings file that cannot be made refuses the start: the message comes
+// after the terminal is given back, so it stays on the screen, with the
+// Linux path of the file and the system's reason.
+TEST_F(Evnyito, AStartUpRefusalIsShownAfterTheScreen) {
+  std::ofstream(dir_ / "not-a-folder") << "a file where the configuration folder should be";
+  Start(sample_, {}, 80, 25, {"XDG_CONFIG_HOME=" + (dir_ / "not-a-folder").string()});
+  ExpectExit(2);
+  std::string screen = tmux().LastScreen();
+  std::erase(screen, '\n');  // the message wraps at the window's edge
+  EXPECT_NE(screen.find("evnyito: settings file " + (dir_ / "not-a-folder").string() + "/"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(": I/O result 3 (No such file or directory)"), std::string::npos) << screen;
+}
+
+// Wage parameters that did not come with the medium: one message naming the
+// file before the first firm, and the run stops there.
+TEST_F(Evnyito, MissingWageParametersStopTheRunOnce) {
+  // An unpacker that loses mrv25.xml of every archive it unpacks.
+  PutUnpacker("/usr/bin/unzip \"$@\"\nrc=$?\nrm -f mrv25.xml\nexit $rc\n");
+  const fs::path xml = sample_ / "MRV25" / "mrv25.xml";
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("A bérparaméter-állomány nem olvasható:");
+  WaitFor("A nyitás hibával ért véget!");
+  std::string screen = tmux().LastScreen();
+  std::erase(screen, ' ');
+  std::string named = xml.string() + "(2:";
+  std::erase(named, ' ');
+  EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "CEG1"));
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("HIBA: A b\x82rparam\x82ter-\xa0llom\xa0ny nem olvashat\xa2: " + xml.string()), std::string::npos)
+      << log;
+  ExpectOldTreeUnchanged();
 }
 
 }  // namespace

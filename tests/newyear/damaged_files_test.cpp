@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 enum class TDamage {
   kIndexNoise,   // the middle half of every index of the file overwritten with random bytes
+  kIndexAllNoise,  // every byte of every index of the file random, its header too
   kHeaderCount,  // the header counts three records more than the file holds
   kCutRecord,    // the file cut in the middle of its middle record
 };
@@ -36,6 +37,7 @@ enum class TDamage {
 const char* DamageName(TDamage d) {
   switch (d) {
     case TDamage::kIndexNoise: return "index noise";
+    case TDamage::kIndexAllNoise: return "whole index noise";
     case TDamage::kHeaderCount: return "header count";
     case TDamage::kCutRecord: return "cut record";
   }
@@ -43,11 +45,13 @@ const char* DamageName(TDamage d) {
 }
 
 // A record file of last year's installation: its name under MRV24 without
-// extension, its record length and its indexes.
+// extension, its record length and its indexes; whether the opener copies it
+// as it is (checked before the copy: its damage must fail the run).
 struct TOldFile {
   std::string Name;
   int RecLen;
   std::vector<std::string> Indexes;
+  bool CopiedAsItIs = false;
 };
 
 const std::vector<TOldFile> kOldFiles = {
@@ -60,7 +64,7 @@ const std::vector<TOldFile> kOldFiles = {
     {"CEG1/kulfelad", 50, {"kulfelad"}},
     {"CEG1/mrend24", 300, {"mrend24"}},
     {"CEG1/kod", 80, {"kod"}},
-    {"CEG1/ker2024", 2500, {"ker2024"}},
+    {"CEG1/ker2024", 2500, {"ker2024"}, true},
     {"CEG1/tapind", 1200, {"tapind", "tapindk"}},
     {"CEG1/t1041", 100, {"t1041", "t1041b"}},
     {"CEG1/t1042e", 120, {"t1042e", "t1042eb"}},
@@ -71,7 +75,7 @@ const std::vector<TOldFile> kOldFiles = {
     {"jarkod", 80, {"jarkod"}},
     {"levkod", 40, {"levkod"}},
     {"ptar", 250, {"ptar"}},
-    {"kozkod", 80, {"kozkod"}},
+    {"kozkod", 80, {"kozkod"}, true},
 };
 
 std::string ReadBytes(const fs::path& p) {
@@ -96,13 +100,16 @@ void Damage(const fs::path& mrv24, const TOldFile& f, TDamage d, unsigned seed) 
   const std::size_t recLen = static_cast<std::size_t>(f.RecLen);
   ASSERT_EQ(bytes.size() % recLen, 0u) << data;
   switch (d) {
-    case TDamage::kIndexNoise: {
+    case TDamage::kIndexNoise:
+    case TDamage::kIndexAllNoise: {
       std::mt19937 rng(seed);
       for (const std::string& ix : f.Indexes) {
         const fs::path idx = data.parent_path() / (ix + ".idx");
         std::string pages = ReadBytes(idx);
         ASSERT_FALSE(pages.empty()) << idx;
-        for (std::size_t i = pages.size() / 4; i < pages.size() * 3 / 4; ++i) pages[i] = static_cast<char>(rng());
+        const bool all = d == TDamage::kIndexAllNoise;
+        for (std::size_t i = all ? 0 : pages.size() / 4; i < (all ? pages.size() : pages.size() * 3 / 4); ++i)
+          pages[i] = static_cast<char>(rng());
         WriteBytes(idx, pages);
       }
       return;
@@ -206,8 +213,10 @@ TEST_F(DamagedFilesTest, EveryDamageFailsNamingTheFileOrChangesNothing) {
     TDamage Damage;
   };
   std::vector<TRow> rows;
-  for (const TOldFile& f : kOldFiles)
+  for (const TOldFile& f : kOldFiles) {
     for (TDamage d : {TDamage::kIndexNoise, TDamage::kCutRecord}) rows.push_back({f.Name, {f}, d});
+    if (f.CopiedAsItIs) rows.push_back({f.Name, {f}, TDamage::kIndexAllNoise});
+  }
   rows.push_back({"every file", kOldFiles, TDamage::kHeaderCount});
 
   unsigned seed = 1;
@@ -219,11 +228,15 @@ TEST_F(DamagedFilesTest, EveryDamageFailsNamingTheFileOrChangesNothing) {
     const auto oldBefore = Snapshot(top_ + "/MRV24");
     const TOutcome out = Convert();
     EXPECT_EQ(Snapshot(top_ + "/MRV24"), oldBefore) << "last year's folder was written";
+    // A damaged file the opener would copy as it is is never carried over.
+    if (row.Files.size() == 1 && row.Files.front().CopiedAsItIs) {
+      EXPECT_TRUE(out.Failed || out.Stopped) << "copied as it is without a word";
+    }
 
     if (out.Failed || out.Stopped) {
       bool named = false;
       for (const TOldFile& file : row.Files) {
-        if (row.Damage != TDamage::kIndexNoise)
+        if (row.Damage != TDamage::kIndexNoise && row.Damage != TDamage::kIndexAllNoise)
           named = named || out.Text.find(fs::path(file.Name).filename().string() + ".dat") != std::string::npos;
         else
           for (const std::string& ix : file.Indexes) named = named || out.Text.find(ix + ".idx") != std::string::npos;

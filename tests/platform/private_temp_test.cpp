@@ -1,5 +1,6 @@
 #include "platform/private_temp.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,66 @@ TEST_F(PrivateTempTest, RemovalTakesOnlyTheProcessFolder) {
   RemovePrivateTempDir();
   EXPECT_FALSE(fs::exists(mine));
   EXPECT_TRUE(fs::exists(TempDir() + "/other.txt"));
+}
+
+// A child that made its folder, told the parent its name and now waits:
+// its pid and the folder.
+struct TChildWithFolder {
+  pid_t Pid = 0;
+  std::string Folder;
+};
+TChildWithFolder StartChildWithFolder() {
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFd[0]);
+    const std::string own = PrivateTempDir();
+    std::ofstream(own + "/list.txt") << "x";
+    fs::create_directory(own + "/sub");
+    std::ofstream(own + "/sub/copy.pdf") << "x";
+    (void)!write(pipeFd[1], own.c_str(), own.size());
+    close(pipeFd[1]);
+    for (;;) pause();
+  }
+  close(pipeFd[1]);
+  char buf[4096];
+  const ssize_t n = read(pipeFd[0], buf, sizeof buf);
+  close(pipeFd[0]);
+  return {pid, n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string()};
+}
+
+// Ended by a signal, a process without a terminal still removes its folder;
+// killed outright it cannot, and the next folder made removes it then, but
+// never the folder of a live run or of another machine.
+TEST_F(PrivateTempTest, SignalsRemoveTheFolderAndAStartRemovesThoseOfEndedRuns) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    const TChildWithFolder child = StartChildWithFolder();
+    ASSERT_GT(child.Pid, 0);
+    ASSERT_TRUE(fs::exists(child.Folder + "/sub/copy.pdf"));
+    kill(child.Pid, sig);
+    int status = 0;
+    waitpid(child.Pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_FALSE(fs::exists(child.Folder)) << sig;
+  }
+
+  const TChildWithFolder killed = StartChildWithFolder(), alive = StartChildWithFolder();
+  ASSERT_GT(killed.Pid, 0);
+  ASSERT_GT(alive.Pid, 0);
+  kill(killed.Pid, SIGKILL);
+  waitpid(killed.Pid, nullptr, 0);
+  EXPECT_TRUE(fs::exists(killed.Folder + "/list.txt"));
+  const std::string elsewhere = TempDir() + "/run-otherhost-" + std::to_string(killed.Pid) + "-abcdef";
+  fs::create_directory(elsewhere);
+
+  const std::string mine = PrivateTempDir();
+  EXPECT_FALSE(fs::exists(killed.Folder));
+  EXPECT_TRUE(fs::exists(alive.Folder + "/list.txt"));
+  EXPECT_TRUE(fs::exists(elsewhere));
+  EXPECT_TRUE(fs::exists(mine));
+  kill(alive.Pid, SIGKILL);
+  waitpid(alive.Pid, nullptr, 0);
 }
 
 }  // namespace
