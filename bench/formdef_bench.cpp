@@ -65,10 +65,18 @@ void Run(benchmark::State& state, std::string (*make)(int)) {
 void BM_ParseReferences(benchmark::State& state) { Run(state, References); }
 void BM_ParseWidthZeroFields(benchmark::State& state) { Run(state, WidthZero); }
 
-BENCHMARK(BM_ParseReferences)->RangeMultiplier(4)->Range(1 << 10, 1 << 14)->Unit(benchmark::kMillisecond)->Complexity();
+// Several iterations each, so that the first touch of the memory is not
+// counted against the longest definitions alone.
+BENCHMARK(BM_ParseReferences)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 14)
+    ->MinTime(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_ParseWidthZeroFields)
     ->RangeMultiplier(4)
     ->Range(1 << 10, 32767)
+    ->MinTime(1)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
