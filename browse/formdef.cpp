@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/codepage.h"
 #include "core/numtext.h"
@@ -12,6 +13,7 @@
 #include "recfile/engine_status.h"
 #include "recfile/locking.h"
 #include "screen/msgbox.h"
+#include "screen/screen.h"
 #include "screen/uistart.h"
 #include "browse/rowmsg.h"
 
@@ -35,11 +37,34 @@ class TCurrentFormScope {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+// The fields (and screen texts) read so far, by number and by name, so that a
+// field number or a "_NAME" is looked up at once however long the definition
+// is.
+class TFieldTable {
+ public:
+  void Add(TEntryField* f) {
+    fields_.push_back(f);
+    // The first field of a name is the one a "_NAME" stands for.
+    byName_.try_emplace(FoldToAsciiUpper(f->Name), Count());
+  }
+  int Count() const { return static_cast<int>(fields_.size()); }
+  TEntryField* At(long n) const { return n >= 1 && n <= Count() ? fields_[static_cast<std::size_t>(n - 1)] : nullptr; }
+  // The number of the first field whose folded name is foldedName; 0 none.
+  long NumberOf(const std::string& foldedName) const {
+    const auto it = byName_.find(foldedName);
+    return it == byName_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::vector<TEntryField*> fields_;
+  std::unordered_map<std::string, int> byName_;
+};
+
 // A line being read, with the parse's view of the fields so far.
 struct TLineReader {
   std::string line;
   std::size_t pos = 0;
-  TEntryField* first = nullptr;
+  const TFieldTable* fields = nullptr;
 
   bool AtEnd() const { return pos >= line.size(); }
   char Peek() const { return AtEnd() ? '\0' : line[pos]; }
@@ -55,12 +80,7 @@ struct TLineReader {
       std::size_t end = pos + 1;
       while (end < line.size() && line[end] != ',' && line[end] != ')') ++end;
       const std::string name = FoldToAsciiUpper(UpperCase852(line.substr(pos + 1, end - pos - 1)));
-      long n = 0, i = 1;
-      for (TEntryField* f = first; f; f = f->Next, ++i)
-        if (FoldToAsciiUpper(f->Name) == name) {
-          n = i;
-          break;
-        }
+      const long n = fields ? fields->NumberOf(name) : 0;
       if (end < line.size()) {
         if (closed) *closed = line[end] == ')';
         ++end;
@@ -121,11 +141,14 @@ struct TLineReader {
 
 // The parse of one definition file.
 struct TParse {
+  TParse(TFormDefinition& d, std::string fileName) : def(d), file(std::move(fileName)) {}
+
   TFormDefinition& def;
   std::string file;
   int lineNo = 0;
   std::string fault;  // the first fault found
   TEntryField* last = nullptr;
+  TFieldTable fields;
   // Repeat nesting since the last field line.
   int repeatLevel = 0;
   std::vector<long> repeatCounts;
@@ -133,8 +156,26 @@ struct TParse {
   void Fault(std::string what) {
     if (fault.empty()) fault = file + (lineNo > 0 ? ", " + std::to_string(lineNo) + ". sor" : std::string()) + ":\n" + what;
   }
-  int FieldCount() const { return CountEntryFields(def.First); }
-  bool FieldNumberOk(long n) { return n >= 1 && n <= FieldCount(); }
+  int FieldCount() const { return fields.Count(); }
+  bool FieldNumberOk(long n) const { return n >= 1 && n <= FieldCount(); }
+  // Whether n more fields fit the form's field limit; a fault when not.
+  bool RoomFor(long n) {
+    if (n <= kMaxFormFields - FieldCount()) return true;
+    Fault(std::string("több mint "_852) + std::to_string(kMaxFormFields) + std::string(" mező"_852));
+    return false;
+  }
+  // Takes the field just appended into the list and the table.
+  void Appended() {
+    if (!def.First) def.First = last;
+    fields.Add(last);
+  }
+  // A window's corners: each on the screen, or 0 (not given).
+  void CheckCorners(const std::array<std::int16_t, 4>& c) {
+    if (c[0] < 0 || c[0] > ScreenCols || c[2] < 0 || c[2] > ScreenCols || c[1] < 0 || c[1] > ScreenRows ||
+        c[3] < 0 || c[3] > ScreenRows)
+      Fault(std::string("az ablak sarka a képernyőn kívül esik: "_852) + std::to_string(c[0]) + " " +
+            std::to_string(c[1]) + " " + std::to_string(c[2]) + " " + std::to_string(c[3]));
+  }
 
   void FieldLine(TLineReader& r);
   void RepeatLine(TLineReader& r);
@@ -148,7 +189,7 @@ void TParse::FieldLine(TLineReader& r) {
   repeatLevel = 0;
   repeatCounts.clear();
   const std::size_t t = r.line.find_first_of("BCDNS");
-  if (t == std::string::npos) return;
+  if (t == std::string::npos || !RoomFor(1)) return;
   const char displayType = r.line[t];
   r.pos = t + 1;
   char storage = 'C';
@@ -204,7 +245,7 @@ void TParse::FieldLine(TLineReader& r) {
   AddEntryField(last, name, "", displayType, storage, clamp16(std::clamp<long>(width, 0, 255)), clamp16(decimals),
                 isSigned ? 1 : 0, clamp16(position), picture, clamp16(column), clamp16(row), required ? 1 : 0, hint,
                 clamp16(editMode));
-  if (!def.First) def.First = last;
+  Appended();
   last->HandlerParam = clamp16(handlerParam);
   last->TabTarget = clamp16(tab);
   if (position < 0) Fault(std::string("hibás rekordpozíció: "_852) + std::to_string(position));
@@ -215,7 +256,7 @@ void TParse::RepeatLine(TLineReader& r) {
   const long count = r.ReadNumber();
   const long rowStep = r.ReadNumber();
   const long colStep = r.ReadNumber();
-  const int fields = FieldCount();
+  const int fieldCount = FieldCount();
   if (++repeatLevel > kMaxRepeatLevels) {
     Fault(std::string("több mint öt ismétlési szint"_852));
     return;
@@ -224,13 +265,14 @@ void TParse::RepeatLine(TLineReader& r) {
     Fault(std::string("hibás mezőszám: "_852) + std::to_string(start));
     return;
   }
-  if (count < 0 || static_cast<long>(fields - start + 1) * count > 10000) {
+  if (count < 0 || static_cast<long>(fieldCount - start + 1) * count > 10000) {
     Fault(std::string("hibás ismétlésszám: "_852) + std::to_string(count));
     return;
   }
+  if (!RoomFor(static_cast<long>(fieldCount - start + 1) * count)) return;
   std::int32_t recordBytes = 0;
   std::vector<TEntryField*> group;
-  for (TEntryField* f = EntryFieldAt(def.First, static_cast<int>(start)); f; f = f->Next) {
+  for (TEntryField* f = fields.At(start); f; f = f->Next) {
     group.push_back(f);
     if (f->RecordPosition != 0) recordBytes += f->Size;
   }
@@ -252,12 +294,13 @@ void TParse::RepeatLine(TLineReader& r) {
                     g->Row ? add16(g->Row, k * rowStep) : std::int16_t{0}, g->Required, g->Hint, g->EditMode);
       last->HandlerParam = g->HandlerParam;
       last->FilterActive = g->FilterActive;
-      last->TabTarget = (g->TabTarget >= start && g->TabTarget <= fields + 1)
+      last->TabTarget = (g->TabTarget >= start && g->TabTarget <= fieldCount + 1)
                             ? add16(g->TabTarget, k * static_cast<long>(group.size()))
                             : g->TabTarget;
       last->RepeatLevels = g->RepeatLevels;
       last->RepeatLevels[static_cast<std::size_t>(level - 1)] = static_cast<std::uint8_t>(k);
       last->RepeatIndex = level == 1 ? static_cast<std::int16_t>(k) : add16(k * outer, g->RepeatIndex);
+      Appended();
     }
   }
   repeatCounts.push_back(count);
@@ -275,8 +318,9 @@ void TParse::BLine(const std::string& line) {
   } else if (kind == 'M') {
     def.ColumnNames = text;
   } else if (kind == 'W') {
-    TLineReader r{text, 0, def.First};
+    TLineReader r{text, 0, &fields};
     for (auto& c : def.DetailCorners) c = static_cast<std::int16_t>(std::clamp<long>(r.ReadNumber(), -32768, 32767));
+    CheckCorners(def.DetailCorners);
   }
 }
 
@@ -303,6 +347,7 @@ void TParse::FLine(TLineReader& r) {
 void TParse::LLine(TLineReader& r) {
   r.pos = 1;
   for (auto& c : def.ListWindow) c = static_cast<std::int16_t>(std::clamp<long>(r.ReadNumber(), -32768, 32767));
+  CheckCorners(def.ListWindow);
   for (;;) {
     const char m = r.NextMarker("#EFHMSW");
     if (m == '\0') break;
@@ -363,11 +408,11 @@ void TParse::LLine(TLineReader& r) {
 
 void TParse::TextLine(const std::string& line) {
   const std::size_t at = line.find('@');
-  if (at == std::string::npos) return;
-  TLineReader r{line, at + 1, def.First};
+  if (at == std::string::npos || !RoomFor(1)) return;
+  TLineReader r{line, at + 1, &fields};
   const long row = r.ReadNumber();
   AddEntryText(last, line.substr(0, at), 1, static_cast<std::int16_t>(std::clamp<long>(row, -32768, 32767)));
-  if (!def.First) def.First = last;
+  Appended();
   if (!def.FirstText) def.FirstText = last;
 }
 
@@ -489,7 +534,8 @@ bool ParseFormDefinition(TFormDefinition& def, std::string_view specIn, TEntryHa
       }
   }
   bool afterL = false;
-  for (std::size_t i = from; i < lines.size(); ++i) {
+  // The first fault ends the reading: the definition is refused anyway.
+  for (std::size_t i = from; i < lines.size() && parse.fault.empty(); ++i) {
     parse.lineNo = static_cast<int>(i + 1);
     const std::string& line = lines[i];
     if (afterL) {
@@ -497,7 +543,7 @@ bool ParseFormDefinition(TFormDefinition& def, std::string_view specIn, TEntryHa
       continue;
     }
     if (line.empty()) continue;
-    TLineReader r{line, 0, def.First};
+    TLineReader r{line, 0, &parse.fields};
     const char kind = Upper(line[0]);
     if (kind == ' ' || (kind >= '1' && kind <= '9')) parse.FieldLine(r);
     else if (kind == 'B') parse.BLine(line);

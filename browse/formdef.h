@@ -30,6 +30,9 @@ inline constexpr int kMaxFormKeyLen = 246;
 inline constexpr int kMaxFormKeys = 2;
 inline constexpr int kMaxKeyParts = 5;
 inline constexpr int kMaxRepeatLevels = 5;
+// The most fields (screen texts included) a definition may have: fields are
+// numbered in 16 bits. A field of width 0 counts like any other.
+inline constexpr int kMaxFormFields = 32767;
 
 struct TKeyParts {
   std::int16_t Count = 0;
@@ -135,7 +138,11 @@ inline bool FormFileOpening = true;
 // opened: a record length the engine rejects, a field whose record bytes lie
 // past the record, a key length outside 1..246, a field number 0 or beyond
 // the fields, more than five key parts, search fields or repeat levels, more
-// than two keys, a width over 255, a form buffer over kMaxFormBufferSize.
+// than two keys, a width over 255, a form buffer over kMaxFormBufferSize,
+// more than kMaxFormFields fields, a window corner (L, BW) off the 80 x 25
+// screen (0 stands for a corner not given). The first fault ends the reading.
+// Names and field numbers are looked up in a table kept as the fields are
+// read, so the parse takes time in proportion to the file.
 // Missing form file, empty Spec, no fields, keys without a record length:
 // false without a message.
 //

@@ -244,10 +244,26 @@ bool TIniFile::Write(std::string_view section, std::string_view key, std::string
   return WriteAll({TIniChange{std::string(section), std::string(key), std::string(value)}});
 }
 
+namespace {
+
+// Whether a change could not be read back as written: a line break would
+// start a line of its own (a section, another key), '=' in a key would split
+// it elsewhere, a key beginning with ';' would read as a comment and one
+// beginning with '[' as a section header, and ']' in a section name would
+// end the header early.
+bool BreaksTheFile(const TIniChange& c) {
+  auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+  if (breaks(c.Section) || breaks(c.Key) || breaks(c.Value)) return true;
+  if (c.Section.find(']') != std::string::npos || c.Key.find('=') != std::string::npos) return true;
+  return !c.Key.empty() && (c.Key.front() == ';' || c.Key.front() == '[');
+}
+
+}  // namespace
+
 bool TIniFile::WriteAll(const std::vector<TIniChange>& changes) {
   bool any = false;
   for (const TIniChange& c : changes) {
-    if (c.Value.size() > kIniMaxText) {
+    if (c.Value.size() > kIniMaxText || BreaksTheFile(c)) {
       lastIo_ = platform::kIoAccessDenied;
       return false;
     }

@@ -39,7 +39,10 @@
 //   - an empty value removes the entry when it exists (the section stays);
 //     otherwise nothing changes (and the file is not rewritten).
 // Values are texts of at most 255 characters: a longer value is refused and
-// changes nothing.
+// changes nothing. So is a change that would not read back as written: a CR
+// or LF in the section, key or value, '=' in the key, a key beginning with
+// ';' or '[', ']' in the section name. A refused change fails the whole
+// step (LastIo 5) and nothing is written.
 #pragma once
 
 #include <cstddef>
@@ -91,9 +94,9 @@ class TIniFile {
   std::string ReadDefault(std::string_view section, std::string_view key, std::string_view def) const;
 
   // One write step (see above). True when the change is on disk, or when
-  // there was nothing to change; false when the value is too long or the
-  // file could not be locked, read or replaced (LastIo tells the result;
-  // the file and the object are then as they were).
+  // there was nothing to change; false when the change is refused (see
+  // above) or the file could not be locked, read or replaced (LastIo tells
+  // the result; the file and the object are then as they were).
   bool Write(std::string_view section, std::string_view key, std::string_view value);
   // Several changes applied in order in one write step.
   bool WriteAll(const std::vector<TIniChange>& changes);

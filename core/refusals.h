@@ -5,7 +5,8 @@
 //   XmlIoError       an XML file that cannot be read or written where the
 //                    caller must know;
 //   SettingsIoError  a settings file that cannot be written, or an entry it
-//                    could not give back as written.
+//                    could not give back as written, or a write to a
+//                    settings file that could not be read.
 // Code that can go on after one catches it itself and says so; a program's
 // entry point runs its body through RunShowingRefusals, which catches what
 // still reaches it.

@@ -1,5 +1,12 @@
 #include "core/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/pathutil.h"
 #include "core/progpath.h"
 #include "core/station.h"
@@ -66,6 +73,26 @@ std::string RefusedEntry(std::string_view section, std::string_view key, std::st
   return {};
 }
 
+// The system's reason why the file at path could not be read (result io).
+std::string ReadFailureReason(const std::string& path, int io) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+  return "I/O result " + std::to_string(io);
+}
+
+// Throws the refusal of a slot whose file could not be read.
+void RefuseUnreadable(int slot) {
+  if (ResDisabled || slot < 1 || slot > 4) return;
+  const TSettingsStore::Slot& s = SettingsStore.slots[static_cast<std::size_t>(slot)];
+  if (!s.loaded && !s.unreadable.empty())
+    throw SettingsIoError(platform::kIoAccessDenied, platform::NameFromUtf8(s.filePath),
+                          "cannot be read: " + s.unreadable);
+}
+
 }  // namespace
 
 void ResPaths() {
@@ -110,13 +137,21 @@ void ResLoad(int slot) {
   }
 
   std::string bytes;
-  if (platform::ReadWholeFilePath(resolved, bytes) != platform::kIoOk) return;  // stays unloaded
+  if (const int read = platform::ReadWholeFilePath(resolved, bytes); read != platform::kIoOk) {
+    // The slot stays unloaded and remembers why: its writes and saves are
+    // refused, never dropped without a word.
+    s.filePath = resolved;
+    s.unreadable = ReadFailureReason(resolved, read);
+    return;
+  }
   s.lines = SplitLines(bytes);
   s.filePath = resolved;
+  s.unreadable.clear();
   s.loaded = true;
 }
 
 void ResSave(int slot) {
+  RefuseUnreadable(slot);
   TSettingsStore::Slot* s = LoadedSlot(slot);
   if (!s) return;
   std::string bytes;
@@ -126,6 +161,7 @@ void ResSave(int slot) {
 }
 
 void ResFree(int slot) {
+  if (!ResDisabled && slot >= 1 && slot <= 4) SettingsStore.slots[static_cast<std::size_t>(slot)].unreadable.clear();
   TSettingsStore::Slot* s = LoadedSlot(slot);
   if (!s) return;
   s->lines.clear();
@@ -153,6 +189,7 @@ void ResRead(std::string& value, int slot, std::string_view section, std::string
 }
 
 void ResWrite(int slot, std::string_view section, std::string_view key, std::string_view value) {
+  RefuseUnreadable(slot);
   TSettingsStore::Slot* s = LoadedSlot(slot);
   if (!s) return;
   if (std::string why = RefusedEntry(section, key, value); !why.empty())

@@ -28,7 +28,8 @@
 //
 // While ResDisabled is set every operation returns at once, reads giving
 // their absent results ('' , -1, 0, false). Reads and writes of a slot that is
-// not loaded do the same. Slot numbers outside 1 to 4 are treated as slots
+// not loaded do the same, except writes and saves of a slot whose file could
+// not be read (see ResLoad). Slot numbers outside 1 to 4 are treated as slots
 // that are never loaded.
 #pragma once
 
@@ -58,7 +59,9 @@ struct TSettingsStore {
   struct Slot {
     bool loaded = false;
     std::vector<std::string> lines;  // while loaded
-    std::string filePath;            // while loaded: the absolute Linux path read and saved
+    std::string filePath;            // while loaded: the absolute Linux path read and saved;
+                                     // while unreadable: the path that could not be read
+    std::string unreadable;          // not loaded because the file could not be read: why
   };
   std::array<Slot, 5> slots;  // 1 to 4
 };
@@ -76,8 +79,10 @@ void ResPaths();
 
 // Makes the slot's file available in memory. A missing file is created (with
 // its folders) holding "User" + ComputerTag; when that fails SettingsIoError
-// is thrown and the slot stays unloaded. A file that cannot be read leaves the
-// slot unloaded without a report.
+// is thrown and the slot stays unloaded. A file that cannot be read (a folder
+// in its place, no permission) leaves the slot unloaded and marked: ResWrite
+// and ResSave of it then throw SettingsIoError naming the file and the
+// system's reason, until ResFree or a later ResLoad that reads it.
 void ResLoad(int slot);
 
 // Writes the slot's lines to the file it was loaded from, by temporary file

@@ -169,16 +169,20 @@ class Writer {
       return;
     }
     const bool outerInText = inText_;
-    if (inText_ || IsTextLike(first))
+    // Content that holds text anywhere is written as it stands, from its
+    // first child on: a line end or indentation written before a later text
+    // would become part of that text when the file is read again, and grow
+    // at every save.
+    bool mixed = false;
+    for (XmlNode c = first; c && !mixed; c = c.NextSibling()) mixed = IsTextLike(c);
+    if (inText_ || mixed)
       Write(">");
     else
       WriteLine(">");
     const std::string& unit = switches_.indentUnit;
     indent_ += unit;
-    for (XmlNode c = first; c; c = c.NextSibling()) {
-      if (IsTextLike(c)) inText_ = true;
-      Node(c);
-    }
+    if (mixed) inText_ = true;
+    for (XmlNode c = first; c; c = c.NextSibling()) Node(c);
     if (indent_.size() >= unit.size()) indent_.resize(indent_.size() - unit.size());
     if (!inText_) Write(indent_);
     inText_ = outerInText;

@@ -2,8 +2,9 @@
 //
 // Layout: an element holding element children is written over several lines,
 // each child on its own line, indented one unit a level; an element whose
-// content begins with text (or CDATA) is written on one line, its children
-// inline: <name a="1">text<b/>more</name>. An element without children is
+// content holds text (or CDATA) anywhere is written on one line, its children
+// inline: <name a="1">text<b/>more</name>, <name><b/>text</name>, so that
+// what is read back is what was written. An element without children is
 // written <name/>.
 //
 // Escapes: in attribute values and the declaration's values '"' is written

@@ -23,26 +23,56 @@ int updateLock = 0;
 
 int CellCount() { return static_cast<int>(videoBuf.size()); }
 
-// Index of the 1-based (row, col), or -1 when it lies before the first cell.
-int CellIndex(int row, int col) { return (row - 1) * ScreenCols + col - 1; }
+// Cell positions are computed in 64 bits, so that no coordinate a caller
+// passes (a window corner read from a file, say) overflows.
+using TIndex = std::int64_t;
 
-TCell& Cell(int i) { return videoBuf[static_cast<std::size_t>(i)]; }
+// Index of the 1-based (row, col); negative when it lies before the first cell.
+TIndex CellIndex(TIndex row, TIndex col) { return (row - 1) * ScreenCols + col - 1; }
 
-// Number of cells of a run from index i kept by the "last cell of the screen" rule.
-int ClipToScreen(int i, int n) {
+TCell& Cell(TIndex i) { return videoBuf[static_cast<std::size_t>(i)]; }
+
+// Number of cells of a run from index i kept by the "last cell of the screen"
+// rule; none for a run that starts outside the buffer.
+int ClipToScreen(TIndex i, TIndex n) {
   if (i < 0 || i >= CellCount() || n <= 0) return 0;
-  return std::min(n, CellCount() - i);
+  return static_cast<int>(std::min<TIndex>(n, CellCount() - i));
 }
 
 // Number of cells kept by the "end of the screen row" rule (none while the
 // buffer holds no cells: the layer is stopped).
-int ClipToRow(int row, int col, int n) {
+int ClipToRow(int row, int col, TIndex n) {
   if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols || n <= 0) return 0;
-  return ClipToScreen(CellIndex(row, col), std::min(n, ScreenCols - col + 1));
+  return ClipToScreen(CellIndex(row, col), std::min<TIndex>(n, ScreenCols - col + 1));
 }
 
 // Whether the cell of index i is in the buffer.
-bool InBuffer(int i) { return i >= 0 && i < CellCount(); }
+bool InBuffer(TIndex i) { return i >= 0 && i < CellCount(); }
+
+// a div b rounded down, for b > 0.
+TIndex FloorDiv(TIndex a, TIndex b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+
+// Calls run(index, count) for the rows y1..y2 of a rectangle, each row a run
+// of x2 - x1 + 1 cells from column x1, as FillScreenRun takes it. Only rows
+// whose run starts inside the buffer are visited (the others write nothing),
+// and when a row is at least as wide as the screen the runs of neighbouring
+// rows meet, so they are handed over as one: a rectangle far larger than the
+// screen costs no more than the screen.
+template <typename Run>
+void ForRectangleRuns(int x1, int y1, int x2, int y2, Run run) {
+  const TIndex w = TIndex{x2} - x1 + 1;
+  if (w <= 0 || ScreenCols <= 0 || CellCount() == 0) return;
+  // Row y starts at (y - 1) * ScreenCols + x1 - 1: at or after the first cell
+  // from the first row on, before the last cell up to the last row.
+  const TIndex first = std::max<TIndex>(y1, 1 - FloorDiv(TIndex{x1} - 1, ScreenCols));
+  const TIndex last = std::min<TIndex>(y2, FloorDiv(CellCount() - TIndex{x1}, ScreenCols) + 1);
+  if (first > last) return;
+  if (w >= ScreenCols) {
+    run(CellIndex(first, x1), CellIndex(last, x1) - CellIndex(first, x1) + w);
+    return;
+  }
+  for (TIndex y = first; y <= last; ++y) run(CellIndex(y, x1), w);
+}
 
 std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
 
@@ -109,13 +139,13 @@ int ScreenUpdateLockCount() { return updateLock; }
 
 void PutScreenText(std::string_view text, int row, int col, std::uint8_t attr) {
   const int n = ClipToRow(row, col, static_cast<int>(text.size()));
-  const int i = CellIndex(row, col);
+  const TIndex i = CellIndex(row, col);
   for (int k = 0; k < n; ++k) Cell(i + k) = MakeCell(Byte(text[static_cast<std::size_t>(k)]), attr);
   UpdateScreen();
 }
 
 void PutScreenChars(std::string_view text, int row, int col) {
-  const int i = CellIndex(row, col);
+  const TIndex i = CellIndex(row, col);
   const int n = ClipToScreen(i, static_cast<int>(text.size()));
   for (int k = 0; k < n; ++k)
     Cell(i + k) = MakeCell(Byte(text[static_cast<std::size_t>(k)]), CellAttr(Cell(i + k)));
@@ -132,7 +162,7 @@ void PutScreenTextDown(std::string_view text, int row, int col, std::uint8_t att
 }
 
 void PutScreenAttrRun(std::string_view attrs, int row, int col) {
-  const int i = CellIndex(row, col);
+  const TIndex i = CellIndex(row, col);
   const int n = ClipToScreen(i, static_cast<int>(attrs.size()));
   for (int k = 0; k < n; ++k)
     Cell(i + k) = MakeCell(CellChar(Cell(i + k)), Byte(attrs[static_cast<std::size_t>(k)]));
@@ -140,7 +170,7 @@ void PutScreenAttrRun(std::string_view attrs, int row, int col) {
 }
 
 void FillScreenRun(int count, std::uint8_t ch, int row, int col, std::uint8_t attr) {
-  const int i = CellIndex(row, col);
+  const TIndex i = CellIndex(row, col);
   const int n = ClipToScreen(i, count);
   for (int k = 0; k < n; ++k) Cell(i + k) = MakeCell(ch, attr);
   UpdateScreen();
@@ -162,19 +192,27 @@ void FillScreenColumnRun(int count, std::uint8_t ch, int row, int col, std::uint
 }
 
 void FillScreenAttr(int count, int row, int col, std::uint8_t attr) {
-  const int i = CellIndex(row, col);
+  const TIndex i = CellIndex(row, col);
   const int n = ClipToScreen(i, count);
   for (int k = 0; k < n; ++k) Cell(i + k) = MakeCell(CellChar(Cell(i + k)), attr);
   UpdateScreen();
 }
 
 void FillScreenRect(int x1, int y1, int x2, int y2, std::uint8_t ch, std::uint8_t attr) {
-  for (int y = y1; y <= y2; ++y) FillScreenRun(x2 - x1 + 1, ch, y, x1, attr);
+  ForRectangleRuns(x1, y1, x2, y2, [&](TIndex i, TIndex count) {
+    const int n = ClipToScreen(i, count);
+    for (int k = 0; k < n; ++k) Cell(i + k) = MakeCell(ch, attr);
+  });
+  UpdateScreen();
 }
 
 void ColourScreenRect(int x1, int y1, int x2, int y2, std::uint8_t attr) {
   MouseHidden hidden;
-  for (int y = y1; y <= y2; ++y) FillScreenAttr(x2 - x1 + 1, y, x1, attr);
+  ForRectangleRuns(x1, y1, x2, y2, [&](TIndex i, TIndex count) {
+    const int n = ClipToScreen(i, count);
+    for (int k = 0; k < n; ++k) Cell(i + k) = MakeCell(CellChar(Cell(i + k)), attr);
+  });
+  UpdateScreen();
 }
 
 void MoveScreenCells(int src, int dst, int count) {
@@ -187,19 +225,22 @@ void MoveScreenCells(int src, int dst, int count) {
 }
 
 bool SaveScreenRect(int x1, int y1, int x2, int y2, bool allocate, std::vector<TCell>& buffer) {
-  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  const TIndex w = TIndex{x2} - x1 + 1, h = TIndex{y2} - y1 + 1;
+  if (w > kMaxSavedRectCells || h > kMaxSavedRectCells) return false;  // (the product could overflow)
+  const TIndex cells = w > 0 && h > 0 ? w * h : 0;
+  if (cells > kMaxSavedRectCells) return false;
   if (allocate) {
     try {
-      std::vector<TCell> fresh(static_cast<std::size_t>(std::max(0, w) * std::max(0, h)));
+      std::vector<TCell> fresh(static_cast<std::size_t>(cells));
       buffer.swap(fresh);
     } catch (const std::bad_alloc&) {
       return false;
     }
   }
-  if (w <= 0 || h <= 0) return true;
-  if (buffer.size() < static_cast<std::size_t>(w * h)) buffer.resize(static_cast<std::size_t>(w * h));
-  for (int y = y1; y <= y2; ++y) {
-    const int i = CellIndex(y, x1);
+  if (cells == 0) return true;
+  if (buffer.size() < static_cast<std::size_t>(cells)) buffer.resize(static_cast<std::size_t>(cells));
+  for (TIndex y = y1; y <= y2; ++y) {
+    const TIndex i = CellIndex(y, x1);
     const int n = ClipToScreen(i, w);
     const auto at = static_cast<std::size_t>((y - y1) * w);
     for (int k = 0; k < n; ++k) buffer[at + static_cast<std::size_t>(k)] = Cell(i + k);
@@ -208,12 +249,13 @@ bool SaveScreenRect(int x1, int y1, int x2, int y2, bool allocate, std::vector<T
 }
 
 void RestoreScreenRect(int x1, int y1, int x2, int y2, bool free, std::vector<TCell>& buffer) {
-  const int w = x2 - x1 + 1;
+  const TIndex w = TIndex{x2} - x1 + 1;
   if (w > 0) {
-    for (int y = y1; y <= y2; ++y) {
+    // Bounded by the buffer: a row it does not hold ends the copy.
+    for (TIndex y = y1; y <= y2; ++y) {
       const auto at = static_cast<std::size_t>((y - y1) * w);
-      if (at + static_cast<std::size_t>(w) > buffer.size()) break;
-      const int i = CellIndex(y, x1);
+      if (static_cast<TIndex>(buffer.size()) - static_cast<TIndex>(at) < w) break;
+      const TIndex i = CellIndex(y, x1);
       const int n = ClipToScreen(i, w);
       for (int k = 0; k < n; ++k) Cell(i + k) = buffer[at + static_cast<std::size_t>(k)];
     }
@@ -253,6 +295,10 @@ std::uint16_t WindowSaveSize() {
 // --- wrappers over the console text layer ----------------------------------
 
 void SetWindow(int x1, int y1, int x2, int y2) {
+  // The console takes byte corners; a value beyond a byte must not wrap
+  // round to a corner on the screen.
+  for (int v : {x1, y1, x2, y2})
+    if (v < 0 || v > 255) return;
   ConsoleSetWindow(static_cast<std::uint8_t>(x1), static_cast<std::uint8_t>(y1),
                    static_cast<std::uint8_t>(x2), static_cast<std::uint8_t>(y2));
 }
@@ -358,7 +404,7 @@ void ScrollWindowUp() {
   if (SaveScreenRect(left, top + 1, right, bottom, true, rows))
     RestoreScreenRect(left, top, right, bottom - 1, true, rows);
   for (int c = left; c <= right; ++c) {
-    const int i = CellIndex(bottom, c);
+    const TIndex i = CellIndex(bottom, c);
     if (InBuffer(i)) Cell(i) = MakeCell(' ', CellAttr(Cell(i)));
   }
   UnlockScreenUpdate();
@@ -389,7 +435,7 @@ void DeleteWindowLine() {
       RestoreScreenRect(left, row, right, bottom - 1, true, rows);
   }
   for (int c = left; c <= right; ++c) {
-    const int i = CellIndex(bottom, c);
+    const TIndex i = CellIndex(bottom, c);
     if (ClipToScreen(i, 1)) Cell(i) = MakeCell(' ', CellAttr(Cell(i)));
   }
   UnlockScreenUpdate();
@@ -399,7 +445,7 @@ void DeleteWindowLine() {
 void ClearToWindowEdge() {
   const int row = CursorScreenRow();
   for (int c = CursorScreenColumn(); c <= WindowRight0() + 1; ++c) {
-    const int i = CellIndex(row, c);
+    const TIndex i = CellIndex(row, c);
     if (ClipToScreen(i, 1)) Cell(i) = MakeCell(' ', CellAttr(Cell(i)));
   }
   UpdateScreen();
@@ -506,7 +552,7 @@ void SaveWholeRow(int row, TSavedRow& saved) {
   saved.Chars.clear();
   saved.Attrs.clear();
   for (int c = 1; c <= ScreenCols; ++c) {
-    const int i = CellIndex(row, c);
+    const TIndex i = CellIndex(row, c);
     const TCell cell = ClipToScreen(i, 1) ? Cell(i) : MakeCell(' ', 7);
     saved.Chars.push_back(static_cast<char>(CellChar(cell)));
     saved.Attrs.push_back(static_cast<char>(CellAttr(cell)));

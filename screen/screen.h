@@ -63,7 +63,9 @@ void FillScreenRun(int count, std::uint8_t ch, int row, int col, std::uint8_t at
 // Downwards; after the bottom row on at row 1 of the next column.
 void FillScreenColumnRun(int count, std::uint8_t ch, int row, int col, std::uint8_t attr);
 void FillScreenAttr(int count, int row, int col, std::uint8_t attr);
-// Rows y1..y2, columns x1..x2; nothing when y2 < y1.
+// Rows y1..y2, columns x1..x2, each row as FillScreenRun takes it; nothing
+// when y2 < y1. Rows whose run would write nothing are not visited, so any
+// corners cost at most the screen's cells.
 void FillScreenRect(int x1, int y1, int x2, int y2, std::uint8_t ch, std::uint8_t attr);
 void ColourScreenRect(int x1, int y1, int x2, int y2, std::uint8_t attr);
 
@@ -71,9 +73,15 @@ void ColourScreenRect(int x1, int y1, int x2, int y2, std::uint8_t attr);
 // update lock held; no update request.
 void MoveScreenCells(int src, int dst, int count);
 
+// The largest rectangle SaveScreenRect saves, in cells (the whole screen is
+// 2000): a larger one is refused as a heap block of that size would be.
+inline constexpr std::int64_t kMaxSavedRectCells = 32767;
+
 // Copies the rectangle's cells row by row into buffer. With allocate the
 // buffer is first sized to the rectangle; false (nothing saved, buffer left
-// as it was) when that memory cannot be had. True also when y2 < y1.
+// as it was) when that memory cannot be had or the rectangle has more than
+// kMaxSavedRectCells cells. True also when y2 < y1. Cells off the screen are
+// left as the buffer holds them.
 bool SaveScreenRect(int x1, int y1, int x2, int y2, bool allocate, std::vector<TCell>& buffer);
 // Copies the cells back row by row and updates; with free the buffer is
 // released afterwards.
@@ -104,6 +112,8 @@ std::uint16_t WindowSaveSize();
 
 // --- Wrappers over the console text layer --------------------------------
 
+// Corners outside 0..255 are ignored (the console takes bytes, and refuses
+// a window that does not fit the screen).
 void SetWindow(int x1, int y1, int x2, int y2);
 void MoveCursor(int x, int y);
 int CursorColumn();

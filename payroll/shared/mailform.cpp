@@ -83,9 +83,13 @@ class TMailForm {
     const std::string stored = a_.ReadStation("jelszó"_852);
     passwordForm_ = ReadStoredPassword(stored, v_[kPassword]);
     if (passwordForm_ == TStoredPassword::kLegacy) {
-      // An earlier version's readable value is sealed at once.
+      // An earlier version's readable value is sealed at once. When it cannot
+      // be sealed it stays as it is stored, and the user is told.
       std::string sealed;
-      if (platform::ProtectSecret(v_[kPassword], sealed)) a_.WriteStation("jelszó"_852, sealed);
+      if (platform::ProtectSecret(v_[kPassword], sealed))
+        a_.WriteStation("jelszó"_852, sealed);
+      else
+        Message("A régi formában tárolt jelszót nem tudtam\nvédetten tárolni, régi formájában maradt!"_852);
     }
     v_[kRepeat] = v_[kPassword];
     readPassword_ = v_[kPassword];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "browse/notice.h"
@@ -32,7 +33,9 @@ class TAttributes {
   explicit TAttributes(XmlNode node) : node_(node), count_(node.AttributeCount()) {}
   std::size_t Count() const { return count_; }
   std::string Text(std::size_t i) const { return i < count_ ? node_.AttributeValue(i) : std::string(); }
-  double Number(std::size_t i) const { return ParseParamNumber(Text(i)); }
+  // The figure of attribute i: empty gives 0, anything but a plain decimal
+  // nothing.
+  std::optional<double> Number(std::size_t i) const { return CheckedParamNumber(Text(i)); }
   char Char(std::size_t i) const {
     const std::string t = Text(i);
     return t.empty() ? '\0' : t[0];
@@ -44,11 +47,14 @@ class TAttributes {
   std::size_t count_;
 };
 
-// A month attribute: empty gives the default, anything else is cut to 1..12.
-int MonthOf(const TAttributes& attrs, std::size_t i, int dflt) {
+// A month attribute: empty gives the default; a whole number 1..12 itself;
+// anything else nothing.
+std::optional<int> MonthOf(const TAttributes& attrs, std::size_t i, int dflt) {
   const std::string t = attrs.Text(i);
-  if (t.empty()) return dflt;
-  return std::clamp(static_cast<int>(ParseParamNumber(t)), 1, 12);
+  if (TrimWhite(t).empty()) return dflt;
+  const std::optional<double> v = CheckedParamNumber(t);
+  if (!v || *v < 1 || *v > 12 || *v != static_cast<int>(*v)) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 void ReportFileError(std::string_view file, std::string_view reason) {
@@ -62,18 +68,34 @@ void ReportFileError(std::string_view file, std::string_view reason) {
 
 bool InBlock(std::int32_t n, std::int32_t first, std::int32_t last) { return n >= first && n <= last; }
 
+// A plain decimal: an optional sign, digits, and a point with more digits
+// after them (at least one digit in all). from_chars alone would also take
+// "nan", "inf" and "infinity".
+bool IsPlainDecimal(std::string_view t) {
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  bool digit = false, point = false;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c == '.' && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
 }  // namespace
 
-double ParseParamNumber(std::string_view text) {
-  const std::string_view t = TrimWhite(text);
+std::optional<double> CheckedParamNumber(std::string_view text) {
+  std::string_view t = TrimWhite(text);
+  if (t.empty()) return 0.0;
+  if (!IsPlainDecimal(t)) return std::nullopt;
+  if (t.front() == '+') t.remove_prefix(1);
   double v = 0;
-  const char* end = t.data() + t.size();
-  const char* begin = t.data();
-  if (!t.empty() && t.front() == '+') ++begin;
-  const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::fixed);
-  if (ec != std::errc() || ptr != end || t.empty()) return 0;
+  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
+
+double ParseParamNumber(std::string_view text) { return CheckedParamNumber(text).value_or(0); }
 
 std::int32_t WageParamNumber(const TWageParamTraits& traits, std::string_view name) {
   std::string full(name);
@@ -110,6 +132,21 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
   }
   params.Year = CenturyPrefix(yy + "0101") + yy;
 
+  // A figure or month that is not what the file must hold fails the load,
+  // naming the element and the value, rather than reaching the calculations.
+  bool refused = false;
+  auto refuse = [&](std::string_view what, const std::string& element, const std::string& value) {
+    if (!refused)
+      ReportFileError(fileName, std::string(what) + ": " + XmlToCp852(element, doc->encoding) + " = \"" +
+                                    XmlToCp852(value, doc->encoding) + "\"");
+    refused = true;
+  };
+  auto number = [&](const TAttributes& attrs, std::size_t i, const std::string& element) {
+    const std::optional<double> v = attrs.Number(i);
+    if (!v) refuse("Hibás szám"_852, element, attrs.Text(i));
+    return v.value_or(0);
+  };
+
   for (XmlNode node = adatok.NextSibling(); node; node = node.NextSibling()) {
     if (node.Type() != kXmlElement) continue;  // comments and the like
     const std::string name = node.Name();
@@ -125,8 +162,8 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
       }
       params.BandCount = static_cast<std::int16_t>(count);
       for (int i = 1; i <= count; ++i) {
-        params.Bands[static_cast<std::size_t>(i)].Limit = attrs.Number(static_cast<std::size_t>(2 * i));
-        params.Bands[static_cast<std::size_t>(i)].Rate = attrs.Number(static_cast<std::size_t>(2 * i + 1));
+        params.Bands[static_cast<std::size_t>(i)].Limit = number(attrs, static_cast<std::size_t>(2 * i), name);
+        params.Bands[static_cast<std::size_t>(i)].Rate = number(attrs, static_cast<std::size_t>(2 * i + 1), name);
       }
     } else if (name == "adokedvek") {
       if (!attrs.RangeEmpty()) continue;
@@ -136,22 +173,32 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
         TTaxAllowanceRow& row = params.Rows[i];
         row.Title = XmlToCp852(attrs.Text(a), doc->encoding).substr(0, 15);
         row.Code = attrs.Char(a + 1);
-        row.FirstAmount = attrs.Number(a + 2);
-        row.SecondAmount = attrs.Number(a + 3);
+        row.FirstAmount = number(attrs, a + 2, name);
+        row.SecondAmount = number(attrs, a + 3, name);
         row.Flag = attrs.Char(a + 4);
       }
     } else {
       const std::int32_t n = WageParamNumber(traits, name);
-      const XmlNode first = node.FirstChild();
-      const double value = ParseParamNumber(first ? first.Value() : std::string());
       if (n <= 0 || n > kMaxWageParamNumber) continue;
+      const XmlNode first = node.FirstChild();
+      const std::string text = first ? first.Value() : std::string();
+      auto value = [&] {
+        const std::optional<double> v = CheckedParamNumber(text);
+        if (!v) refuse("Hibás szám"_852, name, text);
+        return v.value_or(0);
+      };
       if (InBlock(n, traits.YearlyFirst, traits.YearlyLast)) {
-        if (attrs.RangeEmpty()) params.Yearly[static_cast<std::size_t>(n)] = value;
+        if (attrs.RangeEmpty()) params.Yearly[static_cast<std::size_t>(n)] = value();
       } else if (InBlock(n, traits.MonthlyFirst, traits.MonthlyLast)) {
-        const int from = MonthOf(attrs, 0, 1), to = MonthOf(attrs, 1, 12);
-        for (int m = from; m <= to; ++m) params.Monthly[static_cast<std::size_t>(n)][static_cast<std::size_t>(m - 1)] = value;
+        const std::optional<int> from = MonthOf(attrs, 0, 1), to = MonthOf(attrs, 1, 12);
+        if (!from) refuse("Hibás hónap"_852, name, attrs.Text(0));
+        if (!to) refuse("Hibás hónap"_852, name, attrs.Text(1));
+        const double v = value();
+        for (int m = from.value_or(1); from && to && m <= *to; ++m)
+          params.Monthly[static_cast<std::size_t>(n)][static_cast<std::size_t>(m - 1)] = v;
       }
     }
+    if (refused) return false;
   }
   PrepareTaxBands(traits, params);
   return true;

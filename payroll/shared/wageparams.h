@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,7 +83,11 @@ std::int32_t WageParamNumber(const TWageParamTraits& traits, std::string_view na
 // first two characters of period. True when it was read whole. A file that
 // is missing, unreadable or not well-formed, or holds no parameterek/adatok,
 // is reported with its name and the reason; more than nine bands show
-// "Sok adósáv!" (the band count then stays 0). Either way the result is false.
+// "Sok adósáv!" (the band count then stays 0). A figure (a value, a band's
+// limit or rate, an allowance amount) that is not a plain decimal, and a
+// month attribute that is not a whole number 1..12, are reported as
+// "Hibás szám" / "Hibás hónap" with the element's name and the value. Either
+// way the result is false.
 bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::string_view prefix,
                     std::string_view period);
 
@@ -103,8 +108,12 @@ double TaxByBands(const TWageParams& params, double income);
 // The income whose income less TaxByBands is net.
 double GrossFromNetByBands(const TWageParams& params, double net);
 
-// A number as the file writes it: white space trimmed, a plain decimal; 0
-// for anything else.
+// A number as the file writes it: white space trimmed, a plain decimal (an
+// optional sign, digits, a point and digits); 0 for anything else, "nan" and
+// "inf" included.
 double ParseParamNumber(std::string_view text);
+// The same, telling a text that is not a plain decimal (or does not fit a
+// finite double) apart: nothing for it; an empty text gives 0.
+std::optional<double> CheckedParamNumber(std::string_view text);
 
 }  // namespace Payroll

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "../screen/window_fixture.h"
+#include "browse/recbrowse.h"
 #include "core/codepage.h"
 #include "core/reclayout.h"
 #include "platform/cp852.h"
@@ -305,6 +306,96 @@ TEST_F(FormDefTest, BrokenDefinitionsAreRefusedWithAMessageAndOpenNothing) {
   EXPECT_FALSE(Parse("b b"));
   EXPECT_TRUE(ShotHas("Filenév hiányzik!"_852));
   EXPECT_FALSE(def.DataFile.IsOpen());
+}
+
+// Window corners (L and BW lines) off the 80 x 25 screen are refused naming
+// the line; corners on it (0 where a corner is not given) open and close
+// through the fake terminal with the screen put back.
+TEST_F(FormDefTest, WindowCornersOffTheScreenAreRefusedAndOthersOpen) {
+  struct Case {
+    const char* lines;  // after the field line
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"L -32768 -32768 32767 32767\n", false},
+      {"L 10 5 32767 32767\n", false},
+      {"L 1 1 81 25\n", false},
+      {"L 1 1 80 26\n", false},
+      {"L 1 -1 80 25\n", false},
+      {"BW -32768 -32768 32767 32767\nL 5 0 75 0\n", false},
+      {"BW 5 8 75 99\nL 5 0 75 0\n", false},
+      {"L 1 1 80 25\n", true},
+      {"L 10 5 70 16 H(Vevők)\n", true},
+      {"BW 5 8 75 20\nL 5 0 75 0\n", true},  // a detail definition
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Write("w.pr4", std::string(" C20 Y12 X1 P1 *NEV\n") + c.lines);
+    shots.clear();
+    if (!c.accepted) {
+      AnswerMessage();
+      EXPECT_FALSE(Parse("w"));
+      EXPECT_TRUE(ShotHas("w.pr4, 2. sor:"_852));
+      EXPECT_TRUE(ShotHas("az ablak sarka a képernyőn kívül esik"_852));
+    } else {
+      ASSERT_TRUE(Parse("w"));
+      const std::vector<TCell> before = Cells();
+      ActivateFormDefinition(def);
+      DeactivateFormDefinition();
+      EXPECT_EQ(Cells(), before);
+      EXPECT_TRUE(shots.empty());
+    }
+    FreeFormDefinition(def);
+  }
+}
+
+// Fields are counted as they are read, width 0 or not, and screen texts with
+// them: the field beyond kMaxFormFields is refused at its line. "_NAME" is
+// the first field of the name read so far.
+TEST_F(FormDefTest, FieldLimitCountsEveryFieldAndNamesAreLookedUpAsRead) {
+  auto fields = [](int n) {
+    std::string s;
+    for (int i = 1; i < n; ++i) s += " C0\n";
+    return s + " C0 *Z\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    int faultLine;  // 0: accepted
+  };
+  const Case cases[] = {
+      {"as many as may be", fields(kMaxFormFields) + "L 1 1 80 25 M(_Z)\n", 0},
+      {"one field too many", fields(kMaxFormFields) + " C0\nL 1 1 80 25\n", kMaxFormFields + 1},
+      {"a screen text too many", fields(kMaxFormFields) + "L 1 1 80 25\nCím@1\n", kMaxFormFields + 2},
+      {"a repeat beyond", fields(30000) + "I 25001 2\nL 1 1 80 25\n", 30001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("h.pr4", c.text);
+    shots.clear();
+    if (c.faultLine == 0) {
+      ASSERT_TRUE(Parse("h"));
+      EXPECT_EQ(CountEntryFields(def.First), kMaxFormFields);
+      EXPECT_EQ(def.SearchFields.Fields[0], kMaxFormFields);
+    } else {
+      AnswerMessage();
+      EXPECT_FALSE(Parse("h"));
+      EXPECT_TRUE(ShotHas("h.pr4, " + std::to_string(c.faultLine) + ". sor:"));
+      EXPECT_TRUE(ShotHas("több mint 32767 mező"_852));
+    }
+    FreeFormDefinition(def);
+  }
+
+  // A name not read yet is 0; of two fields whose names fold alike the
+  // first; lower case finds upper case.
+  Write("n.pr4", " C1 G_B, *A\n C1 *B\n C1 *b\n C1 G_b, *C\nL 1 1 80 25 M(_c,_A)\n");
+  ASSERT_TRUE(Parse("n"));
+  std::vector<int> tabs;
+  for (TEntryField* f = def.First; f; f = f->Next) tabs.push_back(f->TabTarget);
+  EXPECT_EQ(tabs, (std::vector<int>{0, 0, 0, 2}));
+  EXPECT_EQ(def.SearchFields.Count, 2);
+  EXPECT_EQ(def.SearchFields.Fields[0], 4);
+  EXPECT_EQ(def.SearchFields.Fields[1], 1);
 }
 
 TEST_F(FormDefTest, StoreUpdateDeleteKeepExactlyEachRecordsKeys) {

@@ -90,6 +90,47 @@ TEST_F(IniFileTest, WriteRuleOnDisk) {
   EXPECT_EQ(again.Read("t", "c").size(), 255u);
 }
 
+// Changes that would not read back as written are refused whole: false,
+// result 5, the file untouched, and no section or key appears from them.
+TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused) {
+  const std::string text = "[posta01]\r\nmegj1=régi\r\n";
+  Put("d.ini", text);
+  TIniFile ini;
+  ASSERT_EQ(ini.Load(Path("d.ini"), false), 0);
+  struct Case {
+    std::string section, key, value;
+  } cases[] = {
+      {"posta01", "megj1", "note\r\n[posta02]\r\njelszo=x"},
+      {"posta01", "megj1", "a\nb=c"},
+      {"posta01", "megj1", "a\rb"},
+      {"posta01", "k=ey", "v"},
+      {"posta01", ";c", "v"},
+      {"posta01", "[x]", "v]"},
+      {"posta01", "a\r\nb", "v"},
+      {"sec]\r\n[x", "k", "v"},
+      {"sec]x", "k", "v"},
+      {"sec\nx", "k", "v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section + "|" + c.key + "|" + c.value);
+    EXPECT_FALSE(ini.Write(c.section, c.key, c.value));
+    EXPECT_EQ(ini.LastIo(), 5);
+    // One refused change in a step refuses the step.
+    EXPECT_FALSE(ini.WriteAll({{"posta01", "megj2", "jo"}, {c.section, c.key, c.value}}));
+    EXPECT_EQ(Get("d.ini"), text);
+  }
+  TIniFile back;
+  ASSERT_EQ(back.Load(Path("d.ini"), false), 0);
+  EXPECT_EQ(back.Sections().size(), 2u);  // the leading nameless one and posta01
+  EXPECT_EQ(back.Read("posta02", "jelszo"), "");
+  // What reads back as written still goes.
+  EXPECT_TRUE(ini.Write("posta01", "megj1", "a=b; [c] ;d"));
+  EXPECT_TRUE(ini.Write("posta[1", "k;", "v"));
+  ASSERT_EQ(back.Load(Path("d.ini"), false), 0);
+  EXPECT_EQ(back.Read("posta01", "megj1"), "a=b; [c] ;d");
+  EXPECT_EQ(back.Read("posta[1", "k;"), "v");
+}
+
 TEST_F(IniFileTest, WriteSeesAnotherWritersChange) {
   Put("c.ini", "[s]\r\na=1\r\n");
   TIniFile first, second;

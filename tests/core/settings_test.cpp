@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -225,10 +227,25 @@ TEST_F(SettingsTest, FailuresAreRaisedOrLeaveTheSlotUnloaded) {
   EXPECT_THROW(ResLoad(2), SettingsIoError);
   EXPECT_EQ(ResCount(2), 0);
 
-  // A folder in place of the file: it cannot be read, the slot stays unloaded.
+  // A folder in place of the file: it cannot be read, the slot stays unloaded,
+  // and its writes and saves are refused naming the file and the reason
+  // instead of vanishing.
   fs::create_directory(P("data/adat.res"));
   EXPECT_NO_THROW(ResLoad(3));
   EXPECT_EQ(ResCount(3), 0);
+  for (int step = 0; step < 2; ++step) {
+    try {
+      if (step == 0) ResWrite(3, "s", "k", "v");
+      else ResSave(3);
+      ADD_FAILURE() << "not refused";
+    } catch (const SettingsIoError& e) {
+      EXPECT_NE(std::string(e.what()).find("data/adat.res"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::strerror(EISDIR)), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(P("data/adat.res")));
+  ResFree(3);  // forgets the failure: a slot never loaded writes nothing
+  EXPECT_NO_THROW(ResWrite(3, "s", "k", "v"));
   fs::remove(P("data/adat.res"));
 
   // The file's folder disappears before the save: raised, the lines stay.
@@ -280,6 +297,8 @@ TEST_F(SettingsTest, AFifoSettingsFileIsRefused) {
   ASSERT_EQ(mkfifo(P("data/adat.res").c_str(), 0600), 0);
   EXPECT_NO_THROW(ResLoad(3));
   EXPECT_EQ(ResCount(3), 0);
+  EXPECT_THROW(ResWrite(3, "s", "k", "v"), SettingsIoError);
+  EXPECT_THROW(ResSave(3), SettingsIoError);
 }
 
 // Slot 1 lies in the program folder the start-up recorded.

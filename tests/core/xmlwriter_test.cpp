@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "core/xmltree.h"
@@ -67,6 +68,31 @@ TEST_F(Writer, DocumentLayoutAndEscapes) {
   EXPECT_EQ(XmlDocumentText(back), want);
   EXPECT_EQ(FindXmlPath(back.Node(), "r/p").Attribute("a"), "say \"x\" & <y>");
   EXPECT_EQ(XmlPathText(back.Node(), "r/p", ""), "1 < 2 > 0 & \"q\"");
+}
+
+// Text after an element or a comment (a hand-edited or damaged file) is
+// written where it stands: read, written, read and written again gives the
+// same text, and the second reading the same tree as the first.
+TEST_F(Writer, MixedContentReadWrittenAndReadBackIsTheSameDocument) {
+  const std::string input =
+      "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"
+      "<r>\n"
+      "  <a><b/>text</a>\n"
+      "  <c><!-- note -->after<d>in</d>tail</c>\n"
+      "  <e>\n    <f/>\n  last</e>\n"
+      "</r>\n";
+  const std::string first = XmlDocumentText(XmlDocument::Parse(input));
+  const std::string second = XmlDocumentText(XmlDocument::Parse(first));
+  EXPECT_EQ(second, first);
+  EXPECT_NE(first.find("<a><b/>text</a>"), std::string::npos);
+  // The tree: every node's type, name and value, depth first.
+  std::function<std::string(XmlNode)> tree = [&](XmlNode n) {
+    std::string out = std::to_string(n.Type()) + n.Name() + "[" + n.Value() + "](";
+    for (XmlNode c = n.FirstChild(); c; c = c.NextSibling()) out += tree(c);
+    return out + ")";
+  };
+  const XmlDocument read = XmlDocument::Parse(input), readBack = XmlDocument::Parse(first);
+  EXPECT_EQ(tree(readBack.Node()), tree(read.Node()));
 }
 
 TEST_F(Writer, DeclarationAndIndentSwitches) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/cp852.h"
@@ -153,6 +154,53 @@ TEST_F(CellBufferTest, SavedRectangleComesBack) {
   EXPECT_EQ(BufChar(15, 8), ' ');
   std::vector<TCell> none;
   EXPECT_TRUE(SaveScreenRect(1, 5, 10, 4, true, none));  // y2 < y1: nothing, still true
+}
+
+// Corners far off the screen (as a damaged form definition gives them) are
+// clipped like any others: nothing overflows, nothing outside the buffer is
+// touched, and the work stays within the screen's cells.
+TEST_F(CellBufferTest, RectanglesWithCornersFarOffTheScreen) {
+  struct Case {
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {-32768, -32768, 32767, 32767}, {10, 5, 32767, 32767}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+      {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX}, {INT_MIN, 1, INT_MIN + 5, 3}, {1, INT_MIN, 80, INT_MIN + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x1) + " " + std::to_string(c.y1) + " " + std::to_string(c.x2) + " " +
+                 std::to_string(c.y2));
+    FillScreenRect(1, 1, 80, 25, '.', 7);
+    std::vector<TCell> saved{MakeCell('k', 1)};
+    const std::int64_t w = std::int64_t{c.x2} - c.x1 + 1, h = std::int64_t{c.y2} - c.y1 + 1;
+    if (w > kMaxSavedRectCells || h > kMaxSavedRectCells || w * h > kMaxSavedRectCells) {
+      EXPECT_FALSE(SaveScreenRect(c.x1, c.y1, c.x2, c.y2, true, saved));  // no heap block is that large
+      EXPECT_EQ(saved.size(), 1u);                                         // left as it was
+    } else {
+      EXPECT_TRUE(SaveScreenRect(c.x1, c.y1, c.x2, c.y2, true, saved));
+      EXPECT_EQ(saved.size(), static_cast<std::size_t>(w * h));
+    }
+    FillScreenRect(c.x1, c.y1, c.x2, c.y2, 'x', 0x1F);
+    ColourScreenRect(c.x1, c.y1, c.x2, c.y2, 0x2F);
+    RestoreScreenRect(c.x1, c.y1, c.x2, c.y2, true, saved);
+    EXPECT_EQ(ScreenBuffer().size(), 2000u);
+  }
+  // From (10, 5) on to the end of the screen, by the last-cell rule.
+  FillScreenRect(1, 1, 80, 25, '.', 7);
+  FillScreenRect(10, 5, 32767, 32767, 'x', 0x1F);
+  EXPECT_EQ(BufChar(9, 5), '.');
+  EXPECT_EQ(BufChar(10, 5), 'x');
+  EXPECT_EQ(BufChar(1, 6), 'x');
+  EXPECT_EQ(BufChar(80, 25), 'x');
+  // A rectangle partly off the screen saves what is on it.
+  std::vector<TCell> part;
+  ASSERT_TRUE(SaveScreenRect(75, 24, 84, 26, true, part));
+  EXPECT_EQ(part.size(), 30u);
+  EXPECT_EQ(CellChar(part[0]), 'x');
+  // A window set beyond a byte does not wrap round onto the screen.
+  SetWindow(11, 6, 30, 15);
+  SetWindow(257, 257, 300, 300);
+  EXPECT_EQ(WindowLeft0(), 10);
+  EXPECT_EQ(WindowTop0(), 5);
 }
 
 TEST_F(CellBufferTest, WindowAreaSaveAndRestore) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <regex>
 
 #include "platform/cp852.h"
@@ -47,6 +48,25 @@ TEST_F(WindowTest, FramedWindowDrawsFrameTitleAndCloseBoxAndRestoresOnDone) {
   EXPECT_EQ(Cells(), before);
   EXPECT_EQ(WindowRight0(), 79);  // output state back
   EXPECT_EQ(GetTextAttribute(), 0x1E);
+}
+
+// A window whose corners lie far off the screen is drawn clipped with both
+// scroll bars and closed again without touching memory outside the screen;
+// its screen could not be saved, so the screen is not put back.
+TEST_F(WindowTest, WindowWithCornersFarOffTheScreenDrawsAndCloses) {
+  for (const auto& [x1, y1, x2, y2] : {std::array{-32768, -32768, 32767, 32767}, std::array{10, 5, 32767, 32767}}) {
+    SCOPED_TRACE(std::to_string(x1) + " " + std::to_string(y2));
+    Pattern();
+    TWindow w(x1, y1, x2, y2);
+    w.EnableVScrollBar(1);
+    w.EnableHScrollBar(1);
+    w.Draw();
+    w.DrawVScrollBar(3, 10);
+    w.DrawHScrollBar(3, 10);
+    w.Done();
+    EXPECT_EQ(TopWindow, nullptr);
+    EXPECT_EQ(Cells().size(), 2000u);
+  }
 }
 
 TEST_F(WindowTest, StackClosesInReverseOrderAndWaitKeyReadsThroughTheTopWindow) {

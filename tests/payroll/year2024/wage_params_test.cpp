@@ -23,7 +23,7 @@ TEST_F(WageParamsTest, MonthRangesYearlyValuesAndPeriodsOutsideTheYear) {
       "<minber tol=\"\" ig=\"2\">200</minber>"
       "<par_csalkedv1 tol=\"5\">99</par_csalkedv1>"
       "<par_csalkedv2>77</par_csalkedv2>"
-      "<par_szochosza tol=\"0\" ig=\"14\">13</par_szochosza>"
+      "<par_szochosza tol=\"1\" ig=\"12\">13</par_szochosza>"
       "<par_tbjsza tol=\"\" ig=\"\">-1</par_tbjsza>",
       "<par_egjsza>7</par_egjsza>");
   ASSERT_TRUE(LoadWageParams(*ed, "mrv", "2401"));
@@ -35,12 +35,18 @@ TEST_F(WageParamsTest, MonthRangesYearlyValuesAndPeriodsOutsideTheYear) {
   EXPECT_EQ(GetWageParam(*ed, par_minber, "2501"), 300);  // December's
   EXPECT_EQ(GetWageParam(*ed, 12, "2406"), 0);             // yearly value with a month: ignored
   EXPECT_EQ(GetWageParam(*ed, 13, "2406"), 77);
-  EXPECT_EQ(GetWageParam(*ed, par_szochosza, "2401"), 13);  // months clipped to 1..12
+  EXPECT_EQ(GetWageParam(*ed, par_szochosza, "2401"), 13);
   EXPECT_EQ(GetWageParam(*ed, par_szochosza, "2412"), 13);
   EXPECT_EQ(GetWageParam(*ed, 66, "2406"), 0);  // -1 reads as 0
   EXPECT_EQ(GetWageParam(*ed, 63, "2406"), 0);  // before "adatok": not read
   EXPECT_EQ(GetWageParam(*ed, 16, "2406"), 0);
   EXPECT_TRUE(notices.empty());
+
+  // A month outside 1..12 fails the load, named with its element.
+  WriteParams("<par_szochosza tol=\"0\" ig=\"14\">13</par_szochosza>", "");
+  EXPECT_FALSE(LoadWageParams(*ed, "mrv", "2401"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(std::string("Hibás hónap: par_szochosza = \"0\""_852)), std::string::npos);
 }
 
 TEST_F(WageParamsTest, UnknownNamesAndBands) {

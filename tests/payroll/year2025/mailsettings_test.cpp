@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/codepage.h"
 #include "core/station.h"
 #include "mail_screen.h"
@@ -106,6 +109,21 @@ TEST_F(MailSettingsTest, AnEarlierReadablePasswordIsSealedAtOpening) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(Station("jelszó"_852).rfind("*DP1*", 0), 0u);
   EXPECT_EQ(Password(), legacy);
+}
+
+// A key file that is refused (not the size of a key): the old readable value
+// cannot be sealed; the form says so and the value stays as it was stored.
+TEST_F(MailSettingsTest, AnEarlierPasswordThatCannotBeSealedIsKeptAndTheUserIsTold) {
+  const std::string stored = ToBase64("regi jelszo");
+  Settings("email=a@b.hu\r\nport=587\r\n" + std::string("jelszó="_852) + stored + "\r\n");
+  std::filesystem::create_directories(std::filesystem::path(platform::SecretKeyPath()).parent_path());
+  std::ofstream(platform::SecretKeyPath(), std::ios::binary) << "rossz";
+  screen.Type(Snap + Enter + Esc);
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(screen.snaps.size(), 1u);
+  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], std::string("A régi formában tárolt jelszót nem tudtam"_852)));
+  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], std::string("védetten tárolni, régi formájában maradt!"_852)));
+  EXPECT_EQ(Station("jelszó"_852), stored);
 }
 
 TEST_F(MailSettingsTest, APasswordThatCannotBeOpenedSurvivesASaveOfOtherFields) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/codepage.h"
 #include "core/recfield.h"
 #include "wage_fixture.h"
 #include "platform/cp852.h"
@@ -41,11 +42,11 @@ TEST_F(WageParamsTest, MonthsRangesAndLookups) {
       "<par_minber a=\"\" b=\"\">100</par_minber>"
       "<par_minber a=\"7\" b=\"12\">200</par_minber>"
       "<garbermin>300</garbermin>"                          // read as par_garbermin
-      "<par_kozminber a=\"0\" b=\"40\"> 400 </par_kozminber>"  // months cut to 1..12, blanks trimmed
+      "<par_kozminber a=\"1\" b=\" 12 \"> 400 </par_kozminber>"  // blanks trimmed
       "<par_szochosza a=\"\" b=\"\">-1</par_szochosza>"       // -1: no value
       "<par_d1minber a=\"3\" b=\"\">555</par_d1minber>"       // a yearly value with a range: ignored
       "<par_d1kozminber>77.5</par_d1kozminber>"
-      "<par_tbjsza>abc</par_tbjsza>"                          // not a number: 0
+      "<par_tbjsza></par_tbjsza>"                             // empty: 0
       "<par_hotombbef>9</par_hotombbef>");                    // a block marker: no value
   ASSERT_TRUE(LoadWageParams(E, "mrv", "25"));
   EXPECT_TRUE(notices.empty());
@@ -71,6 +72,65 @@ TEST_F(WageParamsTest, MonthsRangesAndLookups) {
   EXPECT_EQ(HistoricMinimumWageOfPeriod(E, "2205"), 200000);
   EXPECT_EQ(HistoricMinimumWageOfPeriod(E, "2507"), 200);
   EXPECT_EQ(JanuaryMinimumWage(E, true), 100);
+}
+
+// Figures are plain decimals and months whole numbers 1..12: anything else
+// fails the load with the element's name and the value, and never reaches
+// the calculations as a month cut from an overflowing cast, NaN or infinity.
+TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
+  struct Case {
+    const char* body;
+    const char* message;  // after the file name
+  } cases[] = {
+      {"<par_minber tol=\"3000000000\" ig=\"\">5</par_minber>", "Hibás hónap: par_minber = \"3000000000\""},
+      {"<par_minber tol=\"nan\" ig=\"\">5</par_minber>", "Hibás hónap: par_minber = \"nan\""},
+      {"<par_minber tol=\"0\" ig=\"\">5</par_minber>", "Hibás hónap: par_minber = \"0\""},
+      {"<par_minber tol=\"\" ig=\"13\">5</par_minber>", "Hibás hónap: par_minber = \"13\""},
+      {"<par_minber tol=\"7.5\" ig=\"\">5</par_minber>", "Hibás hónap: par_minber = \"7.5\""},
+      {"<par_minber tol=\"-2147483649\" ig=\"\">5</par_minber>", "Hibás hónap: par_minber = \"-2147483649\""},
+      {"<par_minber>nan</par_minber>", "Hibás szám: par_minber = \"nan\""},
+      {"<par_minber>inf</par_minber>", "Hibás szám: par_minber = \"inf\""},
+      {"<par_minber>-infinity</par_minber>", "Hibás szám: par_minber = \"-infinity\""},
+      {"<par_minber>NaN(123)</par_minber>", "Hibás szám: par_minber = \"NaN(123)\""},
+      {"<par_minber>1e5</par_minber>", "Hibás szám: par_minber = \"1e5\""},
+      {"<par_minber>1,5</par_minber>", "Hibás szám: par_minber = \"1,5\""},
+      {"<par_minber>abc</par_minber>", "Hibás szám: par_minber = \"abc\""},
+      {"<par_minber>.</par_minber>", "Hibás szám: par_minber = \".\""},
+      {"<par_d1kozminber>inf</par_d1kozminber>", "Hibás szám: par_d1kozminber = \"inf\""},
+      {"<adosavok a=\"\" b=\"\" l1=\"inf\" r1=\"15\"/>", "Hibás szám: adosavok = \"inf\""},
+      {"<adosavok a=\"\" b=\"\" l1=\"0\" r1=\"nan\"/>", "Hibás szám: adosavok = \"nan\""},
+      {"<adokedvek a=\"\" b=\"\" t=\"Csal\" c=\"A\" f=\"NaN\"/>", "Hibás szám: adokedvek = \"NaN\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    notices.clear();
+    WriteParams(c.body);
+    EXPECT_FALSE(LoadWageParams(E, "mrv", "2501"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("mrv25.xml"), std::string::npos);
+    EXPECT_NE(notices[0].find(Utf8ToCp852(c.message)), std::string::npos) << Cp852ToUtf8(notices[0]);
+  }
+  // A figure of 400 digits does not fit a double: refused as well.
+  notices.clear();
+  WriteParams("<par_minber>1" + std::string(400, '0') + "</par_minber>");
+  EXPECT_FALSE(LoadWageParams(E, "mrv", "2501"));
+  EXPECT_EQ(notices.size(), 1u);
+
+  // Plain decimals in their forms.
+  struct Value {
+    const char* text;
+    double value;
+  } values[] = {{" +5 ", 5}, {"-1", 0 /* no value */}, {"77.5", 77.5}, {".5", 0.5}, {"5.", 5}, {"-0.25", -0.25}};
+  for (const Value& v : values) {
+    SCOPED_TRACE(v.text);
+    notices.clear();
+    WriteParams(std::string("<par_minber>") + v.text + "</par_minber>");
+    ASSERT_TRUE(LoadWageParams(E, "mrv", "2501"));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(GetWageParam(E, kParMinimumWage, "2501"), v.value);
+  }
+  EXPECT_EQ(Payroll::ParseParamNumber("inf"), 0);
+  EXPECT_EQ(Payroll::ParseParamNumber("nan"), 0);
 }
 
 TEST_F(WageParamsTest, UnknownNamesAreReportedAndTheLoadGoesOn) {
