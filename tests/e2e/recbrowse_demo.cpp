@@ -10,6 +10,7 @@
 
 #include "browse/formdef.h"
 #include "browse/recbrowse.h"
+#include "core/codepage.h"
 #include "core/console.h"
 #include "core/refusals.h"
 #include "core/station.h"

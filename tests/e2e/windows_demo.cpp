@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/console.h"
 #include "core/refusals.h"
 #include "core/station.h"
