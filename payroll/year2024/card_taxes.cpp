@@ -75,10 +75,10 @@ void AddBenefitTotals(const TBenefitTotalsRec& t, TBenefitTotalsRec& target) {
   target.Total += t.Total;
 }
 
-void SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
+bool SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
   totals = {};
   const Payroll::TCardWalk w{CardTraits, ed.Files.PayCardFile, ed.Files.PayCardIndex, rec.data()};
-  Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
+  return Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
     TPayCardRec c;
     std::memcpy(c.data(), v.Bytes(), c.size());
     TBenefitTotalsRec t;

@@ -101,7 +101,9 @@ struct TBenefitTotalsRec {
 // Group-9 earnings items of every category over the used slots, signed.
 void CollectCategory12Benefits(const TEdition& ed, const TPayCardRec& card, TBenefitTotalsRec& totals);
 void AddBenefitTotals(const TBenefitTotalsRec& totals, TBenefitTotalsRec& target);
-void SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+// The totals of every card of the record's relationship; false when the walk
+// stopped on a fault the engine reported (the totals are then not whole).
+bool SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
 // The SZÉP-card cap prorated by the days employed in 2024; the other cap is
 // par_bkivkorlat - par_szepmax, not prorated.
 void BenefitYearLimits(const TEdition& ed, const TEmployeeRec& rec, int unused, TBenefitTotalsRec& caps);

@@ -87,9 +87,10 @@ struct TBenefitTotalsRec {
 void CollectCategory12Benefits(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& totals);
 void CollectCategory8Benefits(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& totals);
 void AddBenefitTotals(const TBenefitTotalsRec& totals, TBenefitTotalsRec& target);
-// The totals of every card of the record's relationship.
-void SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
-void SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+// The totals of every card of the record's relationship; false when the walk
+// stopped on a fault the engine reported (the totals are then not whole).
+bool SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+bool SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
 // SZÉP and housing items of group 9 by category; true when there is one.
 bool CollectSzepAndHousingItems(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& category8,
                                 TBenefitTotalsRec& category12);
