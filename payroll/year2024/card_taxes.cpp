@@ -9,10 +9,11 @@ namespace Year2024 {
 
 using T = TCardTaxTraits;
 
-double SumAllowanceBaseOfCards(TEdition& ed, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card) {
+std::optional<double> SumAllowanceBaseOfCards(TEdition& ed, std::string_view code, const TEmployeeRec& rec,
+                                              const TPayCardRec& card) {
   return Payroll::SumAllowanceBaseOfCards<T>(ed, code, rec.data(), card.data());
 }
-bool HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card) {
+std::optional<bool> HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card) {
   return Payroll::HasAllowanceBaseOnCards<T>(ed, card.data());
 }
 

@@ -22,7 +22,8 @@ std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& ed, const TEmploye
 std::optional<double> SumCardTotalsOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int kind) {
   return Payroll::SumCardTotalsOfPeriod(Walk(ed, rec), period, kind);
 }
-std::optional<double> SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int index, int kind) {
+std::optional<double> SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind) {
   return Payroll::SumCardValuesOfPeriod(Walk(ed, rec), period, index, kind);
 }
 

@@ -101,7 +101,8 @@ inline double SumRoundingItems(const TPayCardRec& c) { return Payroll::SumRoundi
 std::optional<double> SumMonthFixedHealthService(TEdition& ed, const TEmployeeRec& rec, int month);
 std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& ed, const TEmployeeRec& rec, int month);
 std::optional<double> SumCardTotalsOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int kind);
-std::optional<double> SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int index, int kind);
+std::optional<double> SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind);
 
 // Signed (earnings paid out with flag 1, less the contributions at 280, 240,
 // 248, 256, 264 and the contribution items 800 801 803 804 808 819 837, plus

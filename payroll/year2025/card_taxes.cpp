@@ -8,10 +8,11 @@
 
 namespace Year2025 {
 
-double SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card) {
+std::optional<double> SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec,
+                                              const TPayCardRec& card) {
   return Payroll::SumAllowanceBaseOfCards<TCardTaxTraits>(E, code, rec.data(), card.data());
 }
-bool HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card) {
+std::optional<bool> HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card) {
   return Payroll::HasAllowanceBaseOnCards<TCardTaxTraits>(E, card.data());
 }
 

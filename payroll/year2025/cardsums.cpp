@@ -32,7 +32,8 @@ std::optional<double> SumCardTotalsOfPeriod(TEdition& E, const TEmployeeRec& rec
   return Payroll::SumCardTotalsOfPeriod(Walk(E, rec), period, kind);
 }
 
-std::optional<double> SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int index, int kind) {
+std::optional<double> SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind) {
   return Payroll::SumCardValuesOfPeriod(Walk(E, rec), period, index, kind);
 }
 

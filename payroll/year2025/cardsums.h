@@ -42,7 +42,8 @@ inline double SumRoundingItems(const TPayCardRec& c) { return Payroll::SumRoundi
 std::optional<double> SumMonthFixedHealthService(TEdition& E, const TEmployeeRec& rec, int month);
 std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& E, const TEmployeeRec& rec, int month);
 std::optional<double> SumCardTotalsOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int kind);
-std::optional<double> SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int index, int kind);
+std::optional<double> SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind);
 
 // Module start-up: E.StartupProgramDir := ProgramDir. The previous-year
 // access derives the previous installation from it.
