@@ -5,7 +5,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -258,12 +257,7 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    // The writer never stops by itself: it must not outlive a test that
-    // fails before it kills it (a test runner would wait for it for ever).
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(0);
-    StartRecordEngine();
-    QuietChildUi();
+    StartEndlessChild(parent);
     TIndexFile x;
     OpenIndexFile(x, Path("r.idx"), 8, 0);
     std::mt19937 rng(5);

@@ -2,7 +2,6 @@
 // locks and transactions at once, and locks seen across processes.
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -262,11 +261,7 @@ TEST_F(MultiProcessTest, AWriterFinishesItsStoresBesideSearchersInTightLoops) {
     done[n] = 0;
     const pid_t pid = fork();
     if (pid == 0) {
-      // Searchers never stop by themselves: they end with the test.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(0);
-      StartRecordEngine();
-      QuietChildUi();
+      StartEndlessChild(parent);
       TIndexFile x;
       SetNextOpenMode(OpenModeReadOnly, 0);
       OpenIndexFile(x, Path("w.idx"), 10, 0);

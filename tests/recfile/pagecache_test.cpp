@@ -344,7 +344,9 @@ TEST_F(IndexPageCacheTest, AReaderBesideAnExclusiveSessionIsToldItIsInUseNotDama
 // value again on a file whose pages are others. Only a new file starts at 0.
 TEST_F(IndexPageCacheTest, EmptyingOrCreatingAnIndexAgainMovesItsCounterOn) {
   const std::string path = Path("c.idx");
-  auto counterOnDisk = [&] { return static_cast<std::uint32_t>(GetLe32(ReadBytes(path), FileHeaderLayout::kChangeCounterOfs)); };
+  auto counterOnDisk = [&] {
+    return static_cast<std::uint32_t>(GetLe32(ReadBytes(path), FileHeaderLayout::kChangeCounterOfs));
+  };
   {
     TIndexFile x;
     SetNextOpenMode(OpenModeExclusive, 0);

@@ -12,6 +12,7 @@
 #include "payroll/year2024/card_taxes.h"
 #include "payroll/year2024/data_files.h"
 #include "payroll/year2024/sub_relationships.h"
+#include "tests/recfile/session_beside.h"
 
 namespace {
 
@@ -254,30 +255,14 @@ TEST_F(LeaveBalance2024Test, WalksBesideAnExclusiveSessionStopAndSaySo) {
   EXPECT_EQ(walks(), (std::vector<bool>{true, true, true}));
   for (TIndexFile* index : {&ed->Files.PayCardIndex, &ed->Files.PeriodIndex}) {
     SCOPED_TRACE(index->DataFile.Name);
-    const std::string name = index->DataFile.Name;
-    const std::int16_t keyLength = index->KeyLength;
-    const std::int16_t duplicates = index->DuplicatesAllowed ? 1 : 0;
-    // This workstation reads the index beside the other one's session.
-    CloseIndexFile(*index);
-    SetNextOpenMode(OpenModeReadOnly, 0);
-    OpenIndexFile(*index, name, keyLength, duplicates);
-    RestoreNextOpenMode();
-    ASSERT_TRUE(OpOk);
-    TIndexFile session;
-    SetNextOpenMode(OpenModeExclusive, 0);
-    OpenIndexFile(session, name, keyLength, duplicates);
-    RestoreNextOpenMode();
-    ASSERT_TRUE(OpOk);
-    std::int32_t recNo = 1;
-    std::string key(static_cast<std::size_t>(keyLength), '9');
-    InsertKey(session, recNo, key);
-    ASSERT_TRUE(OpOk);
+    TExclusiveSessionBeside session(*index);
+    ASSERT_TRUE(session.Started);
     engineMessages.clear();
     const bool cardIndex = index == &ed->Files.PayCardIndex;
     EXPECT_EQ(walks(), (std::vector<bool>{!cardIndex, cardIndex, cardIndex}));
     ASSERT_FALSE(engineMessages.empty());
     EXPECT_EQ(engineMessages[0][0], std::string("A file-t foglalják!"_852));
-    CloseIndexFile(session);
+    session.End();
     EXPECT_EQ(walks(), (std::vector<bool>{true, true, true}));
   }
 }

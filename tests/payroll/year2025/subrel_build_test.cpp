@@ -10,6 +10,7 @@
 #include "payroll/year2025/yearfiles.h"
 #include "payroll_fixture.h"
 #include "platform/cp852.h"
+#include "tests/recfile/session_beside.h"
 
 namespace {
 
@@ -139,29 +140,13 @@ TEST_F(SpanBuild2025Test, WalksBesideAnExclusiveSessionStopAndSaySo) {
   EXPECT_EQ(walks(), (std::vector<bool>(5, true)));
   for (TIndexFile* index : {&E.PayCardIndex, &E.PeriodIndex}) {
     SCOPED_TRACE(index->DataFile.Name);
-    const std::string name = index->DataFile.Name;
-    const std::int16_t keyLength = index->KeyLength;
-    const std::int16_t duplicates = index->DuplicatesAllowed ? 1 : 0;
-    // This workstation reads the index beside the other one's session.
-    CloseIndexFile(*index);
-    SetNextOpenMode(OpenModeReadOnly, 0);
-    OpenIndexFile(*index, name, keyLength, duplicates);
-    RestoreNextOpenMode();
-    ASSERT_TRUE(OpOk);
-    TIndexFile session;
-    SetNextOpenMode(OpenModeExclusive, 0);
-    OpenIndexFile(session, name, keyLength, duplicates);
-    RestoreNextOpenMode();
-    ASSERT_TRUE(OpOk);
-    std::int32_t recNo = 1;
-    std::string key(static_cast<std::size_t>(keyLength), '9');
-    InsertKey(session, recNo, key);
-    ASSERT_TRUE(OpOk);
+    TExclusiveSessionBeside session(*index);
+    ASSERT_TRUE(session.Started);
     messages.clear();
     const bool c = index == &E.PeriodIndex;
     EXPECT_EQ(walks(), (std::vector<bool>{c, c, c, !c, !c}));
     EXPECT_NE(std::find(messages.begin(), messages.end(), std::string("A file-t foglalják!"_852)), messages.end());
-    CloseIndexFile(session);
+    session.End();
     EXPECT_EQ(walks(), (std::vector<bool>(5, true)));
   }
 }
