@@ -46,6 +46,20 @@ void FreeSlot(int slot, bool write) {
 
 [[noreturn]] void Damaged(const char* what) { throw TIndexDamaged(what); }
 
+// Whether entry a stands before entry b in the index's order: by key, and
+// with duplicates by record number among equal keys. Equal keys stand apart
+// only where duplicates are allowed.
+bool Before(const TIndexTree& t, const TIndexItem& a, const TIndexItem& b) {
+  return CompareKeys(a.KeyView(), b.KeyView(), a.RecNo, b.RecNo, t.DuplicatesAllowed) < 0;
+}
+
+// The items of a page stand in the index's order.
+bool PageInOrder(const TIndexTree& t, const TIndexPage& pg) {
+  for (int i = 2; i <= pg.ItemCount; ++i)
+    if (!Before(t, pg.Items[i - 1], pg.Items[i])) return false;
+  return true;
+}
+
 // Fetches a page of the tree into the cache and returns its slot.
 int Fetch(TIndexTree& t, std::int32_t pageNo) {
   for (int s = 0; s < kCacheSlots; ++s) {
@@ -61,7 +75,13 @@ int Fetch(TIndexTree& t, std::int32_t pageNo) {
   t.ReadPageRecord(pageNo, c.Raw);
   if (!UnpackIndexPage(c.Raw, t.KeyLength, c.Page)) {
     t.ReleasePageLock(pageNo);
+    t.ForgetKeptPage(pageNo);
     Damaged("page contents impossible");
+  }
+  if (!t.LastReadKept() && !PageInOrder(t, c.Page)) {
+    t.ReleasePageLock(pageNo);
+    t.ForgetKeptPage(pageNo);
+    Damaged("keys of a page out of order");
   }
   c.Owner = &t;
   c.PageNo = pageNo;
@@ -73,6 +93,39 @@ int Fetch(TIndexTree& t, std::int32_t pageNo) {
 
 TIndexPage& Pg(int slot) { return PageCache[slot].Page; }
 void MarkDirty(int slot) { PageCache[slot].Dirty = true; }
+
+// The entries a page met on a descent may hold: those after the separator
+// left of it and before the separator right of it in the pages above (no
+// bound at the tree's edges). Separators are copied: the pages above may
+// leave the cache on the way down.
+class TDescentBounds {
+ public:
+  // Checks the page against the bounds; a page outside them is damage.
+  void Check(const TIndexTree& t, const TIndexPage& pg) const {
+    if (pg.ItemCount == 0) return;
+    if (hasLow_ && !Before(t, low_, pg.Items[1])) Damaged("page below its parent's separator");
+    if (hasHigh_ && !Before(t, pg.Items[pg.ItemCount], high_)) Damaged("page above its parent's separator");
+  }
+  // Narrows the bounds to the child after item r of the page.
+  void Narrow(const TIndexPage& pg, int r) {
+    if (r >= 1) {
+      Copy(low_, pg.Items[r]);
+      hasLow_ = true;
+    }
+    if (r < pg.ItemCount) {
+      Copy(high_, pg.Items[r + 1]);
+      hasHigh_ = true;
+    }
+  }
+
+ private:
+  static void Copy(TIndexItem& to, const TIndexItem& from) {
+    to.RecNo = from.RecNo;
+    to.SetKey(from.KeyView());
+  }
+  bool hasLow_ = false, hasHigh_ = false;
+  TIndexItem low_, high_;
+};
 
 // A new page record in a cache slot, empty and dirty.
 int NewPage(TIndexTree& t, std::int32_t& pageNo) {
@@ -199,13 +252,14 @@ bool DeletePredecessor(TIndexTree& t, std::int32_t q, std::int32_t target, int m
 
 // Deletes (key, recNo) from the subtree of page p. True when p underflows.
 bool DeleteFrom(TIndexTree& t, std::int32_t p, std::string_view key, std::int32_t& recNo,
-                int level, bool& found) {
+                int level, bool& found, TDescentBounds bounds = {}) {
   if (p == 0) {
     found = false;
     return false;
   }
   if (level > MaxTreeDepth) Damaged("tree deeper than the search path");
   const int s = Fetch(t, p);
+  bounds.Check(t, Pg(s));
   bool match = false;
   const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
   if (match) {
@@ -221,7 +275,8 @@ bool DeleteFrom(TIndexTree& t, std::int32_t p, std::string_view key, std::int32_
     return false;
   }
   const std::int32_t child = Pg(s).ChildAfter(r);
-  if (DeleteFrom(t, child, key, recNo, level + 1, found)) return Repair(t, p, r);
+  bounds.Narrow(Pg(s), r);
+  if (DeleteFrom(t, child, key, recNo, level + 1, found, bounds)) return Repair(t, p, r);
   return false;
 }
 
@@ -264,9 +319,11 @@ void SavePosition(TIndexTree& t) {
 bool SearchPath(TIndexTree& t, std::string_view key, std::int32_t n, std::int32_t& recNo) {
   t.KeyPathDepth = 0;
   bool found = false;
+  TDescentBounds bounds;
   for (std::int32_t p = t.RootPage; p != 0 && !found;) {
     Push(t, p, 0);
     const int s = Fetch(t, p);
+    bounds.Check(t, Pg(s));
     bool match = false;
     const int r = SearchIndexPage(Pg(s), key, n, t.DuplicatesAllowed, match);
     if (match) {
@@ -275,6 +332,7 @@ bool SearchPath(TIndexTree& t, std::string_view key, std::int32_t n, std::int32_
     }
     t.KeyPath[t.KeyPathDepth].ItemIndex = static_cast<std::int16_t>(r);
     p = Pg(s).ChildAfter(r);
+    if (p != 0 && !found) bounds.Narrow(Pg(s), r);
   }
   if (!found) {
     while (t.KeyPathDepth > 1 && t.KeyPath[t.KeyPathDepth].ItemIndex == 0) --t.KeyPathDepth;
@@ -339,19 +397,35 @@ int Climb(TIndexTree& t) {
   return s;
 }
 
+// A step from a position must land past it (next) or before it (previous)
+// in the index's order. The path it set out from has been checked against
+// the tree as it is now, and nobody changes the tree during the step: a
+// landing out of order is the tree's own damage.
+void CheckLanding(const TIndexTree& t, bool fromPosition, const TIndexItem& it, int direction) {
+  if (!fromPosition) return;
+  const int c = CompareKeys(it.KeyView(), t.PosKey, it.RecNo, t.PosRecNo, t.DuplicatesAllowed);
+  if (c * direction <= 0) Damaged("step out of key order");
+}
+
 // One step to the next entry (steps 1-4 of the algorithm).
 bool StepNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
+  const bool fromPosition = t.KeyPathDepth > 0;
   std::int32_t p = 0;
+  TDescentBounds bounds;
   if (t.KeyPathDepth > 0) {
     const int s = FetchSavedTop(t);
     p = Pg(s).ChildAfter(t.KeyPath[t.KeyPathDepth].ItemIndex);
+    if (p != 0) bounds.Narrow(Pg(s), t.KeyPath[t.KeyPathDepth].ItemIndex);
   } else {
     t.RootPage = t.StoredRoot();
     p = t.RootPage;
   }
   while (p != 0) {
     Push(t, p, 0);
-    p = Pg(Fetch(t, p)).LeftPage;
+    const int s = Fetch(t, p);
+    bounds.Check(t, Pg(s));
+    p = Pg(s).LeftPage;
+    if (p != 0) bounds.Narrow(Pg(s), 0);
   }
   if (t.KeyPathDepth > 0) {
     int s = FetchLevel(t, t.KeyPathDepth);
@@ -360,6 +434,7 @@ bool StepNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
     if (top.ItemIndex < Pg(s).ItemCount) {
       ++top.ItemIndex;
       const TIndexItem& it = Pg(s).Items[top.ItemIndex];
+      CheckLanding(t, fromPosition, it, 1);
       recNo = it.RecNo;
       key.assign(it.KeyView());
       t.PosKey = key;
@@ -373,20 +448,25 @@ bool StepNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
 
 // One step to the previous entry.
 bool StepPrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
+  const bool fromPosition = t.KeyPathDepth > 0;
   std::int32_t p = 0;
+  TDescentBounds bounds;
   if (t.KeyPathDepth > 0) {
     const int s = FetchSavedTop(t);
     TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
     --top.ItemIndex;
     p = Pg(s).ChildAfter(top.ItemIndex);
+    if (p != 0) bounds.Narrow(Pg(s), top.ItemIndex);
   } else {
     t.RootPage = t.StoredRoot();
     p = t.RootPage;
   }
   while (p != 0) {
     const int s = Fetch(t, p);
+    bounds.Check(t, Pg(s));
     Push(t, p, Pg(s).ItemCount);
     p = Pg(s).ChildAfter(Pg(s).ItemCount);
+    if (p != 0) bounds.Narrow(Pg(s), Pg(s).ItemCount);
   }
   if (t.KeyPathDepth > 0) {
     int s = FetchLevel(t, t.KeyPathDepth);
@@ -394,6 +474,7 @@ bool StepPrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
     const TKeyPathLevel& top = t.KeyPath[t.KeyPathDepth];
     if (top.ItemIndex > 0) {
       const TIndexItem& it = Pg(s).Items[top.ItemIndex];
+      CheckLanding(t, fromPosition, it, -1);
       recNo = it.RecNo;
       key.assign(it.KeyView());
       t.PosKey = key;
@@ -448,15 +529,18 @@ bool TreeInsert(TIndexTree& t, std::int32_t recNo, std::string_view key) {
   } path[MaxTreeDepth];
   int depth = 0;
   bool allFull = true;
+  TDescentBounds bounds;
   for (std::int32_t p = t.RootPage; p != 0;) {
     if (depth == MaxTreeDepth) Damaged("tree deeper than the search path");
     const int s = Fetch(t, p);
+    bounds.Check(t, Pg(s));
     bool match = false;
     const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
     if (match) return false;
     if (Pg(s).ItemCount < PageItems) allFull = false;
     path[depth++] = {p, r};
     p = Pg(s).ChildAfter(r);
+    if (p != 0) bounds.Narrow(Pg(s), r);
   }
   if (depth == MaxTreeDepth && allFull) throw TIndexFull("index full");
 

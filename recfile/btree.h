@@ -9,8 +9,16 @@
 //
 // Every page that comes in is checked before it is used: item count, key
 // lengths, child page numbers (inside the file, leaf and inner pages not
-// mixed), and the depth of every descent (at most MaxTreeDepth levels). A failed
-// check throws TIndexDamaged; nothing is read or written outside a buffer.
+// mixed), the order of its items (by key, and by record number among equal
+// keys, which only an index with duplicates may hold), and the depth of every
+// descent (at most MaxTreeDepth levels). Every descent of a search, insertion
+// or removal also checks that each page's items lie between the separators
+// that led to it in the pages above, and every step checks that it lands past
+// the entry it set out from (before it, stepping back). A failed check throws
+// TIndexDamaged; nothing is read or written outside a buffer. The format has
+// no checksums: these checks catch pages swapped, copied over one another or
+// with a changed key wherever that puts entries out of order, not a page
+// that is wrong yet self-consistent where it stands.
 //
 // The saved search path names pages by number, and another workstation (or
 // this one, through InsertKey and RemoveKey) may change those pages between
@@ -47,6 +55,12 @@ class TIndexPageIo {
   virtual bool PageNumberInRange(std::int32_t pageNo) = 0;
   // The root as the file's header shows it now (read without locks).
   virtual std::int32_t StoredRoot() = 0;
+  // True when the page record read last came from pages this handle keeps
+  // in memory, all of which passed the page checks when they came in (or
+  // were written by this handle): their item order need not be checked again.
+  virtual bool LastReadKept() { return false; }
+  // Forgets the kept bytes of a page record that failed the page checks.
+  virtual void ForgetKeptPage(std::int32_t /*pageNo*/) {}
   // True when nobody can change the tree while it is open (no writer may
   // open the file): a saved search path then stays as it was saved, and a
   // step fetches only its top page instead of checking every level.

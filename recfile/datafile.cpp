@@ -328,6 +328,10 @@ void MarkUpdateInProgress(TDataFile& DataFile) {
   TDataFile& f = DataFile;
   if (!MarkFits(f) || f.UpdateMarked || f.ReadOnly || !f.IsOpen()) return;
   f.UpdateMarked = true;
+  // An exclusive session keeps its mark on disk until its close: it holds
+  // the mark's lock byte first, so that a reader who finds the mark finds
+  // its holder alive (a failed lock leaves the mark reading as damage).
+  if (f.OpenMode == OpenModeExclusive) platform::TryLockByte(f.Handle, kMarkHolderOffset, platform::LockKind::kWrite);
   // A change of the pages begins: the counter moves with the mark, so a
   // process holding pages read before sees them outdated from now on.
   ++f.ChangeCounter;
@@ -695,24 +699,39 @@ void CreateDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t R
   int fd = -1;
   std::string path;
   // Opened without truncation: the file is emptied only once no other open
-  // holds it (an exclusive share lock), so a file in use is never destroyed.
-  // A symbolic link under the name is refused, never followed (it could make
-  // the engine empty another user's file).
+  // holds it, not even a reader (a sole share lock), so a file in use is
+  // never destroyed. A symbolic link under the name is refused, never
+  // followed (it could make the engine empty another user's file).
   int r = OpenRecordFileNoFollow(Name, RecordFileOpen::kOpenAlways, fd, path);
+  bool inUse = false;
   if (r == 0) {
     platform::CriticalSection section;
-    r = platform::TakeShareLock(fd, platform::ShareMode::kDenyWrite);
-    if (r == 0 && ftruncate(fd, 0) != 0) r = 101;
-    if (r == 0) {
-      std::vector<unsigned char> header(static_cast<std::size_t>(RecLen));
-      PutFreshHeader(header.data(), RecLen);
-      r = WriteRecordBytes(fd, header.data(), header.size(), 0);
+    r = platform::TakeShareLock(fd, platform::ShareMode::kSole);
+    inUse = r == 5;
+    std::vector<unsigned char> header(static_cast<std::size_t>(RecLen));
+    PutFreshHeader(header.data(), RecLen);
+    // An index that existed continues its change counter: a process that
+    // kept pages of it under some counter value must not meet that value
+    // again on the emptied file. A file that did not exist starts at 0.
+    if (r == 0 && DataFile.UpdateMarks && static_cast<std::size_t>(RecLen) > kChangeCounterOfs + kChangeCounterLen &&
+        RecordFileSize(fd) >= static_cast<std::int64_t>(kChangeCounterOfs + kChangeCounterLen)) {
+      unsigned char old[kChangeCounterOfs + kChangeCounterLen];
+      r = ReadRecordBytes(fd, old, sizeof old, 0);
+      const auto counter = static_cast<std::uint32_t>(GetInt32(old, kChangeCounterOfs));
+      PutInt32(header.data(), kChangeCounterOfs, static_cast<std::int32_t>(counter + 1));
     }
+    if (r == 0 && ftruncate(fd, 0) != 0) r = 101;
+    if (r == 0) r = WriteRecordBytes(fd, header.data(), header.size(), 0);
     if (close(fd) != 0 && r == 0) r = 101;
   }
   if (r != 0) {
     LastIoResult = static_cast<std::int16_t>(r);
     OpOk = false;
+    if (inUse) {
+      const std::string shown = BaseFileName(Name);
+      NoteEngineFault(Name, "A file-t foglalják!"_852);
+      EngineShowMessage({std::string("A file-t foglalják!"_852), shown});
+    }
     return;
   }
   OpOk = true;

@@ -124,7 +124,9 @@ inline constexpr unsigned char kUpdateMark[kUpdateMarkLen] = {0xA5, 'U', 'P', 0x
 // 32-bit number advanced by every change of the index's pages (with the mark
 // that opens the change, under the header lock). A process that keeps pages
 // it read may use them while the counter stands where it stood when they
-// were read; a new file starts at 0. Data files never carry it.
+// were read; a new file starts at 0, and an index created or emptied over
+// an existing file goes on one past the file's value. Data files never
+// carry it.
 // The counter only ever moves forward on disk, whatever the mix of open
 // modes: every open takes it from the header, a change raises it by one from
 // there with the mark (an exclusive handle once, at its first change, and
@@ -288,10 +290,14 @@ void StopRecordEngine();
 // the program with "Hibás rekordhossz a(z) <name> állománynál!".
 void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen);
 
-// Creates the file (emptying an existing one that no other open holds) with a
-// fresh header, then opens it as OpenDataFile does. When it cannot be
-// created (or is in use elsewhere), OpOk := 0 and LastIoResult := the result,
-// without a message; the file is then left as it was. Mode 3: OpenDataFile.
+// Creates the file (emptying an existing one that no other open holds, not
+// even a reader) with a fresh header, then opens it as OpenDataFile does. An
+// index that existed (UpdateMarks set by CreateIndexFile) keeps its change
+// counter going: one past the value on disk; a new file starts at 0. When it
+// cannot be created, OpOk := 0 and LastIoResult := the result, without a
+// message; while another open holds it, after the message "A file-t
+// foglalják!" and its name (result 5). The file is then left as it was.
+// Mode 3: OpenDataFile.
 void CreateDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t RecLen);
 
 // Opens, creating the file only when it is missing (result 2); after any other

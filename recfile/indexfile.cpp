@@ -58,13 +58,13 @@ class TIndexMirror {
 struct TIndexInUse {};
 
 // The header as read last carried the update mark. While another open holds
-// the file exclusively (its share lock is held, so its program lives) the
-// mark is that session's, and its pages are on their way: the index is in
+// the mark's lock byte (kMarkHolderOffset: the exclusive session that made
+// the mark, its program alive) its pages are on their way: the index is in
 // use. Otherwise a change was cut off halfway (the program stopped), so the
-// pages cannot be trusted.
+// pages cannot be trusted, whoever else holds the file now.
 void CheckUpdateMark(const TIndexFile& f) {
   if (!f.DataFile.MarkSeen) return;
-  if (platform::ByteLockedByOther(f.DataFile.Handle, platform::kShareLockOffset, platform::LockKind::kRead))
+  if (platform::ByteLockedByOther(f.DataFile.Handle, kMarkHolderOffset, platform::LockKind::kRead))
     throw TIndexInUse{};
   throw TIndexDamaged("index left halfway through a change");
 }
@@ -180,8 +180,10 @@ void TIndexFile::ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) {
   PageCache.Sync(DataFile.ChangeCounter);
   if (const std::uint8_t* kept = PageCache.Find(pageNo)) {
     std::memcpy(bytes, kept, static_cast<std::size_t>(DataFile.RecLen));
+    LastReadFromCache = true;
     return;
   }
+  LastReadFromCache = false;
   ReadRecordLocked(DataFile, pageNo, bytes);
   PageCache.Put(pageNo, bytes, static_cast<std::size_t>(DataFile.RecLen));
 }

@@ -83,7 +83,13 @@ struct TIndexFile final : TIndexTree {
   void FreePageRecord(std::int32_t pageNo) override;
   bool PageNumberInRange(std::int32_t pageNo) override;
   std::int32_t StoredRoot() override;
+  bool LastReadKept() override { return LastReadFromCache; }
+  void ForgetKeptPage(std::int32_t pageNo) override {
+    if (!PageCache.IsDirty(pageNo)) PageCache.Erase(pageNo);
+  }
   bool Unchanging() override { return DataFile.OpenMode == OpenModeReadOnlyDenyWrite; }
+  // Whether ReadPageRecord took its bytes from PageCache.
+  bool LastReadFromCache = false;
 };
 
 // Creates (or empties) the index file with record length

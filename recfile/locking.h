@@ -87,6 +87,14 @@ TEngineBox RecordBusyBoxFor(const std::string& name, std::int32_t RecNo);
 // workstations search; it gives the byte back once it holds the header.
 inline constexpr std::int64_t kWriterTurnOffset = platform::kShareLockOffset + 3;
 
+// The holder of an index's update mark: an exclusive session (mode 2) takes a
+// write lock on this reserved byte before it puts the mark on disk and keeps
+// it until its close. A mark found while another open holds this byte is
+// that live session's (the index is in use); any other mark was left by a
+// change that was cut off (the index is damaged), whoever else holds the
+// file meanwhile.
+inline constexpr std::int64_t kMarkHolderOffset = platform::kShareLockOffset + 4;
+
 // Searches: a shared lock on the header's lock byte for their duration, so
 // that they never see an index halfway through another workstation's change
 // (a change holds the header lock exclusively). Waits while a writer holds

@@ -580,11 +580,12 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
       finishFault = listPath.empty() ? 3 : platform::ReplaceFile(listPath, job.ErrorList);
     else
       RemoveByName(ReindexErrorListName);
-    // The new index reaches the disk before it takes the old one's name, and
-    // the folder entry after: a power cut leaves the old index or the whole
-    // new one.
+    // The data file's repaired free list and header reach the disk first,
+    // then the new index, before it takes the old one's name, and the folder
+    // entry after: a power cut leaves the old index or the whole new one,
+    // never the new one beside a lost repair of the data file.
     const std::string indexPath = PathOf(indexName);
-    if (finishFault == 0 && (indexPath.empty() || !SyncClosedFile(tempPath) ||
+    if (finishFault == 0 && (indexPath.empty() || platform::SyncFile(fd, dataPath) != 0 || !SyncClosedFile(tempPath) ||
                              platform::RenameInto(tempPath, indexPath) != 0 ||
                              platform::SyncFolderOf(indexPath) != 0))
       finishFault = 101;

@@ -85,7 +85,7 @@ double SumRoundingItems(const TCardView& card) {
   return sum;
 }
 
-double SumMonthItemsOfCode(const TCardWalk& w, std::string_view yy, int month, std::string_view code) {
+std::optional<double> SumMonthItemsOfCode(const TCardWalk& w, std::string_view yy, int month, std::string_view code) {
   if (month < 1 || month > 12) return 0;
   const std::string_view relNo = RawText(w.Record, TField{w.Traits.RecordRelNoAt, 4});
   const std::string_view relCode = RawText(w.Record, TField{49, 2});
@@ -95,15 +95,18 @@ double SumMonthItemsOfCode(const TCardWalk& w, std::string_view yy, int month, s
   std::int32_t recNo = 0;
   std::array<unsigned char, kCardLen> buf{};
   double sum = 0;
+  const TEngineFaultWatch faults;
   FindKeyOrNext(w.Index, recNo, key);
-  while (OpOk && key.compare(0, search.size(), search) == 0) {
+  while (OpOk && !faults.Moved() && key.compare(0, search.size(), search) == 0) {
     ReadRecord(w.File, recNo, buf.data());
+    if (faults.Moved()) break;
     const TCardView card(w.Traits, buf.data());
     if (RecordLive && card.Text(kCardRelNo) == relNo && card.Text(kCardRelCode) == relCode)
       for (int i = 1; i <= card.UsedSlots(); ++i)
         if (card.ItemCode(i) == code) sum += card.Signed(card.ItemAmount(i));
     MoveToNextKey(w.Index, recNo, key);
   }
+  if (faults.Moved()) return std::nullopt;
   return sum;
 }
 
@@ -118,22 +121,23 @@ bool PeriodMatches(const TCardView& card, std::string_view period, int kind) {
   }
 }
 
-double SumDoubleOfPeriod(const TCardWalk& w, std::string_view period, int kind, std::size_t ofs) {
+std::optional<double> SumDoubleOfPeriod(const TCardWalk& w, std::string_view period, int kind, std::size_t ofs) {
   if (kind < 0 || kind > 2) return 0;
   double sum = 0;
-  ForEachCardOfRelationship(w, [&](const TCardView& card) {
+  const bool whole = ForEachCardOfRelationship(w, [&](const TCardView& card) {
     if (PeriodMatches(card, period, kind)) sum += card.Signed(card.DoubleAt(ofs));
   });
+  if (!whole) return std::nullopt;
   return sum;
 }
 
 }  // namespace
 
-double SumCardTotalsOfPeriod(const TCardWalk& w, std::string_view period, int kind) {
+std::optional<double> SumCardTotalsOfPeriod(const TCardWalk& w, std::string_view period, int kind) {
   return SumDoubleOfPeriod(w, period, kind, kCardPeriodTotal);
 }
 
-double SumCardValuesOfPeriod(const TCardWalk& w, std::string_view period, int index, int kind) {
+std::optional<double> SumCardValuesOfPeriod(const TCardWalk& w, std::string_view period, int index, int kind) {
   if (index < 1 || kCardPeriodValues + 8 * static_cast<std::size_t>(index) + 8 > kCardLen) return 0;
   return SumDoubleOfPeriod(w, period, kind, kCardPeriodValues + 8 * static_cast<std::size_t>(index));
 }

@@ -17,12 +17,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/recfield.h"
 #include "payroll/shared/payitems.h"
 #include "recfile/datafile.h"
+#include "recfile/engine_faults.h"
 #include "recfile/indexfile.h"
 
 namespace Payroll {
@@ -117,6 +119,11 @@ double SumLifeInsuranceItems(const TPayItemTable& items, const TCardView& card);
 double SumRoundingItems(const TCardView& card);
 
 // --- Card walks over karton.dat / karton.idx -----------------------------------
+//
+// A walk stops at the first fault the record engine reports on the way (a
+// damaged index, an index another workstation holds in an exclusive session,
+// an I/O error: the engine has shown it) and then gives no sum: nullopt, or
+// false from ForEachCardOfRelationship. A sum is only ever that of every card.
 
 // The files of a walk and the employee or relationship record it is for.
 struct TCardWalk {
@@ -129,16 +136,16 @@ struct TCardWalk {
 // Walk 1: the cards of key id + yy + the month ("@@"), of the record's
 // relationship number (+RecordRelNoAt) and relationship code (+49): signed
 // amounts of their used slots with the code. A month outside 1..12 gives 0.
-double SumMonthItemsOfCode(const TCardWalk& w, std::string_view yy, int month, std::string_view code);
+std::optional<double> SumMonthItemsOfCode(const TCardWalk& w, std::string_view yy, int month, std::string_view code);
 // Walk 2: the cards of the id with the record's relationship number whose
 // period of the kind (1 PeriodB, 0 PeriodC, 2 PeriodA) is `period`; other
 // kinds count no card. Signed sum of PeriodTotal, or of PeriodValues[index]
 // (index 1..216, the elements that lie within the card; others give 0).
-double SumCardTotalsOfPeriod(const TCardWalk& w, std::string_view period, int kind);
-double SumCardValuesOfPeriod(const TCardWalk& w, std::string_view period, int index, int kind);
+std::optional<double> SumCardTotalsOfPeriod(const TCardWalk& w, std::string_view period, int kind);
+std::optional<double> SumCardValuesOfPeriod(const TCardWalk& w, std::string_view period, int index, int kind);
 
 // Calls f(card) for every live card of the 11-character id with the record's
-// relationship number. False when the walk stopped on a damaged index (the
+// relationship number. False when the walk stopped on an engine fault (the
 // engine has reported it): the cards seen so far are not all of them.
 template <class F>
 bool ForEachCardOfRelationship(const TCardWalk& w, F&& f);
@@ -154,12 +161,14 @@ bool ForEachCardOfRelationship(const TCardWalk& w, F&& f) {
   std::string key = id;
   std::int32_t recNo = 0;
   std::array<unsigned char, kCardLen> buf{};
+  const TEngineFaultWatch faults;
   FindKeyOrNext(w.Index, recNo, key);
-  while (OpOk && key.compare(0, id.size(), id) == 0) {
+  while (OpOk && !faults.Moved() && key.compare(0, id.size(), id) == 0) {
     ReadRecord(w.File, recNo, buf.data());
+    if (faults.Moved()) break;
     if (RecordLive && RawText(buf.data(), kCardRelNo) == relNo) f(TCardView(w.Traits, buf.data()));
     MoveToNextKey(w.Index, recNo, key);
   }
-  return w.Index.LastFault != TIndexFault::kDamaged;
+  return !faults.Moved();
 }
 }  // namespace Payroll

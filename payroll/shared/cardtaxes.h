@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@
 #include "payroll/shared/contributions.h"
 #include "payroll/shared/payitems.h"
 #include "recfile/datafile.h"
+#include "recfile/engine_faults.h"
 #include "recfile/indexfile.h"
 
 namespace Payroll {
@@ -568,43 +570,53 @@ struct TCardTaxes {
   }
 };
 
+// Calls f for every card of the employee that matches the given one (the
+// relationship number, periods B and C, the reversal flag). False when the
+// walk stopped on a fault the engine reported: the cards seen are not all.
 template <class T, class F>
-void ForEachMatchingCard(typename T::Edition& E, std::string_view id, const unsigned char* card, F&& f) {
+bool ForEachMatchingCard(typename T::Edition& E, std::string_view id, const unsigned char* card, F&& f) {
   const TCardView given(T::Cards(), card);
   const std::string employee(given.Text(kCardEmployeeId));
   std::string key(id);
   std::int32_t recNo = 0;
   std::array<unsigned char, kCardLen> buf{};
+  const TEngineFaultWatch faults;
   FindKeyOrNext(T::PayCardIndex(E), recNo, key);
-  while (OpOk && key.compare(0, employee.size(), employee) == 0) {
+  while (OpOk && !faults.Moved() && key.compare(0, employee.size(), employee) == 0) {
     ReadRecord(T::PayCardFile(E), recNo, buf.data());
+    if (faults.Moved()) break;
     const TCardView c(T::Cards(), buf.data());
     if (RecordLive && c.Text(kCardRelNo) == given.Text(kCardRelNo) && c.Text(kCardPeriodB) == given.Text(kCardPeriodB) &&
         c.Text(kCardPeriodC) == given.Text(kCardPeriodC) && c.Reversal() == given.Reversal())
       f(buf.data());
     MoveToNextKey(T::PayCardIndex(E), recNo, key);
   }
+  return !faults.Moved();
 }
 
+// nullopt when the walk stopped on an engine fault.
 template <class T>
-double SumAllowanceBaseOfCards(typename T::Edition& E, std::string_view code, const unsigned char* rec,
-                               const unsigned char* card) {
+std::optional<double> SumAllowanceBaseOfCards(typename T::Edition& E, std::string_view code, const unsigned char* rec,
+                                              const unsigned char* card) {
   const TCardTaxes<T> given(E, card);
   if (!(code > "00") || code != given.AllowanceCode()) return 0;
   double s = 0;
-  ForEachMatchingCard<T>(E, RawText(rec, TField{0, 11}), card,
-                         [&](const unsigned char* c) { s += TCardTaxes<T>(E, c).AllowanceBaseOfCode(code); });
+  if (!ForEachMatchingCard<T>(E, RawText(rec, TField{0, 11}), card,
+                              [&](const unsigned char* c) { s += TCardTaxes<T>(E, c).AllowanceBaseOfCode(code); }))
+    return std::nullopt;
   return s;
 }
 
+// nullopt when the walk stopped on an engine fault.
 template <class T>
-bool HasAllowanceBaseOnCards(typename T::Edition& E, const unsigned char* card) {
+std::optional<bool> HasAllowanceBaseOnCards(typename T::Edition& E, const unsigned char* card) {
   bool found = false;
-  ForEachMatchingCard<T>(E, RawText(card, kCardEmployeeId), card, [&](const unsigned char* c) {
-    const TCardTaxes<T> t(E, c);
-    for (int k = 1; k <= 13; ++k)
-      if (t.RawBase(k) != 0) found = true;
-  });
+  if (!ForEachMatchingCard<T>(E, RawText(card, kCardEmployeeId), card, [&](const unsigned char* c) {
+        const TCardTaxes<T> t(E, c);
+        for (int k = 1; k <= 13; ++k)
+          if (t.RawBase(k) != 0) found = true;
+      }))
+    return std::nullopt;
   return found;
 }
 

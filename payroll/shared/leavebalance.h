@@ -123,7 +123,7 @@ bool AnnualLeaveBalance(typename T::Edition& ed, const typename T::Rec& rec, TLe
   result.SickLeaveDaysTaken = GetInt16(r, f.UsedSickAt);
 
   TRecordTable spans;
-  BuildSubRelationships<T>(ed, std::string(id) + std::string(RawText(r, T::RelNumber)), spans);
+  const bool spansWhole = BuildSubRelationships<T>(ed, std::string(id) + std::string(RawText(r, T::RelNumber)), spans);
   AddSegmentHours(LeaveSegments(spans, year), base, GetInt16(r, f.SickDaysAt), carriedDays,
                   GetDouble(r, f.CarriedHoursAt), result);
   ReleaseRecordTable(spans);
@@ -134,7 +134,7 @@ bool AnnualLeaveBalance(typename T::Edition& ed, const typename T::Rec& rec, TLe
                                 [&](const TCardView& card) { AddCardLeaveHours(T::PayItems(ed), card, result); });
   OpOk = savedOpOk;
   SetLeaveLeft(result);
-  return cardsWhole && !faults.Moved();
+  return spansWhole && cardsWhole && !faults.Moved();
 }
 
 }  // namespace Payroll

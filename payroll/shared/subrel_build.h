@@ -39,6 +39,7 @@
 #include "payroll/shared/subrel.h"
 #include "payroll/shared/codepattern.h"
 #include "recfile/datafile.h"
+#include "recfile/engine_faults.h"
 #include "recfile/indexfile.h"
 
 namespace Payroll {
@@ -127,9 +128,10 @@ inline bool IsOpenDate(std::string_view d) { return d <= "00000000"; }
 // entry / leaving date; code is not used. The table ends up empty for an
 // empty key, a relationship not found or without an entry date, or a range
 // that misses the relationship. Entries wholly outside the range are
-// dropped; the others are not cut to it. False when the walk of the history
-// records stopped on a damaged index (reported by the engine) rather than at
-// their end.
+// dropped; the others are not cut to it. False when a read stopped on a
+// fault the record engine reported (a damaged index, another workstation's
+// exclusive session, an I/O error) rather than at the end of the records:
+// the table then is not the relationship's whole.
 template <class T>
 bool BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::string_view /*code*/,
                             std::string_view fromDate, std::string_view toDate) {
@@ -137,10 +139,11 @@ bool BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
   ReleaseRecordTable(table);
   InitSpanList(table);
   if (key.empty()) return true;
+  const TEngineFaultWatch faults;
   typename T::Rec r{};
   std::int32_t recNo = 0;
   std::int16_t kind = 0;
-  if (!T::FindRelationshipRecord(ed, true, key, recNo, r, kind)) return true;
+  if (!T::FindRelationshipRecord(ed, true, key, recNo, r, kind)) return !faults.Moved();
   const std::string_view entry = RawText(r.data(), kRecEntryDate), leaving = RawText(r.data(), kRecLeavingDate);
   if (entry <= "00000000") return true;
   const std::string from(fromDate.empty() ? entry : fromDate);
@@ -163,8 +166,9 @@ bool BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
   std::int32_t no = 0;
   typename T::Rec h{};
   FindKeyOrNext(T::PeriodIndex(ed), no, k);
-  while (OpOk && k.compare(0, prefix.size(), prefix) == 0) {
+  while (OpOk && !faults.Moved() && k.compare(0, prefix.size(), prefix) == 0) {
     ReadRecord(T::PeriodFile(ed), no, h.data());
+    if (faults.Moved()) break;
     if (RecordLive) {
       T::CopyPersonDataToPeriod(r, h);
       TSubRelationshipRec s;
@@ -173,7 +177,7 @@ bool BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
     }
     MoveToNextKey(T::PeriodIndex(ed), no, k);
   }
-  const bool whole = T::PeriodIndex(ed).LastFault != TIndexFault::kDamaged;
+  const bool whole = !faults.Moved();
 
   for (std::int16_t i = table.Count; i >= 1; --i) {
     const TSubRelationshipRec e = GetSpan(table, i);
@@ -191,12 +195,15 @@ bool BuildRelationshipSpans(typename T::Edition& ed, std::string_view key, std::
 // of them are merged (MergeOrInsertSpan), history records of the kept
 // record whose pensioner status or pension kind differs from its own are
 // merged in too, and the part-time runs and sequence numbers are marked.
-// T::SpanTable(ed) is used as scratch and is empty afterwards.
+// T::SpanTable(ed) is used as scratch and is empty afterwards. False when a
+// read stopped on a fault the record engine reported (it has shown it): the
+// list is then not the employee's whole, and the walks stop there.
 template <class T>
-void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecordTable& list) {
+bool BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecordTable& list) {
   ReleaseRecordTable(list);
   InitSpanList(list);
-  if (key.empty()) return;
+  if (key.empty()) return true;
+  const TEngineFaultWatch faults;
   TRecordTable& table = T::SpanTable(ed);
   const auto mergeTable = [&] {
     for (std::int16_t i = 1; i <= table.Count; ++i) MergeOrInsertSpan(list, GetSpan(table, i));
@@ -206,7 +213,7 @@ void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecor
   typename T::Rec found{};
   std::int32_t recNo = 0;
   std::int16_t kind = 0;
-  if (!T::FindRelationshipRecord(ed, !wholeEmployee, key, recNo, found, kind)) return;
+  if (!T::FindRelationshipRecord(ed, !wholeEmployee, key, recNo, found, kind)) return !faults.Moved();
   // The record read last: its relationship number and leaving date mark the
   // list's part-time runs.
   typename T::Rec last = found;
@@ -224,12 +231,14 @@ void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecor
   typename T::Rec buf{};
   if (wholeEmployee) {
     for (std::string_view type : {"01", "03", "04"}) {
+      if (faults.Moved()) break;
       const std::string prefix = std::string(type) + std::string(key);
       std::string k = prefix;
       std::int32_t no = 0;
       FindKeyOrNext(index, no, k);
-      while (OpOk && k.compare(0, prefix.size(), prefix) == 0) {
+      while (OpOk && !faults.Moved() && k.compare(0, prefix.size(), prefix) == 0) {
         ReadRecord(T::PeriodFile(ed), no, buf.data());
+        if (faults.Moved()) break;
         last = buf;
         if (RecordLive) {
           BuildRelationshipSpans<T>(ed, relationshipKey(buf), "00", "", "");
@@ -242,14 +251,15 @@ void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecor
   }
 
   const std::string_view keptType = RawText(kept.data(), T::PeriodType);
-  if (keptType == "00" || keptType == "01") {
+  if (!faults.Moved() && (keptType == "00" || keptType == "01")) {
     const std::string prefix = "02" + relationshipKey(kept);
     const bool keptPensioner = T::IsPensionerRelation(RawText(kept.data(), kRecRelationCode));
     std::string k = prefix;
     std::int32_t no = 0;
     FindKeyOrNext(index, no, k);
-    while (OpOk && k.compare(0, prefix.size(), prefix) == 0) {
+    while (OpOk && !faults.Moved() && k.compare(0, prefix.size(), prefix) == 0) {
       ReadRecord(T::PeriodFile(ed), no, buf.data());
+      if (faults.Moved()) break;
       last = buf;
       if (RecordLive &&
           (T::IsPensionerRelation(RawText(buf.data(), kRecRelationCode)) != keptPensioner ||
@@ -264,6 +274,7 @@ void BuildSubRelationships(typename T::Edition& ed, std::string_view key, TRecor
 
   MarkPartTimeRuns(list, RawText(last.data(), T::RelNumber), RawText(last.data(), kRecLeavingDate));
   ReleaseRecordTable(table);
+  return !faults.Moved();
 }
 
 }  // namespace Payroll

@@ -9,10 +9,11 @@ namespace Year2024 {
 
 using T = TCardTaxTraits;
 
-double SumAllowanceBaseOfCards(TEdition& ed, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card) {
+std::optional<double> SumAllowanceBaseOfCards(TEdition& ed, std::string_view code, const TEmployeeRec& rec,
+                                              const TPayCardRec& card) {
   return Payroll::SumAllowanceBaseOfCards<T>(ed, code, rec.data(), card.data());
 }
-bool HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card) {
+std::optional<bool> HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card) {
   return Payroll::HasAllowanceBaseOnCards<T>(ed, card.data());
 }
 
@@ -75,10 +76,10 @@ void AddBenefitTotals(const TBenefitTotalsRec& t, TBenefitTotalsRec& target) {
   target.Total += t.Total;
 }
 
-void SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
+bool SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
   totals = {};
   const Payroll::TCardWalk w{CardTraits, ed.Files.PayCardFile, ed.Files.PayCardIndex, rec.data()};
-  Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
+  return Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
     TPayCardRec c;
     std::memcpy(c.data(), v.Bytes(), c.size());
     TBenefitTotalsRec t;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "payroll/shared/cardtaxes.h"
@@ -84,8 +85,10 @@ static_assert(WageParamNames[28] == "par_szepmax" && WageParamNames[27] == "par_
 // The routines of one 2024 card: TCardTaxes(ed, card.data()).SocialTaxOfCard(), ...
 using TCardTaxes = Payroll::TCardTaxes<TCardTaxTraits>;
 
-double SumAllowanceBaseOfCards(TEdition& ed, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card);
-bool HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card);
+// As in 2025: nullopt when the walk stopped on a fault the engine reported.
+std::optional<double> SumAllowanceBaseOfCards(TEdition& ed, std::string_view code, const TEmployeeRec& rec,
+                                              const TPayCardRec& card);
+std::optional<bool> HasAllowanceBaseOnCards(TEdition& ed, const TPayCardRec& card);
 
 // Before 2007 only: the service-charge levy (par_felszdijszaz) on the
 // service-charge items, and the health share of the EKHO amounts.
@@ -101,7 +104,9 @@ struct TBenefitTotalsRec {
 // Group-9 earnings items of every category over the used slots, signed.
 void CollectCategory12Benefits(const TEdition& ed, const TPayCardRec& card, TBenefitTotalsRec& totals);
 void AddBenefitTotals(const TBenefitTotalsRec& totals, TBenefitTotalsRec& target);
-void SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+// The totals of every card of the record's relationship; false when the walk
+// stopped on a fault the engine reported (the totals are then not whole).
+bool SumEmployeeCategory12Benefits(TEdition& ed, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
 // The SZÉP-card cap prorated by the days employed in 2024; the other cap is
 // par_bkivkorlat - par_szepmax, not prorated.
 void BenefitYearLimits(const TEdition& ed, const TEmployeeRec& rec, int unused, TBenefitTotalsRec& caps);

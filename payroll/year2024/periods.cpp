@@ -13,16 +13,17 @@ std::string_view FirmYear(const TEdition& ed) { return ed.FirmData.Stored("berid
 
 }  // namespace
 
-double SumMonthFixedHealthService(TEdition& ed, const TEmployeeRec& rec, int month) {
+std::optional<double> SumMonthFixedHealthService(TEdition& ed, const TEmployeeRec& rec, int month) {
   return Payroll::SumMonthItemsOfCode(Walk(ed, rec), FirmYear(ed), month, "841");
 }
-double SumMonthFixedHealthServiceNfa(TEdition& ed, const TEmployeeRec& rec, int month) {
+std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& ed, const TEmployeeRec& rec, int month) {
   return Payroll::SumMonthItemsOfCode(Walk(ed, rec), FirmYear(ed), month, "846");
 }
-double SumCardTotalsOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int kind) {
+std::optional<double> SumCardTotalsOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int kind) {
   return Payroll::SumCardTotalsOfPeriod(Walk(ed, rec), period, kind);
 }
-double SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int index, int kind) {
+std::optional<double> SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind) {
   return Payroll::SumCardValuesOfPeriod(Walk(ed, rec), period, index, kind);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "payroll/shared/cardsums.h"
@@ -95,11 +96,13 @@ inline double SumLifeInsuranceItems(const TEdition& ed, const TPayCardRec& c) {
 inline double SumFixedHealthServiceItems(const TPayCardRec& c) { return Payroll::SumCardItemsByNumber(CardOf(c), 841); }
 inline double SumRoundingItems(const TPayCardRec& c) { return Payroll::SumRoundingItems(CardOf(c)); }
 
-// Walks over ed.Files.PayCardFile / PayCardIndex (open), as in 2025.
-double SumMonthFixedHealthService(TEdition& ed, const TEmployeeRec& rec, int month);
-double SumMonthFixedHealthServiceNfa(TEdition& ed, const TEmployeeRec& rec, int month);
-double SumCardTotalsOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int kind);
-double SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int index, int kind);
+// Walks over ed.Files.PayCardFile / PayCardIndex (open), as in 2025: nullopt
+// when the walk stopped on a fault the engine reported.
+std::optional<double> SumMonthFixedHealthService(TEdition& ed, const TEmployeeRec& rec, int month);
+std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& ed, const TEmployeeRec& rec, int month);
+std::optional<double> SumCardTotalsOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period, int kind);
+std::optional<double> SumCardValuesOfPeriod(TEdition& ed, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind);
 
 // Signed (earnings paid out with flag 1, less the contributions at 280, 240,
 // 248, 256, 264 and the contribution items 800 801 803 804 808 819 837, plus

@@ -19,13 +19,13 @@ void ApplyAllowancePeriods(TEdition& ed, const TEmployeeRec& rec, const TSubRela
   Payroll::ApplyAllowancePeriods<TPeriodTraits>(ed.RelationshipSpanTable, rec, tmpl, from, to);
 }
 
-void BuildRelationshipSpans(TEdition& ed, std::string_view key, std::string_view code, std::string_view from,
+bool BuildRelationshipSpans(TEdition& ed, std::string_view key, std::string_view code, std::string_view from,
                             std::string_view to) {
-  Payroll::BuildRelationshipSpans<TPeriodTraits>(ed, key, code, from, to);
+  return Payroll::BuildRelationshipSpans<TPeriodTraits>(ed, key, code, from, to);
 }
 
-void BuildSubRelationships(TEdition& ed, std::string_view key, TRecordTable& list) {
-  Payroll::BuildSubRelationships<TPeriodTraits>(ed, key, list);
+bool BuildSubRelationships(TEdition& ed, std::string_view key, TRecordTable& list) {
+  return Payroll::BuildSubRelationships<TPeriodTraits>(ed, key, list);
 }
 
 }  // namespace Year2024

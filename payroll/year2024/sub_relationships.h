@@ -44,10 +44,12 @@ void ApplyAllowancePeriods(TEdition& ed, const TEmployeeRec& rec, const TSubRela
                            std::string_view from, std::string_view to);
 // Rebuilds ed.RelationshipSpanTable for the relationship key (id 11 +
 // relationship number 4); empty from / to take its entry / leaving date.
-void BuildRelationshipSpans(TEdition& ed, std::string_view key, std::string_view code, std::string_view from,
+// False (as for BuildSubRelationships) when a read stopped on an engine fault.
+bool BuildRelationshipSpans(TEdition& ed, std::string_view key, std::string_view code, std::string_view from,
                             std::string_view to);
 // The caller's list for an employee (11-character key) or one relationship;
-// the caller frees it with ReleaseRecordTable.
-void BuildSubRelationships(TEdition& ed, std::string_view key, TRecordTable& list);
+// the caller frees it with ReleaseRecordTable. False when a read stopped on
+// a fault the record engine reported (and showed): the list is not whole.
+bool BuildSubRelationships(TEdition& ed, std::string_view key, TRecordTable& list);
 
 }  // namespace Year2024

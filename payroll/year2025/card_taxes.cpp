@@ -8,10 +8,11 @@
 
 namespace Year2025 {
 
-double SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card) {
+std::optional<double> SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec,
+                                              const TPayCardRec& card) {
   return Payroll::SumAllowanceBaseOfCards<TCardTaxTraits>(E, code, rec.data(), card.data());
 }
-bool HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card) {
+std::optional<bool> HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card) {
   return Payroll::HasAllowanceBaseOnCards<TCardTaxTraits>(E, card.data());
 }
 
@@ -35,10 +36,10 @@ void CollectGroup9(const TEdition& E, const TPayCardRec& card, int category, TBe
   t.Total = t.SzepCard + t.SzepActive + t.Housing + t.Limited;
 }
 
-void SumEmployee(TEdition& E, const TEmployeeRec& rec, int category, TBenefitTotalsRec& totals) {
+bool SumEmployee(TEdition& E, const TEmployeeRec& rec, int category, TBenefitTotalsRec& totals) {
   totals = {};
   const Payroll::TCardWalk w{CardTraits, E.PayCardFile, E.PayCardIndex, rec.data()};
-  Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
+  return Payroll::ForEachCardOfRelationship(w, [&](const Payroll::TCardView& v) {
     TPayCardRec c;
     std::memcpy(c.data(), v.Bytes(), c.size());
     TBenefitTotalsRec t;
@@ -62,11 +63,11 @@ void AddBenefitTotals(const TBenefitTotalsRec& t, TBenefitTotalsRec& target) {
   target.Limited += t.Limited;
   target.Total += t.Total;
 }
-void SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
-  SumEmployee(E, rec, 12, totals);
+bool SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
+  return SumEmployee(E, rec, 12, totals);
 }
-void SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
-  SumEmployee(E, rec, 8, totals);
+bool SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals) {
+  return SumEmployee(E, rec, 8, totals);
 }
 
 bool CollectSzepAndHousingItems(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& category8,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "payroll/shared/cardtaxes.h"
@@ -73,10 +74,12 @@ using TCardTaxes = Payroll::TCardTaxes<TCardTaxTraits>;
 
 // The category base of the allowance code summed over the employee's cards
 // that match the card's relationship number, periods B and C and reversal
-// flag; 0 for a code not above "00" or other than the card's.
-double SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec, const TPayCardRec& card);
+// flag; 0 for a code not above "00" or other than the card's. nullopt (as
+// for the next) when the walk stopped on a fault the engine reported.
+std::optional<double> SumAllowanceBaseOfCards(TEdition& E, std::string_view code, const TEmployeeRec& rec,
+                                              const TPayCardRec& card);
 // Whether a matching card has any category base.
-bool HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card);
+std::optional<bool> HasAllowanceBaseOnCards(TEdition& E, const TPayCardRec& card);
 
 // Benefit totals: SZÉP card (type 56), SZÉP active (55), housing support
 // (57), limited benefit (13), total; as caps only the first three are set.
@@ -87,9 +90,10 @@ struct TBenefitTotalsRec {
 void CollectCategory12Benefits(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& totals);
 void CollectCategory8Benefits(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& totals);
 void AddBenefitTotals(const TBenefitTotalsRec& totals, TBenefitTotalsRec& target);
-// The totals of every card of the record's relationship.
-void SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
-void SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+// The totals of every card of the record's relationship; false when the walk
+// stopped on a fault the engine reported (the totals are then not whole).
+bool SumEmployeeCategory12Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
+bool SumEmployeeCategory8Benefits(TEdition& E, const TEmployeeRec& rec, TBenefitTotalsRec& totals);
 // SZÉP and housing items of group 9 by category; true when there is one.
 bool CollectSzepAndHousingItems(const TEdition& E, const TPayCardRec& card, TBenefitTotalsRec& category8,
                                 TBenefitTotalsRec& category12);

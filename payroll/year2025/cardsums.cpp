@@ -20,19 +20,20 @@ double SumCoopFixedHealthServiceItems(const TEdition& E, const TPayCardRec& c) {
   return Payroll::SumCardItemsByNumber(card, 846);
 }
 
-double SumMonthFixedHealthService(TEdition& E, const TEmployeeRec& rec, int month) {
+std::optional<double> SumMonthFixedHealthService(TEdition& E, const TEmployeeRec& rec, int month) {
   return Payroll::SumMonthItemsOfCode(Walk(E, rec), FirmYear(E), month, "841");
 }
 
-double SumMonthFixedHealthServiceNfa(TEdition& E, const TEmployeeRec& rec, int month) {
+std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& E, const TEmployeeRec& rec, int month) {
   return Payroll::SumMonthItemsOfCode(Walk(E, rec), FirmYear(E), month, "846");
 }
 
-double SumCardTotalsOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int kind) {
+std::optional<double> SumCardTotalsOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int kind) {
   return Payroll::SumCardTotalsOfPeriod(Walk(E, rec), period, kind);
 }
 
-double SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int index, int kind) {
+std::optional<double> SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind) {
   return Payroll::SumCardValuesOfPeriod(Walk(E, rec), period, index, kind);
 }
 

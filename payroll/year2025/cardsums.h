@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "payroll/shared/cardsums.h"
@@ -37,10 +38,12 @@ inline double SumRoundingItems(const TPayCardRec& c) { return Payroll::SumRoundi
 
 // Walks over E.PayCardFile / E.PayCardIndex (open): the signed items 841
 // (846) of the record's cards of the month of the firm's payroll year.
-double SumMonthFixedHealthService(TEdition& E, const TEmployeeRec& rec, int month);
-double SumMonthFixedHealthServiceNfa(TEdition& E, const TEmployeeRec& rec, int month);
-double SumCardTotalsOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int kind);
-double SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int index, int kind);
+// nullopt when the walk stopped on a fault the engine reported.
+std::optional<double> SumMonthFixedHealthService(TEdition& E, const TEmployeeRec& rec, int month);
+std::optional<double> SumMonthFixedHealthServiceNfa(TEdition& E, const TEmployeeRec& rec, int month);
+std::optional<double> SumCardTotalsOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period, int kind);
+std::optional<double> SumCardValuesOfPeriod(TEdition& E, const TEmployeeRec& rec, std::string_view period,
+                                            int index, int kind);
 
 // Module start-up: E.StartupProgramDir := ProgramDir. The previous-year
 // access derives the previous installation from it.

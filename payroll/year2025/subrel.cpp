@@ -27,13 +27,13 @@ void ApplyAllowancePeriods(TEdition& E, const TEmployeeRec& rec, const TSubRelat
   Payroll::ApplyAllowancePeriods<TPeriodTraits>(E.RelationshipSpanTable, rec, tmpl, from, to);
 }
 
-void BuildRelationshipSpans(TEdition& E, std::string_view key, std::string_view code, std::string_view from,
+bool BuildRelationshipSpans(TEdition& E, std::string_view key, std::string_view code, std::string_view from,
                             std::string_view to) {
-  Payroll::BuildRelationshipSpans<TPeriodTraits>(E, key, code, from, to);
+  return Payroll::BuildRelationshipSpans<TPeriodTraits>(E, key, code, from, to);
 }
 
-void BuildSubRelationships(TEdition& E, std::string_view key, TRecordTable& list) {
-  Payroll::BuildSubRelationships<TPeriodTraits>(E, key, list);
+bool BuildSubRelationships(TEdition& E, std::string_view key, TRecordTable& list) {
+  return Payroll::BuildSubRelationships<TPeriodTraits>(E, key, list);
 }
 
 }  // namespace Year2025

@@ -41,12 +41,14 @@ void ApplyAllowancePeriods(TEdition& E, const TEmployeeRec& rec, const TSubRelat
                            std::string_view from, std::string_view to);
 // Rebuilds E.RelationshipSpanTable for the relationship key (id 11 +
 // relationship number 4); empty from / to take its entry / leaving date;
-// code is not used (callers pass "00").
-void BuildRelationshipSpans(TEdition& E, std::string_view key, std::string_view code, std::string_view from,
+// code is not used (callers pass "00"). False (as for BuildSubRelationships)
+// when a read stopped on an engine fault.
+bool BuildRelationshipSpans(TEdition& E, std::string_view key, std::string_view code, std::string_view from,
                             std::string_view to);
 // The caller's list for an employee (11-character key) or one relationship;
 // the caller frees it with ReleaseRecordTable. E.RelationshipSpanTable is
-// empty afterwards.
-void BuildSubRelationships(TEdition& E, std::string_view key, TRecordTable& list);
+// empty afterwards. False when a read stopped on a fault the record engine
+// reported (and showed): the list is not whole.
+bool BuildSubRelationships(TEdition& E, std::string_view key, TRecordTable& list);
 
 }  // namespace Year2025

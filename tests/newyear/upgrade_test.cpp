@@ -24,7 +24,8 @@ using Dep = TRecordBytes<350>;
 
 std::string Id(const unsigned char* r) { return std::string(reinterpret_cast<const char*>(r), 11); }
 std::string Name(const unsigned char* r) { return std::string(reinterpret_cast<const char*>(r) + 11, 30); }
-std::string DepKey(const unsigned char* r) { return std::string(reinterpret_cast<const char*>(r), 13); }
+// The key of eltart.idx: the employee's id and the dependant's number.
+std::string DepKey(const unsigned char* r) { return Id(r) + std::string(reinterpret_cast<const char*>(r) + 41, 2); }
 
 Dep Dependant(const std::string& id, const std::string& no, std::int16_t count = 1) {
   Dep d;

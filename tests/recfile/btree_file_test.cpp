@@ -2,6 +2,7 @@
 // cases, damage, two handles on one file, and a randomized run on disk.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -371,6 +372,107 @@ TEST_F(IndexFileTest, EmptyIndexFileStartsOverWithTheSameSettings) {
                                   std::pair<std::string, std::int32_t>{"same", 3}));
   CloseIndexFile(x);
   EXPECT_EQ(ReadBytes(Path("m.idx")).size(), 2u * static_cast<std::size_t>(IndexPageLen(5)));
+}
+
+// Damaged copies of one index that still look well-formed page by page:
+// pages swapped, a page copied over another, one key byte flipped. Whatever
+// a scan or search gives is right, or the index is reported damaged; the
+// damage is always noticed somewhere.
+TEST_F(IndexFileTest, DamageThatPutsEntriesOutOfOrderIsReported) {
+  constexpr int kKeyLength = 5;
+  constexpr int kKeys = 356;
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
+  std::vector<std::string> keys;
+  for (int i = 0; i < kKeys; ++i) keys.push_back("k" + std::to_string(1000 + 3 * i).substr(0, 4));
+  {
+    TIndexFile x;
+    CreateIndexFile(x, Path("o.idx"), kKeyLength, 0);
+    std::vector<int> order(kKeys);
+    for (int i = 0; i < kKeys; ++i) order[static_cast<std::size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    for (int i : order) Insert(x, i + 1, keys[static_cast<std::size_t>(i)]);
+    CloseIndexFile(x);
+  }
+  const std::string bytes = ReadBytes(Path("o.idx"));
+  const auto pages = static_cast<std::int32_t>(bytes.size() / pageLen);
+  const std::int32_t root = GetLe32(bytes, 8);
+  auto page = [&](std::int32_t n) { return bytes.substr(static_cast<std::size_t>(n) * pageLen, pageLen); };
+  // Leaves other than the root, in page order; the second one's neighbours
+  // in key order are other leaves.
+  std::vector<std::int32_t> leaves;
+  for (std::int32_t n = 1; n < pages; ++n)
+    if (n != root && GetLe32(page(n), 1) == 0) leaves.push_back(n);
+  ASSERT_GE(leaves.size(), 4u);
+  const std::int32_t a = leaves[1], b = leaves[3];
+  auto spoil = [&](std::int32_t n, const std::string& with) {
+    std::string s = bytes;
+    s.replace(static_cast<std::size_t>(n) * pageLen, pageLen, with);
+    return s;
+  };
+  auto flip = [&](std::int32_t n, int item) {
+    std::string s = bytes;
+    s[static_cast<std::size_t>(n) * pageLen + IndexItemOfs(kKeyLength, item) + IndexPageLayout::kKeyOfs + 1] ^= 0x40;
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"two leaves swapped", spoil(b, page(a)).replace(static_cast<std::size_t>(a) * pageLen, pageLen, page(b))},
+      {"a leaf copied over another", spoil(b, page(a))},
+      {"a key byte flipped in a leaf", flip(a, 3)},
+      {"a key byte flipped in the root", flip(root, 1)},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t mode : {OpenModeShared, OpenModeReadOnlyDenyWrite}) {
+      SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+      ASSERT_NE(c.bytes, bytes);
+      WriteBytes(Path("d.idx"), c.bytes);
+      TIndexFile x;
+      SetNextOpenMode(mode, 0);
+      OpenIndexFile(x, Path("d.idx"), kKeyLength, 0);
+      RestoreNextOpenMode();
+      ASSERT_TRUE(OpOk);
+      messages.clear();
+      int reported = 0;
+      // Scans both ways: the whole index in order, or a report.
+      for (bool forward : {true, false}) {
+        std::vector<std::string> seen;
+        RewindIndex(x);
+        std::int32_t rec = 0;
+        std::string key;
+        for (;;) {
+          if (forward) MoveToNextKey(x, rec, key); else MoveToPrevKey(x, rec, key);
+          if (!OpOk) break;
+          seen.push_back(key);
+        }
+        if (LastIndexFault == TIndexFault::kDamaged) {
+          ++reported;
+        } else {
+          if (!forward) std::reverse(seen.begin(), seen.end());
+          EXPECT_EQ(seen, keys) << (forward ? "forward" : "backward");
+        }
+      }
+      // Searches: the key's own record, or a report.
+      for (int i = 0; i < kKeys; ++i) {
+        std::int32_t rec = 0;
+        std::string key = keys[static_cast<std::size_t>(i)];
+        FindExactKey(x, rec, key);
+        if (!OpOk && LastIndexFault == TIndexFault::kDamaged) {
+          ++reported;
+          continue;
+        }
+        EXPECT_TRUE(OpOk) << keys[static_cast<std::size_t>(i)];
+        EXPECT_EQ(rec, i + 1) << keys[static_cast<std::size_t>(i)];
+      }
+      EXPECT_GT(reported, 0);
+      ASSERT_FALSE(messages.empty());
+      EXPECT_THAT(messages[0], ElementsAre(Text("Az indexállomány sérült!"_852), "d.idx",
+                                           Text("Építse újra az indexet!"_852)));
+      CloseIndexFile(x);
+    }
+  }
 }
 
 // A randomized run against std::multimap on a real file, with the invariants

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +125,16 @@ inline void QuietChildUi() {
   EngineUi.ShowFatal = [](const std::vector<std::string>&) {};
   EngineUi.WaitKey = [] {};
   EngineUi.Exit = [](int code) { _exit(10 + code); };
+}
+
+// A forked child that never stops by itself: it ends with the test process
+// (a test that fails before it kills the child must not leave it running for
+// a test runner to wait for) and starts its engine with QuietChildUi.
+inline void StartEndlessChild(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(0);
+  StartRecordEngine();
+  QuietChildUi();
 }
 
 // The rebuild's progress text dropped (it would go to standard error).

@@ -5,10 +5,10 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -257,12 +257,7 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    // The writer never stops by itself: it must not outlive a test that
-    // fails before it kills it (a test runner would wait for it for ever).
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(0);
-    StartRecordEngine();
-    QuietChildUi();
+    StartEndlessChild(parent);
     TIndexFile x;
     OpenIndexFile(x, Path("r.idx"), 8, 0);
     std::mt19937 rng(5);
@@ -279,27 +274,42 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
   }
   TIndexFile x;
   OpenIndexFile(x, Path("r.idx"), 8, 0);
-  // The searches wait behind a writer that never pauses for as long as the
-  // run lasts: the waits are counted afresh each time (the deadline below
-  // bounds them), and give the writer the processor.
-  onSleep = [this] {
-    sleeps.clear();
+  // The searches wait behind a writer that never pauses, giving it the
+  // processor; no single search may wait longer than a generous bound (a
+  // search starved by the writer's turns ends the run there).
+  constexpr auto kSearchBound = std::chrono::seconds(5);
+  auto searchStart = std::chrono::steady_clock::now();
+  auto longest = std::chrono::steady_clock::duration::zero();
+  onSleep = [&] {
+    sleeps.clear();  // bounded by the time below, not by the fixture's count of pauses
+    if (std::chrono::steady_clock::now() - searchStart > kSearchBound) throw FatalExit{-2};
     sched_yield();
   };
   int lookups = 0, missed = 0;
+  bool starved = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < until) {
-    for (int i = 0; i < 400; i += 4, ++lookups) {
-      char k[16];
-      std::snprintf(k, sizeof k, "S%07d", i);
-      if (Find(x, k) != i + 1) ++missed;
+  try {
+    while (std::chrono::steady_clock::now() < until) {
+      for (int i = 0; i < 400; i += 4, ++lookups) {
+        char k[16];
+        std::snprintf(k, sizeof k, "S%07d", i);
+        searchStart = std::chrono::steady_clock::now();
+        if (Find(x, k) != i + 1) ++missed;
+        longest = std::max(longest, std::chrono::steady_clock::now() - searchStart);
+      }
     }
+  } catch (const FatalExit&) {
+    starved = true;
   }
+  onSleep = nullptr;
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
   CloseIndexFile(x);
+  EXPECT_FALSE(starved) << "a search waited more than "
+                        << std::chrono::duration_cast<std::chrono::seconds>(kSearchBound).count() << " s";
+  EXPECT_LT(longest, kSearchBound);
   EXPECT_GT(lookups, 1000);
   EXPECT_EQ(missed, 0);
   EXPECT_TRUE(messages.empty()) << Text(messages.empty() ? "" : messages[0][0]);

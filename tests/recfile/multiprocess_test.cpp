@@ -1,13 +1,19 @@
 // Several processes (fork) sharing one record file: stores, deletes, record
 // locks and transactions at once, and locks seen across processes.
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine_fixture.h"
+#include "recfile/indexfile.h"
 
 namespace {
 
@@ -224,6 +230,81 @@ TEST_F(MultiProcessTest, ALockHeldByAnotherProcessIsSeenFromThisOne) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+// A writer gets its turn among processes that search the index without any
+// pause: 100 stores beside 8 such searchers end well within a generous
+// bound (a writer that waited for a moment when nobody searches would not
+// end at all).
+TEST_F(MultiProcessTest, AWriterFinishesItsStoresBesideSearchersInTightLoops) {
+  constexpr int kSearchers = 8, kKeys = 2000, kStores = 100;
+  constexpr auto kBound = std::chrono::seconds(30);
+  {
+    TIndexFile x;
+    CreateIndexFile(x, Path("w.idx"), 10, 0);
+    ASSERT_TRUE(OpOk);
+    for (int i = 0; i < kKeys; ++i) {
+      std::string k = "K" + std::to_string(1000000 + (i * 7919) % 1000000);
+      std::int32_t rec = i + 1;
+      InsertKey(x, rec, k);
+      ASSERT_TRUE(OpOk);
+    }
+    CloseIndexFile(x);
+  }
+  // Searches done by each searcher, so that the writer starts among them.
+  auto* done = static_cast<std::atomic<long>*>(
+      mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(done, MAP_FAILED);
+  const pid_t parent = getpid();
+  std::vector<pid_t> pids;
+  for (int n = 0; n < kSearchers; ++n) {
+    done[n] = 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      StartEndlessChild(parent);
+      TIndexFile x;
+      SetNextOpenMode(OpenModeReadOnly, 0);
+      OpenIndexFile(x, Path("w.idx"), 10, 0);
+      if (!OpOk) _exit(2);
+      for (long i = n;; i += 13) {
+        std::string k = "K" + std::to_string(1000000 + (i % kKeys * 7919) % 1000000);
+        std::int32_t rec = 0;
+        FindExactKey(x, rec, k);
+        ++done[n];
+      }
+    }
+    pids.push_back(pid);
+  }
+  for (int n = 0; n < kSearchers; ++n)
+    while (done[n] == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  // The writer's waits pause for real, and give up past the bound.
+  const auto start = std::chrono::steady_clock::now();
+  onSleep = [&] {
+    sleeps.clear();
+    if (std::chrono::steady_clock::now() - start > kBound) throw FatalExit{-2};
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  };
+  int stored = 0;
+  try {
+    TIndexFile x;
+    OpenIndexFile(x, Path("w.idx"), 10, 0);
+    for (; OpOk && stored < kStores; ++stored) {
+      std::string k = "N" + std::to_string(1000000 + stored);
+      std::int32_t rec = 5000 + stored;
+      InsertKey(x, rec, k);
+    }
+    CloseIndexFile(x);
+  } catch (const FatalExit&) {
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  for (pid_t pid : pids) kill(pid, SIGKILL);
+  for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+  munmap(done, 4096);
+  EXPECT_EQ(stored, kStores) << "the writer did not get its turn within "
+                             << std::chrono::duration_cast<std::chrono::seconds>(kBound).count() << " s";
+  EXPECT_LT(took, kBound);
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -338,4 +338,208 @@ TEST_F(IndexPageCacheTest, AReaderBesideAnExclusiveSessionIsToldItIsInUseNotDama
   EXPECT_TRUE(readBeside(false));
 }
 
+// The change counter of an index that is emptied or created again goes on
+// from where it stood, however the session that empties it was opened: a
+// reader that kept pages under the counter it last saw can never meet that
+// value again on a file whose pages are others. Only a new file starts at 0.
+TEST_F(IndexPageCacheTest, EmptyingOrCreatingAnIndexAgainMovesItsCounterOn) {
+  const std::string path = Path("c.idx");
+  auto counterOnDisk = [&] {
+    return static_cast<std::uint32_t>(GetLe32(ReadBytes(path), FileHeaderLayout::kChangeCounterOfs));
+  };
+  {
+    TIndexFile x;
+    SetNextOpenMode(OpenModeExclusive, 0);
+    CreateIndexFile(x, path, 4, 0);
+    RestoreNextOpenMode();
+    ASSERT_TRUE(OpOk);
+    EXPECT_EQ(counterOnDisk(), 0u);
+    for (int i = 0; i < 100; ++i) Insert(x, i + 1, std::to_string(1000 + i));
+    CloseIndexFile(x);
+  }
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    bool empty;  // EmptyIndexFile on an open handle, else CreateIndexFile over the file
+  };
+  const Case cases[] = {{"emptied exclusively", OpenModeExclusive, true},
+                        {"emptied shared", OpenModeShared, true},
+                        {"created again exclusively", OpenModeExclusive, false},
+                        {"created again shared", OpenModeShared, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A reader's view of the counter, given up before the other process
+    // starts (a reader beside it would refuse the emptying).
+    std::uint32_t seen = 0;
+    {
+      TIndexFile reader;
+      SetNextOpenMode(OpenModeReadOnly, 0);
+      OpenIndexFile(reader, path, 4, 0);
+      RestoreNextOpenMode();
+      ASSERT_TRUE(OpOk);
+      std::int32_t r = 0;
+      std::string k = "1050";
+      FindExactKey(reader, r, k);
+      seen = reader.DataFile.ChangeCounter;
+      CloseIndexFile(reader);
+    }
+    ASSERT_TRUE(InChild([&] {
+      TIndexFile y;
+      SetNextOpenMode(c.mode, 0);
+      if (c.empty) {
+        OpenIndexFile(y, path, 4, 0);
+        if (!OpOk) return 2;
+        EmptyIndexFile(y);
+      } else {
+        CreateIndexFile(y, path, 4, 0);
+      }
+      if (!OpOk) return 3;
+      // One session's worth of stores: an exclusive one moves the counter once.
+      for (int i = 0; i < 50; ++i) {
+        std::int32_t r = i + 1;
+        std::string k = std::to_string(5000 + i);
+        InsertKey(y, r, k);
+        if (!OpOk) return 4;
+      }
+      CloseIndexFile(y);
+      return 0;
+    }));
+    EXPECT_GT(counterOnDisk(), seen);
+    EXPECT_GT(counterOnDisk(), seen + 1) << "the emptying itself must count";
+  }
+}
+
+// Creating or emptying a file another process reads (mode 1) is refused with
+// the in-use message naming the file; neither file loses a byte.
+TEST_F(IndexPageCacheTest, CreatingAFileBesideAReaderIsRefusedAndEmptiesNothing) {
+  const std::string indexPath = Path("k.idx"), dataPath = Path("k.dat");
+  {
+    TIndexFile x;
+    CreateIndexFile(x, indexPath, 4, 0);
+    ASSERT_TRUE(OpOk);
+    for (int i = 0; i < 100; ++i) Insert(x, i + 1, std::to_string(1000 + i));
+    CloseIndexFile(x);
+    TDataFile d;
+    CreateDataFile(d, dataPath, 40);
+    std::int32_t r = 0;
+    std::string rec = LiveRecord(40, 'x');
+    StoreNewRecord(d, r, rec.data());
+    CloseDataFile(d);
+  }
+  const std::string indexBefore = ReadBytes(indexPath), dataBefore = ReadBytes(dataPath);
+  TIndexFile reader;
+  TDataFile dataReader;
+  SetNextOpenMode(OpenModeReadOnly, 0);
+  OpenIndexFile(reader, indexPath, 4, 0);
+  ASSERT_TRUE(OpOk);
+  OpenDataFile(dataReader, dataPath, 40);
+  ASSERT_TRUE(OpOk);
+  RestoreNextOpenMode();
+
+  enum What { kCreateIndex, kEmptyIndex, kCreateData, kEmptyData };
+  for (What what : {kCreateIndex, kEmptyIndex, kCreateData, kEmptyData}) {
+    SCOPED_TRACE(static_cast<int>(what));
+    const bool index = what == kCreateIndex || what == kEmptyIndex;
+    EXPECT_TRUE(InChild([&] {
+      std::vector<std::vector<std::string>> shown;
+      EngineUi.ShowMessage = [&](const std::vector<std::string>& lines) { shown.push_back(lines); };
+      TIndexFile y;
+      TDataFile d;
+      switch (what) {
+        case kCreateIndex:
+          CreateIndexFile(y, indexPath, 4, 0);
+          break;
+        case kEmptyIndex:
+          SetNextOpenMode(OpenModeExclusive, 0);
+          OpenIndexFile(y, indexPath, 4, 0);
+          if (!OpOk) return 2;
+          EmptyIndexFile(y);
+          break;
+        case kCreateData:
+          CreateDataFile(d, dataPath, 40);
+          break;
+        case kEmptyData:
+          SetNextOpenMode(OpenModeExclusive, 0);
+          OpenDataFile(d, dataPath, 40);
+          if (!OpOk) return 2;
+          EmptyDataFile(d);
+          break;
+      }
+      if (OpOk || LastIoResult != 5) return 3;
+      if (shown.size() != 1 || shown[0].size() != 2) return 4;
+      if (shown[0][0] != std::string("A file-t foglalják!"_852) || shown[0][1] != (index ? "k.idx" : "k.dat"))
+        return 5;
+      return 0;
+    }));
+    EXPECT_EQ(ReadBytes(indexPath), indexBefore);
+    EXPECT_EQ(ReadBytes(dataPath), dataBefore);
+  }
+  std::int32_t r = 0;
+  std::string k = "1042";
+  FindExactKey(reader, r, k);
+  EXPECT_TRUE(OpOk);
+  EXPECT_EQ(r, 43);
+  CloseIndexFile(reader);
+  CloseDataFile(dataReader);
+}
+
+// An index left marked by a change that was cut off is damaged, even while
+// some other process holds it exclusively without having changed it: only a
+// live exclusive session that marked the index itself makes it "in use".
+TEST_F(IndexPageCacheTest, AMarkLeftBehindIsDamageBesideAnExclusiveHolderThatDidNotMakeIt) {
+  const std::string path = Path("m.idx");
+  {
+    TIndexFile x;
+    CreateIndexFile(x, path, 4, 0);
+    ASSERT_TRUE(OpOk);
+    for (int i = 0; i < 100; ++i) Insert(x, i + 1, std::to_string(1000 + i));
+    CloseIndexFile(x);
+  }
+  // The mark of a program stopped halfway through a change.
+  std::string bytes = ReadBytes(path);
+  bytes.replace(FileHeaderLayout::kUpdateMarkOfs, FileHeaderLayout::kUpdateMarkLen,
+                reinterpret_cast<const char*>(FileHeaderLayout::kUpdateMark), FileHeaderLayout::kUpdateMarkLen);
+  WriteBytes(path, bytes);
+
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    StartRecordEngine();
+    QuietChildUi();
+    TIndexFile y;
+    SetNextOpenMode(OpenModeExclusive, 0);
+    OpenIndexFile(y, path, 4, 0);
+    char c = OpOk ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(done[0], &c, 1) != 1) _exit(3);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  TIndexFile reader;
+  SetNextOpenMode(OpenModeReadOnly, 0);
+  OpenIndexFile(reader, path, 4, 0);
+  RestoreNextOpenMode();
+  EXPECT_TRUE(OpOk);
+  messages.clear();
+  std::int32_t r = 0;
+  std::string k = "1042";
+  FindExactKey(reader, r, k);
+  EXPECT_FALSE(OpOk);
+  EXPECT_EQ(reader.LastFault, TIndexFault::kDamaged);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0][0], std::string("Az indexállomány sérült!"_852));
+  CloseIndexFile(reader);
+  c = 'x';
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
 }  // namespace

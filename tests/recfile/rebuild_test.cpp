@@ -386,22 +386,24 @@ TEST_F(RebuildTest, LargeRebuildsBuildSoundTreesThatTakeLaterChanges) {
 
 namespace {
 
-// The rebuilt index is on disk before it takes the old one's name, and the
-// folder entry after.
-TEST_F(RebuildTest, TheNewIndexIsSyncedBeforeItsRenameAndTheFolderAfter) {
+// The data file whose free list the rebuild repaired is on disk first, then
+// the rebuilt index, before it takes the old one's name, and the folder
+// entry after.
+TEST_F(RebuildTest, TheDataAndTheNewIndexAreSyncedBeforeTheRenameAndTheFolderAfter) {
   MakeData("dt", 2100, {"11111111111", "22222222222", "33333333333"}, {});
   std::vector<std::pair<platform::DurableStep, std::string>> steps;
   platform::DurableStepHook = [&](platform::DurableStep s, const std::string& p) { steps.emplace_back(s, p); };
   RebuildIndexFromSpec(true, Path("dt") + " " + Path("dt") + " 2100 1 1 11");
   platform::DurableStepHook = nullptr;
   ASSERT_TRUE(OpOk);
-  ASSERT_EQ(steps.size(), 3u);
-  EXPECT_EQ(steps[0].first, platform::DurableStep::kSyncFile);
-  EXPECT_EQ(std::filesystem::path(steps[0].second).parent_path(), std::filesystem::path(dir_));
-  EXPECT_NE(steps[0].second, Path("dt.idx"));
-  EXPECT_NE(steps[0].second, Path("dt.dat"));
-  EXPECT_EQ(steps[1], std::make_pair(platform::DurableStep::kRename, Path("dt.idx")));
-  EXPECT_EQ(steps[2], std::make_pair(platform::DurableStep::kSyncFolder, dir_));
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0], std::make_pair(platform::DurableStep::kSyncFile, Path("dt.dat")));
+  EXPECT_EQ(steps[1].first, platform::DurableStep::kSyncFile);
+  EXPECT_EQ(std::filesystem::path(steps[1].second).parent_path(), std::filesystem::path(dir_));
+  EXPECT_NE(steps[1].second, Path("dt.idx"));
+  EXPECT_NE(steps[1].second, Path("dt.dat"));
+  EXPECT_EQ(steps[2], std::make_pair(platform::DurableStep::kRename, Path("dt.idx")));
+  EXPECT_EQ(steps[3], std::make_pair(platform::DurableStep::kSyncFolder, dir_));
   EXPECT_EQ(Entries("dt", 11, 1).size(), 3u);
 }
 

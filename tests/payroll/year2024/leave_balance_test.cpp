@@ -9,8 +9,10 @@
 #include "fixture.h"
 #include "platform/cp852.h"
 #include "payroll/year2024/annual_leave.h"
+#include "payroll/year2024/card_taxes.h"
 #include "payroll/year2024/data_files.h"
 #include "payroll/year2024/sub_relationships.h"
+#include "tests/recfile/session_beside.h"
 
 namespace {
 
@@ -229,6 +231,39 @@ TEST_F(LeaveBalance2024Test, ADamagedIndexRefusesTheBalance) {
     EXPECT_EQ(engineMessages[0][0], std::string("Az indexállomány sérült!"_852));
     reopenWith(bytes);
     EXPECT_TRUE(AnnualLeaveBalance(*ed, rec, r));
+  }
+}
+
+// Another workstation's exclusive session on the card or period index: the
+// card walk and the span builds stop at once, say so to their caller (the
+// engine has shown "A file-t foglalják!") and give no partial result as a
+// whole one; once the session is over they are whole again.
+TEST_F(LeaveBalance2024Test, WalksBesideAnExclusiveSessionStopAndSaySo) {
+  TRel p;
+  Open({Bytes(Record(p))}, {Bytes(History(p, "20200301", "20240630", 40))},
+       {Card(p.Id, "0001", 7, 8, 0, false), Card(p.Id, "0001", 8, 16, 0, false)});
+  const TEmployeeRec rec = Find(p.Id + "0001");
+  auto walks = [&] {
+    TBenefitTotalsRec totals;
+    TRecordTable list;
+    const bool cards = SumEmployeeCategory12Benefits(*ed, rec, totals);
+    const bool spans = BuildRelationshipSpans(*ed, p.Id + "0001", "00", "", "");
+    const bool subs = BuildSubRelationships(*ed, p.Id + "0001", list);
+    ReleaseRecordTable(list);
+    return std::vector<bool>{cards, spans, subs};
+  };
+  EXPECT_EQ(walks(), (std::vector<bool>{true, true, true}));
+  for (TIndexFile* index : {&ed->Files.PayCardIndex, &ed->Files.PeriodIndex}) {
+    SCOPED_TRACE(index->DataFile.Name);
+    TExclusiveSessionBeside session(*index);
+    ASSERT_TRUE(session.Started);
+    engineMessages.clear();
+    const bool cardIndex = index == &ed->Files.PayCardIndex;
+    EXPECT_EQ(walks(), (std::vector<bool>{!cardIndex, cardIndex, cardIndex}));
+    ASSERT_FALSE(engineMessages.empty());
+    EXPECT_EQ(engineMessages[0][0], std::string("A file-t foglalják!"_852));
+    session.End();
+    EXPECT_EQ(walks(), (std::vector<bool>{true, true, true}));
   }
 }
 

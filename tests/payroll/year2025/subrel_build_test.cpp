@@ -1,11 +1,16 @@
 // The 2025 span builders and leave balance over engine-made firm files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "payroll/year2025/annualleave.h"
+#include "payroll/year2025/card_taxes.h"
 #include "payroll/year2025/cardsums.h"
 #include "payroll/year2025/subrel.h"
 #include "payroll/year2025/yearfiles.h"
 #include "payroll_fixture.h"
+#include "platform/cp852.h"
+#include "tests/recfile/session_beside.h"
 
 namespace {
 
@@ -108,6 +113,42 @@ TEST_F(SpanBuild2025Test, FortyHoursUntilJuneThenTwenty) {
   EXPECT_NEAR(r.LeaveHoursTaken, 4, 1e-9);
   EXPECT_NEAR(r.LeaveHoursLeft, 79.36 + 40.32 - 4, 1e-9);
   EXPECT_EQ(E.RelationshipSpanTable.Count, 0);
+}
+
+// Another workstation's exclusive session on the card or period index: the
+// card walks and the span builds stop at once, say so to their caller (the
+// engine has shown "A file-t foglalják!") and give no partial result as a
+// whole one; once the session is over they are whole again.
+TEST_F(SpanBuild2025Test, WalksBesideAnExclusiveSessionStopAndSaySo) {
+  TEmployeeRec m = Record("01", "20200301", "00000000", 20);
+  Master(m);
+  Period(Record("02", "20200301", "20250630", 40));
+  Card(3, 8, false);
+  Card(4, 4, false);
+  E.FirmData.Set("berido", "2503");
+  auto walks = [&] {
+    TBenefitTotalsRec totals;
+    TRecordTable list;
+    const bool month = SumMonthFixedHealthService(E, m, 3).has_value();
+    const bool period = SumCardTotalsOfPeriod(E, m, "2503", 2).has_value();
+    const bool cards = SumEmployeeCategory12Benefits(E, m, totals);
+    const bool spans = BuildRelationshipSpans(E, "000000000070001", "00", "", "");
+    const bool subs = BuildSubRelationships(E, "000000000070001", list);
+    ReleaseRecordTable(list);
+    return std::vector<bool>{month, period, cards, spans, subs};
+  };
+  EXPECT_EQ(walks(), (std::vector<bool>(5, true)));
+  for (TIndexFile* index : {&E.PayCardIndex, &E.PeriodIndex}) {
+    SCOPED_TRACE(index->DataFile.Name);
+    TExclusiveSessionBeside session(*index);
+    ASSERT_TRUE(session.Started);
+    messages.clear();
+    const bool c = index == &E.PeriodIndex;
+    EXPECT_EQ(walks(), (std::vector<bool>{c, c, c, !c, !c}));
+    EXPECT_NE(std::find(messages.begin(), messages.end(), std::string("A file-t foglalják!"_852)), messages.end());
+    session.End();
+    EXPECT_EQ(walks(), (std::vector<bool>(5, true)));
+  }
 }
 
 }  // namespace
