@@ -382,7 +382,7 @@ void TViewer::ByMail() {
     // SendMail deletes the document once it is sent; one that is not sent
     // is kept (KeepFolder), since the private folder goes with the run.
     const std::string document = MakeMailDocument(fileName_);
-    if (!document.empty()) SendMail(document, KeepFolder());
+    if (!document.empty()) SendMail(document, KeepFolder(), fileName_);
   }
   model.Reopen();
 }
