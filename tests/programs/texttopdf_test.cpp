@@ -203,4 +203,15 @@ TEST_F(TextToPdfProgram, MissingTextOrArgumentsFail) {
   EXPECT_NE(platform::SpawnAndWait(TEXTTOPDF, {dir_ + "/none.txt"}), 0);
 }
 
+// A text file that cannot be read keeps its message and is named with the
+// system's reason.
+TEST_F(TextToPdfProgram, AMissingTextFileIsNamedWithItsReason) {
+  const std::string text = dir_ + "/nincs/lista.txt", pdf = dir_ + "/t.pdf";
+  EXPECT_EQ(RunToFile(TEXTTOPDF, {text, pdf}, dir_ + "/err.txt", 2), 1);
+  std::ifstream in(dir_ + "/err.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(err, "texttopdf: Textfile nincs! " + text + ": No such file or directory\n");
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
 }  // namespace
