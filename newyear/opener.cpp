@@ -31,6 +31,7 @@
 #include "platform/io_result.h"
 #include "platform/replace_file.h"
 #include "platform/spawn.h"
+#include "platform/user_folders.h"
 #include "recfile/rebuild.h"
 #include "screen/clipboard.h"
 #include "screen/keys.h"
@@ -416,37 +417,10 @@ std::string ExistingFolder(std::string_view name852) {
   return platform::KindOfPath(path) == platform::EntryKind::kFolder ? platform::NameFromUtf8(path) : "";
 }
 
-// The desktop folder of the user's XDG settings (Linux path): the last
-// XDG_DESKTOP_DIR line of user-dirs.dirs, "$HOME/..." or absolute, in double
-// quotes or not; "" when none is set or it is the home folder itself.
+// The desktop folder of the user's XDG settings (Linux path), "" when none
+// is set or it is the home folder itself.
 std::string XdgDesktopFolder(const std::string& home) {
-  std::string config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x == '/') {
-    config = x;
-  } else if (!home.empty()) {
-    config = home + "/.config";
-  } else {
-    return "";
-  }
-  std::string bytes;
-  if (platform::ReadWholeFilePath(config + "/user-dirs.dirs", bytes) != 0) return "";
-  constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
-  std::string folder;
-  for (std::string_view rest = bytes; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
-    if (!line.starts_with(kKey)) continue;
-    std::string_view value = line.substr(kKey.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value == "$HOME" || value.starts_with("$HOME/")) {
-      folder = home.empty() ? std::string() : home + std::string(value.substr(5));
-    } else if (value.starts_with("/")) {
-      folder = std::string(value);
-    }
-  }
+  const std::string folder = platform::XdgUserFolder("XDG_DESKTOP_DIR", home);
   if (folder.empty() || (!home.empty() && platform::SameFilePath(folder, home))) return "";
   return folder;
 }

@@ -343,7 +343,12 @@ void TViewer::Print() {
     model.BlockStart = model.BlockEnd = 0;
     return;
   }
-  const std::string block = std::string(kPrivateTempName) + "textread" + StationTag + ".txt";
+  // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on the
+  // chain of + over the literal.
+  std::string block(kPrivateTempName);
+  block += "textread";
+  block += StationTag;
+  block += ".txt";
   if (model.WriteBlock(block) != 0) {
     ShowNotice("Hiba!\n" + block);
     return;

@@ -157,7 +157,9 @@ TEST_F(TextToPdfProgram, FormFeedsStartPagesWhereverTheyStand) {
     ASSERT_EQ(pages.size(), c.pages.size()) << n;
     for (std::size_t p = 0; p < pages.size(); ++p) {
       EXPECT_NE(pages[p].find(c.pages[p]), std::string::npos) << n << " page " << p + 1 << ": " << pages[p];
-      if (p > 0) EXPECT_EQ(pages[p - 1].find(c.pages[p]), std::string::npos) << n << ": glued to the page before";
+      if (p > 0) {
+        EXPECT_EQ(pages[p - 1].find(c.pages[p]), std::string::npos) << n << ": glued to the page before";
+      }
     }
   }
 }
