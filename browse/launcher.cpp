@@ -185,6 +185,22 @@ std::uint16_t RunProgramQuietly(std::string_view cmd, const std::vector<std::str
   return static_cast<std::uint16_t>(rc);
 }
 
+std::string LastOutputLines(std::string_view output, std::size_t most) {
+  std::vector<std::string> lines;
+  for (std::string_view rest = output; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    std::string line(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    line = TrimRight(line);
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  std::string tail;
+  for (std::size_t i = lines.size() > most ? lines.size() - most : 0; i < lines.size(); ++i) tail += "\n" + lines[i];
+  return tail;
+}
+
 std::uint16_t RunProgram(std::string_view cmd, std::string_view args, bool pause) {
   std::string line = TrimRight(args);
   if (UpperCase852(StripQuotes(TrimRight(cmd))) == "CD") {

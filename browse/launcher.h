@@ -59,6 +59,10 @@ std::uint16_t RunProgramArgs(std::string_view cmd, const std::vector<std::string
 // "CD" are not programs here: kRunProgramFailed.
 std::uint16_t RunProgramQuietly(std::string_view cmd, const std::vector<std::string>& args, std::string& output);
 
+// The last lines a quiet program printed, for a message: each after a line
+// end, control characters as blanks, blank lines left out, at most `most`.
+std::string LastOutputLines(std::string_view output, std::size_t most = 8);
+
 // The splitting of RunProgram's command line.
 std::vector<std::string> SplitCommandLine(std::string_view args);
 

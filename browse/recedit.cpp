@@ -8,6 +8,7 @@
 #include "browse/recbrowse.h"
 #include "browse/reckeys.h"
 #include "browse/rowmsg.h"
+#include "core/concat.h"
 #include "platform/cp852.h"
 #include "recfile/locking.h"
 #include "screen/keys.h"
@@ -258,9 +259,8 @@ void StepThroughRecords() {
   std::vector<unsigned char> form = FormBufferOf(def);
   const std::string save(std::string_view("F10-tárolás Esc-kilépés"_852));
   // Up, Down, Home and End are items of their own, keyed by their codes.
-  const std::string words = std::string(std::string_view("KkKeresés "_852)) + "\xC8\xC8\x18 \xD0\xD0\x19 " +
-                            "\xC7\xC7Home \xCF\xCF" + "End " +
-                            std::string(std::string_view("JjJavitás TtTörlés UuUj VvVissza"_852));
+  const std::string words = Concat({"KkKeresés "_852, "\xC8\xC8\x18 \xD0\xD0\x19 \xC7\xC7Home \xCF\xCF" "End ",
+                                     "JjJavitás TtTörlés UuUj VvVissza"_852});
   auto alias = [](char k) -> char {
     switch (k) {
       case '1': return static_cast<char>(kc::End);

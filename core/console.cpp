@@ -5,6 +5,7 @@
 #include <optional>
 #include <streambuf>
 
+#include "core/concat.h"
 #include "platform/cp852.h"
 #include "platform/system_info.h"
 #include "platform/terminal/charset.h"
@@ -213,9 +214,9 @@ void StartConsole() {
     case platform::TerminalStart::NoCursorAddressing: {
       // Written in the locale's character set: the terminal shows it as it is.
       const char* term = std::getenv("TERM");
-      std::string text = std::string("A terminál ("_852) + "TERM=" + (term ? term : "") +
-                         std::string(") nem tudja a kurzort a képernyőn mozgatni; a programhoz teljes képernyős "
-                                     "terminál kell (például xterm)."_852);
+      const std::string text = Concat({"A terminál ("_852, "TERM=", term ? term : "",
+                                       ") nem tudja a kurzort a képernyőn mozgatni; a programhoz teljes képernyős "
+                                       "terminál kell (például xterm)."_852});
       const platform::TerminalCharset cs = platform::CharsetNamed(platform::LocaleCodeset());
       std::string shown;
       for (char c : text) shown += cs.out[static_cast<unsigned char>(c)];

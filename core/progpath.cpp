@@ -1,5 +1,6 @@
 #include "core/progpath.h"
 
+#include "core/concat.h"
 #include "platform/system_info.h"
 
 void SetProgramDir(std::string_view folder) {
@@ -10,7 +11,7 @@ void SetProgramDir(std::string_view folder) {
       (rest.size() == ProgramDir.size() || rest[ProgramDir.size()] == ';'))
     rest.erase(0, ProgramDir.size());
   else if (!rest.empty())
-    rest.insert(0, ";");
+    rest = Concat({";", rest});
   ProgramDir = std::string(folder);
   // Without a program folder the list must not begin with an empty entry.
   if (ProgramDir.empty() && !rest.empty()) rest.erase(0, 1);

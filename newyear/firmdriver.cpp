@@ -4,6 +4,7 @@
 
 #include "browse/shellcopy.h"
 #include "core/pathutil.h"
+#include "core/concat.h"
 #include "newyear/codeconvert.h"
 #include "newyear/convertframe.h"
 #include "newyear/ioerror.h"
@@ -38,9 +39,7 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 void WriteInitialDataVersion() {
-  std::string text(kInitialDataVersion);
-  text.append("\r\n");
-  CheckIo(platform::ReplaceWholeFile("program.ver", text), "program.ver");
+  CheckIo(platform::ReplaceWholeFile("program.ver", Concat({kInitialDataVersion, "\r\n"})), "program.ver");
 }
 
 bool IsFirmDataFile(std::string_view name) {

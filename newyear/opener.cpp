@@ -31,8 +31,9 @@
 #include "platform/files.h"
 #include "platform/io_result.h"
 #include "platform/replace_file.h"
-#include "platform/system_info.h"
 #include "platform/spawn.h"
+#include "platform/system_info.h"
+#include "platform/user_folders.h"
 #include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/rebuild.h"
@@ -233,25 +234,6 @@ void FlushFolder(std::string_view folder) {
   ::close(fd);
 }
 
-// The last lines a program printed, each after a line end: control
-// characters as blanks, blank lines left out, at most `most` lines.
-std::string OutputTail(std::string_view output, std::size_t most = 8) {
-  std::vector<std::string> lines;
-  for (std::string_view rest = output; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    std::string line(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    for (char& c : line) {
-      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(std::move(line));
-  }
-  std::string tail;
-  for (std::size_t i = lines.size() > most ? lines.size() - most : 0; i < lines.size(); ++i) tail += "\n" + lines[i];
-  return tail;
-}
-
 // unzip.exe of the old installation: "-jo" and the archive, unpacked into
 // the current folder away from the terminal. "" on success, else the message
 // with what the unpacker printed.
@@ -261,7 +243,7 @@ std::string Unpack(const TOpenerRun& run, std::string_view archive) {
       RunProgramQuietly(Join(run.OldInstallDir, "unzip.exe"), {"-jo", std::string(archive)}, output);
   if (code == 0) return "";
   return std::string("Nem sikerült kicsomagolni: "_852) + std::string(archive) + " (" + std::to_string(code) + ")" +
-         OutputTail(output);
+         LastOutputLines(output);
 }
 
 // The desktop shortcut of the new installation, made by the shortcut maker
@@ -289,7 +271,7 @@ void MakeShortcut(TOpenerRun& run) {
     run.Log.Line(Str("Parancsikon: "_852) + link);
     return;
   }
-  const std::string text = none + link + " (" + std::to_string(code) + ")" + OutputTail(output);
+  const std::string text = none + link + " (" + std::to_string(code) + ")" + LastOutputLines(output);
   LogLines(run, "", text);
   Message(text);
 }
@@ -529,37 +511,10 @@ std::string ExistingFolder(std::string_view name852) {
   return platform::KindOfPath(path) == platform::EntryKind::kFolder ? platform::NameFromUtf8(path) : "";
 }
 
-// The desktop folder of the user's XDG settings (Linux path): the last
-// XDG_DESKTOP_DIR line of user-dirs.dirs, "$HOME/..." or absolute, in double
-// quotes or not; "" when none is set or it is the home folder itself.
+// The desktop folder of the user's XDG settings (Linux path), "" when none
+// is set or it is the home folder itself.
 std::string XdgDesktopFolder(const std::string& home) {
-  std::string config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x == '/') {
-    config = x;
-  } else if (!home.empty()) {
-    config = home + "/.config";
-  } else {
-    return "";
-  }
-  std::string bytes;
-  if (platform::ReadWholeFilePath(config + "/user-dirs.dirs", bytes) != 0) return "";
-  constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
-  std::string folder;
-  for (std::string_view rest = bytes; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
-    if (!line.starts_with(kKey)) continue;
-    std::string_view value = line.substr(kKey.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value == "$HOME" || value.starts_with("$HOME/")) {
-      folder = home.empty() ? std::string() : home + std::string(value.substr(5));
-    } else if (value.starts_with("/")) {
-      folder = std::string(value);
-    }
-  }
+  const std::string folder = platform::XdgUserFolder("XDG_DESKTOP_DIR", home);
   if (folder.empty() || (!home.empty() && platform::SameFilePath(folder, home))) return "";
   return folder;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/desktop_open.h"
+#include "platform/durable.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
 #include "platform/private_temp.h"
+#include "platform/user_folders.h"
 #include "print/graphicprint.h"
 #include "print/printstate.h"
 #include "print/rtf.h"
@@ -82,6 +85,25 @@ std::string MailProgramLine() {
 std::string ReplaceAll(std::string s, std::string_view what, std::string_view with) {
   for (std::size_t p = 0; (p = s.find(what, p)) != std::string::npos; p += with.size()) s.replace(p, what.size(), with);
   return s;
+}
+
+// Whether a file (852 name) lies in the run's private temporary folder.
+bool InPrivateFolder(std::string_view name852) {
+  const std::string temp = platform::ExistingPrivateTempDir();
+  const std::string path = LinuxPath(name852);
+  return !temp.empty() && (path == temp || path.rfind(temp + "/", 0) == 0);
+}
+
+// Where a document that was not sent is kept, in the order tried (852
+// names): the folder asked for, then the user's documents folder, then the
+// home folder, so that it outlives the run whenever any of them takes it.
+std::vector<std::string> KeepFolders(std::string_view first) {
+  std::vector<std::string> folders{std::string(first)};
+  const std::string home = platform::HomeFolder();
+  const std::string documents = platform::XdgUserFolder("XDG_DOCUMENTS_DIR", home);
+  for (const std::string& f : {documents, home})
+    if (!f.empty()) folders.push_back(platform::NameFromUtf8(f));
+  return folders;
 }
 
 }  // namespace
@@ -214,7 +236,8 @@ std::vector<std::string> MailCommandWords(std::string_view address, std::string_
   return words;
 }
 
-std::string KeepDocumentIn(std::string_view fileName, std::string_view folder) {
+std::string KeepDocumentIn(std::string_view fileName, std::string_view folder, int* folderSyncError) {
+  if (folderSyncError != nullptr) *folderSyncError = 0;
   std::string bytes;
   if (platform::ReadWholeFile(fileName, bytes) != 0) return "";
   const std::string name = NamePart(fileName);
@@ -228,28 +251,52 @@ std::string KeepDocumentIn(std::string_view fileName, std::string_view folder) {
     platform::OpenedFile out = platform::OpenFile(target, platform::OpenMode::kCreateNew);
     if (out.io == platform::kIoFileExists) continue;
     if (!out) return "";
-    if (platform::WriteAll(out.fd.Get(), bytes) != 0 || ::fsync(out.fd.Get()) != 0) {
+    // A payroll document is the owner's alone, as it was in the private
+    // folder; the mode is set while the file is still empty.
+    if (::fchmod(out.fd.Get(), S_IRUSR | S_IWUSR) != 0 || platform::WriteAll(out.fd.Get(), bytes) != 0 ||
+        platform::SyncFile(out.fd.Get(), out.path) != 0) {
       // Nothing half-written stays behind looking like the document.
       out.fd.Reset();
       platform::DeleteOneFilePath(out.path);
       return "";
     }
     out.fd.Reset();
+    // The copy is whole on disk; a folder that cannot be synced leaves it in
+    // place all the same, and the caller says so.
+    const int synced = platform::SyncFolderOf(out.path);
+    if (folderSyncError != nullptr) *folderSyncError = synced;
     platform::DeleteOneFile(fileName);
     return target;
   }
   return "";
 }
 
-bool SendMail(std::string_view fileName, std::string_view keepIn) {
+bool SendMail(std::string_view fileName, std::string_view keepIn, std::string_view listName) {
   TPrintModule& s = PrintState();
   const std::string address = FieldText(s.MailAddress);
   const std::string file = FullPathName(fileName);
-  // The notice's last line: where the document that was not sent is kept.
+  // The notice's last lines: where the document that was not sent is kept,
+  // or, when no lasting folder took it, that it is lost and where the list
+  // is. A path in the private folder is never named: it goes with the run.
   auto kept = [&] {
     std::string where;
-    if (!keepIn.empty()) where = KeepDocumentIn(fileName, keepIn);
-    return std::string("\nA fájl megmaradt:\n"_852) + (where.empty() ? file : FullPathName(where));
+    int folderSync = 0;
+    if (!keepIn.empty()) {
+      for (const std::string& folder : KeepFolders(keepIn)) {
+        where = KeepDocumentIn(fileName, folder, &folderSync);
+        if (!where.empty()) break;
+      }
+    }
+    if (where.empty() && InPrivateFolder(fileName)) {
+      std::string text = std::string("\nA dokumentumot nem tudtam megőrizni!"_852);
+      if (!listName.empty() && !InPrivateFolder(listName))
+        text += std::string("\nA lista:\n"_852) + FullPathName(listName);
+      return text;
+    }
+    std::string text = std::string("\nA fájl megmaradt:\n"_852) + (where.empty() ? file : FullPathName(where));
+    if (folderSync != 0)
+      text += std::string("\n(a mappa lemezre írása nem sikerült: "_852) + std::strerror(folderSync) + ")";
+    return text;
   };
   if (!IsPlainMailAddress(address)) {
     ShowNotice(std::string("Hibás e-mail cím: "_852) + address + kept());
@@ -262,9 +309,13 @@ bool SendMail(std::string_view fileName, std::string_view keepIn) {
   }
   const std::string program = words.front();
   words.erase(words.begin());
-  const std::uint16_t rc = RunProgramArgs(program, words, false);
+  // Away from the terminal: what the program prints would land under the
+  // screen. Its last lines go into the notice instead.
+  std::string output;
+  const std::uint16_t rc = RunProgramQuietly(program, words, output);
   if (rc != 0) {
-    ShowNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!" + kept());
+    ShowNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!" +
+               LastOutputLines(output) + kept());
     return false;
   }
   platform::DeleteOneFile(fileName);

@@ -15,8 +15,9 @@
 // (a double-quoted stretch is one word); in each word "{address}",
 // "{subject}" and "{file}" are replaced by the recipient, the subject
 // (ProductTitle + " listák") and the document's full path; the first word is
-// the program, the others its arguments. The program is waited for; the
-// document is deleted only when it answers 0. Only a plain address
+// the program, the others its arguments. The program is waited for, away
+// from the terminal (what it prints goes, by its last lines, into the notice
+// of a failed send); the document is deleted only when it answers 0. Only a plain address
 // local@domain is passed (IsPlainMailAddress).
 //
 // email.par (current folder): one line, the 40-character address field as
@@ -75,17 +76,24 @@ std::vector<std::string> MailCommandWords(std::string_view address, std::string_
 // Mails a file (852 name) to MailAddress with the configured program. True
 // when the program answered 0 (the file is then deleted). A missing program,
 // a refused address or a failed run is shown and the file is kept: with
-// keepIn (a folder, 852) it is first moved there (KeepDocumentIn), so that a
-// document made in the private temporary folder outlives the run, and the
-// notice names the file where it stays.
-bool SendMail(std::string_view fileName, std::string_view keepIn = {});
+// keepIn (a folder, 852) it is first moved there (KeepDocumentIn), else into
+// the user's documents folder (XDG_DOCUMENTS_DIR), else the home folder, so
+// that a document made in the private temporary folder outlives the run, and
+// the notice names the file where it stays. When none of them takes it the
+// notice says it was not kept and names the list it was made from
+// (listName, when given and not itself in the private folder); a path in
+// the private folder is never named as kept.
+bool SendMail(std::string_view fileName, std::string_view keepIn = {}, std::string_view listName = {});
 
 // Moves a document (852 name) into a folder (852) under its own name, or
 // name-2, name-3 ... when that is taken in any letter case: never over
-// another file. The moved file is written whole and flushed before the
-// document is deleted. Its new name (852), or "" when it could not be moved
-// (the document then stays where it was).
-std::string KeepDocumentIn(std::string_view fileName, std::string_view folder);
+// another file. The moved file gets mode 0600, is written whole and synced
+// before its folder is synced and the document is deleted. Its new name
+// (852), or "" when it could not be moved (the document then stays where it
+// was). A folder sync that fails after the copy was made leaves the copy in
+// place and the document deleted: folderSyncError (when given) receives its
+// errno value, else 0.
+std::string KeepDocumentIn(std::string_view fileName, std::string_view folder, int* folderSyncError = nullptr);
 
 // The mail form (the field-form engine): mode 0 address and document name,
 // 1 the address only, 2 the document name only. F10 confirms (true), Esc

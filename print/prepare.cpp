@@ -30,6 +30,58 @@ std::string Without(std::string_view line, std::string_view code) {
   return s;
 }
 
+constexpr char kFormFeed = '\f';
+
+// Where the line's first page break stands, the page-break code or a form
+// feed (printing starts a page at either); npos when it holds none. `length`
+// receives the break's length.
+std::size_t FindBreak(std::string_view line, std::size_t& length) {
+  const std::size_t code = line.find(PageBreakCode);
+  const std::size_t feed = line.find(kFormFeed);
+  length = feed < code ? 1 : PageBreakCode.size();
+  return std::min(code, feed);
+}
+
+// The text after a leading page break (the whole text when it starts with
+// none).
+std::string AfterBreak(std::string_view text) {
+  std::size_t length = 0;
+  return FindBreak(text, length) == 0 ? std::string(text.substr(length)) : std::string(text);
+}
+
+// The page numbers of a print file, line by line, as printing splits it: the
+// first line opens page 1; a line holding a page break opens the next page
+// (the text after the break starts it) unless the break is the last thing in
+// the file, which starts no page; so does a line after 69 lines of a page
+// (a line holding nothing but a break is not one of the 69).
+class TPageWalk {
+ public:
+  // The page the line opens or continues; `last`: no line follows it.
+  // breakAt and breakLength: the line's first page break (FindBreak);
+  // opensAtBreak: whether it opened the page there.
+  std::int32_t Step(std::string_view line, bool last, bool& opensAtBreak, std::size_t& breakAt,
+                    std::size_t& breakLength) {
+    breakAt = FindBreak(line, breakLength);
+    const bool breakEndsLine = breakAt != std::string_view::npos && breakAt + breakLength == line.size();
+    opensAtBreak = breakAt != std::string_view::npos && !(last && breakEndsLine);
+    const bool onlyBreak = breakAt == 0 && breakEndsLine;
+    if (page_ == 0) {
+      page_ = opensAtBreak ? 2 : 1;
+    } else if (opensAtBreak || (linesInPage_ == kPreparedPageLines && !onlyBreak)) {
+      ++page_;
+      linesInPage_ = 0;
+    }
+    // A break with nothing after it on its line puts no line on the page.
+    if (!opensAtBreak || !breakEndsLine) ++linesInPage_;
+    return page_;
+  }
+  std::int32_t Pages() const { return page_; }
+
+ private:
+  std::int32_t page_ = 0;
+  int linesInPage_ = 0;
+};
+
 }  // namespace
 
 void TPrintFile::Write(std::string_view text) {
@@ -74,18 +126,16 @@ int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_
   maxWidth = pages = lines = 0;
   TPrintLines in;
   if (int io = in.Open(name852); io != 0) return io;
-  std::int32_t pageCounter = 0;
-  bool breaks = false;
+  TPageWalk walk;
+  bool opens = false;
+  std::size_t at = 0, length = 0;
   while (!in.Eof()) {
     std::string line = in.Read();
-    if (++lines == 1) pageCounter = 1;
+    ++lines;
     maxWidth = std::max<std::int32_t>(maxWidth, PrintableLength(line));
-    if (line.find(PageBreakCode) != std::string::npos) {
-      ++pageCounter;
-      breaks = true;
-    }
+    walk.Step(line, in.Eof(), opens, at, length);
   }
-  pages = breaks ? pageCounter - 1 : (lines + kPreparedPageLines - 1) / kPreparedPageLines;
+  pages = walk.Pages();
   return 0;
 }
 
@@ -112,7 +162,8 @@ void ReadPrintPage(TPrintLines& file, TPrintPage& page, std::int16_t indent) {
   const std::string blanks(static_cast<std::size_t>(std::max<std::int16_t>(indent, 0)), ' ');
   while (!file.Eof() && page.Carry.empty() && page.Lines.size() < kPreparedPageLines) {
     std::string line = file.Read();
-    std::size_t at = line.find(PageBreakCode);
+    std::size_t length = 0;
+    const std::size_t at = FindBreak(line, length);
     if (at != std::string::npos) {
       page.Carry = line.substr(at);
       page.CarryLine = file.LineNumber();
@@ -122,7 +173,7 @@ void ReadPrintPage(TPrintLines& file, TPrintPage& page, std::int16_t indent) {
     page.Lines.push_back((blanks + line).substr(0, kMaxPrintLine));
     page.LineNumbers.push_back(file.LineNumber());
   }
-  page.Carry = Without(page.Carry, PageBreakCode);
+  page.Carry = AfterBreak(page.Carry);
   page.Count = static_cast<std::int16_t>(page.Lines.size());
   page.End = page.Lines.empty() && page.Carry.empty();
 }
@@ -151,21 +202,18 @@ bool PreparePrintFile(std::string_view source, std::int16_t kind, std::int16_t w
     if (rangeKind != 0) {
       // Skip to the first line of the range, counting pages as the list
       // runs: a page begins at a page break or after 69 lines.
-      int linesInPage = 0;
+      TPageWalk walk;
       bool found = false;
       while (!in.Eof() && !found) {
         std::string line = in.Read();
-        std::size_t at = line.find(PageBreakCode);
-        if (in.LineNumber() > 1 && (at != std::string::npos || linesInPage == kPreparedPageLines)) {
-          ++pageNo;
-          linesInPage = 0;
-        } else if (in.LineNumber() == 1 && at != std::string::npos) {
-          ++pageNo;
-        }
-        ++linesInPage;
+        bool opens = false;
+        std::size_t at = 0, length = 0;
+        pageNo = walk.Step(line, in.Eof(), opens, at, length);
         if (inRange(pageNo, in.LineNumber())) {
           found = true;
-          page.Carry = at != std::string::npos ? line.substr(at + PageBreakCode.size()) : line;
+          // A break that ends the file starts nothing: the text before it
+          // is the line.
+          page.Carry = opens ? line.substr(at + length) : at != std::string::npos ? line.substr(0, at) : line;
           page.CarryLine = in.LineNumber();
         }
       }

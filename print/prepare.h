@@ -2,8 +2,9 @@
 // the chosen pages or lines into the station's print file in the shape the
 // printing roads expect.
 //
-// A page of a print file ends at a line holding the page-break code (the
-// text after the code starts the next page) or after 69 lines. The prepared
+// A page of a print file ends at a line holding a page break, the page-break
+// code or a form feed (the text after the break starts the next page; a
+// break that ends the file starts none), or after 69 lines. The prepared
 // file (PrintState().PrintFileName) is:
 //   PrinterResetCode CR LF
 //   <pitch code><first line> CR LF          (the pitch for the printer kind)
@@ -60,9 +61,10 @@ std::string FindPageBreak(std::string_view line, std::int16_t& position);
 // (ESC ESC and a code character).
 std::int16_t PrintableLength(std::string_view line);
 
-// Counts a print file: lines, the widest printable length, pages (the lines
-// holding the page-break code when there are any, else lines / 69 rounded
-// up). The I/O result of opening the file (0 = counted).
+// Counts a print file: lines, the widest printable length, pages (as the
+// printout has them: pages end as described at the top, so that a list of
+// four pages separated by form feeds counts 4). The I/O result of opening
+// the file (0 = counted).
 int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_t& pages, std::int32_t& lines);
 
 // The pitch code for a printer control kind (0: none; other kinds than 1..4
@@ -82,8 +84,9 @@ struct TPrintPage {
 };
 
 // Reads the next page: the carry (if any) unindented as line 1, then lines
-// with `indent` blanks in front until the file ends, a page break leaves a
-// carry or 69 lines are held; the carry loses its page-break code.
+// with `indent` blanks in front until the file ends, a page break (the code
+// or a form feed) leaves a carry or 69 lines are held; the carry loses its
+// break.
 void ReadPrintPage(TPrintLines& file, TPrintPage& page, std::int16_t indent);
 
 // Copies the chosen part of a print file into the station's print file:

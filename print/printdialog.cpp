@@ -1,6 +1,7 @@
 #include "print/printdialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "browse/notice.h"
 #include "core/codepage.h"
@@ -65,6 +66,11 @@ class SlotTwo {
  private:
   bool wasLoaded_;
 };
+
+// A count field's whole number (0 .. 9999: the fields hold four digits).
+std::int32_t FieldCount(const TForm& form, std::string_view name) {
+  return static_cast<std::int32_t>(std::clamp(std::lround(GetFieldValue(form, name)), 0L, 9999L));
+}
 
 void ShowRunResult(const std::string& error) {
   ShowNotice(error.empty() ? std::string("Nyomtatás vége"_852) : "Hiba!\n" + error);
@@ -246,15 +252,18 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
     AddLabel(form, 15, 11, std::string("Kódlap"_852));
     AddRadioButton(form, "CWI", kKeyCodePage, 0, 15, 12, "CWI", 0);
     AddRadioButton(form, "852", kKeyCodePage, 0, 15, 13, "852", 1);
+    // Pages and copies are counts: number fields ('S'), so that a typed 2 is
+    // 2. A digit field ('N') would pad it on the right to 2000.
     if (askRange) {
       AddLabel(form, 26, 7, std::string("Laptól-ig:"_852));
-      AddInputField(form, "LAPTOL", kKeyFrom, 0, 37, 7, 'N', 4, "", 0, nullptr, false, none, "1", 0);
+      AddInputField(form, "LAPTOL", kKeyFrom, 0, 37, 7, 'S', 4, "####", 0, nullptr, false, none, "", 1);
       AddLabel(form, 41, 7, "-");
-      AddInputField(form, "LAPIG", kKeyTo, 0, 42, 7, 'N', 4, "", 0, nullptr, false, none, std::to_string(pages), 0);
+      AddInputField(form, "LAPIG", kKeyTo, 0, 42, 7, 'S', 4, "####", 0, nullptr, false, none, "", pages);
     }
     AddLabel(form, 26, 9, std::string("Példányszám:"_852));
-    AddInputField(form, "PLDSZAM", kKeyCopies, 0, 39, 9, 'N', 3, "", 9, copyItems.data(), false, none,
-                  std::to_string(copies), copies <= 9 ? copies : 0);
+    // The option list's n-th item is n copies: the field's value is both.
+    AddInputField(form, "PLDSZAM", kKeyCopies, 0, 39, 9, 'S', 3, "###", 9, copyItems.data(), false, none, "",
+                  copies);
     AddCheckBox(form, "DUPLEX", kKeyDuplex, 0, 26, 11, std::string("Duplex nyomtatás"_852), PrintState().DuplexPrint ? 1 : 0);
     AddHLine(form, 23, 12, 25);
     AddButton(form, 28, 16, "~Esc~-Ki", 27);
@@ -267,11 +276,10 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
     control = GetRadioChoice(form, kKeyControl);
     codePage = GetRadioChoice(form, kKeyCodePage);
     duplex = GetFieldValue(form, "DUPLEX") > 0;
-    copiesChosen = TextToInt16(TrimBoth(GetFieldText(form, "PLDSZAM")));
-    if (copiesChosen <= 0) copiesChosen = static_cast<std::int16_t>(GetFieldValue(form, "PLDSZAM"));
+    copiesChosen = static_cast<std::int16_t>(FieldCount(form, "PLDSZAM"));
     if (askRange) {
-      first = TextToInt16(TrimBoth(GetFieldText(form, "LAPTOL")));
-      last = TextToInt16(TrimBoth(GetFieldText(form, "LAPIG")));
+      first = FieldCount(form, "LAPTOL");
+      last = FieldCount(form, "LAPIG");
     }
     form.Done();
   }

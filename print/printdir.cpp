@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/durable.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
 #include "print/printsystem.h"
@@ -49,13 +49,22 @@ class DirJob : public TSpoolJob {
     int io = platform::WriteAll(data_.Get(), bytes);
     return io == 0 || Failed(io);
   }
+  // The options and the document reach the disk before the document takes
+  // its job name, and the folder after (platform/durable.h). A folder that
+  // cannot be synced after the rename leaves the job queued all the same:
+  // the job is in place, so the document counts as handed over (LastStatus
+  // keeps the sync's I/O result).
   bool FinishDocument() override {
     if (!data_.Valid()) return Failed(platform::kIoNotOpen);
+    const std::string part = base_ + ".part";
+    int err = platform::SyncFile(opt_.Get(), base_ + ".opt");
+    if (err == 0) err = platform::SyncFile(data_.Get(), part);
     data_.Reset();
     opt_.Reset();
-    if (std::rename((base_ + ".part").c_str(), base_.c_str()) != 0)
-      return Failed(platform::IoResultFromErrno(errno));
+    if (err == 0) err = platform::RenameInto(part, base_);
+    if (err != 0) return Failed(platform::IoResultFromErrno(err));
     finished_ = true;
+    if (int folder = platform::SyncFolderOf(base_); folder != 0) status_ = platform::IoResultFromErrno(folder);
     return true;
   }
   void Cancel() override {

@@ -343,7 +343,12 @@ void TViewer::Print() {
     model.BlockStart = model.BlockEnd = 0;
     return;
   }
-  const std::string block = std::string(kPrivateTempName) + "textread" + StationTag + ".txt";
+  // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on the
+  // chain of + over the literal.
+  std::string block(kPrivateTempName);
+  block += "textread";
+  block += StationTag;
+  block += ".txt";
   if (model.WriteBlock(block) != 0) {
     ShowNotice("Hiba!\n" + block);
     return;
@@ -382,7 +387,7 @@ void TViewer::ByMail() {
     // SendMail deletes the document once it is sent; one that is not sent
     // is kept (KeepFolder), since the private folder goes with the run.
     const std::string document = MakeMailDocument(fileName_);
-    if (!document.empty()) SendMail(document, KeepFolder());
+    if (!document.empty()) SendMail(document, KeepFolder(), fileName_);
   }
   model.Reopen();
 }

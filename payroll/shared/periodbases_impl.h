@@ -3,6 +3,15 @@
 
 namespace Payroll {
 
+// "yyyymmdd": the first four characters of a year text, then the month and
+// the day in two digits each.
+inline std::string YearMonthDayText(std::string_view year, int month, int day) {
+  std::string text(year.substr(0, 4));
+  text += IntToStrZero(month, 2);
+  text += IntToStrZero(day, 2);
+  return text;
+}
+
 // ============================ Daily hours and minimum pay ============================
 
 // Workdays Monday..Friday of `year`; in the edition's own year the schedule
@@ -117,9 +126,7 @@ void DailyMinimumPayOfEmployment(typename T::Edition& E, std::string_view year, 
     const double w = yy == firmYear ? T::MinimumWage(E, m) : (yy < firmYear ? T::MinimumWage(E, 0) : T::MinimumWage(E, 12));
     const double hourly = HourlyMinimumWage(w);
     double scheduled = 0;
-    char mm[9];
-    std::snprintf(mm, sizeof mm, "%.4s%02d01", std::string(year).c_str(), m);
-    const int dim = DaysInMonth(mm);
+    const int dim = DaysInMonth(YearMonthDayText(year, m, 1));
     for (int k = d + 1; k <= d + dim && k <= 366; ++k) scheduled += scheduleHours[k];
     const double monthRate = scheduled > 0 ? w / scheduled : 0;
     for (int k = 0; k < dim && d < 366; ++k) {
@@ -385,9 +392,7 @@ double CoopMemberHealthContribution(typename T::Edition& E, const typename T::Re
   if (m == 0 || !T::IsNonKataCoopMemberRelation(E, RawText(rec.data(), kRecRelCode), period)) return 0;
   const double dailyRate = CoopDailyRate(T::WageParam(E, T::ParCoopHealth, period));
   const std::string monthStart = "20" + std::string(period.substr(0, 4)) + "01";
-  char end[9];
-  std::snprintf(end, sizeof end, "%.6s%02d", monthStart.c_str(), DaysInMonth(monthStart));
-  const std::string monthEnd = end;
+  const std::string monthEnd = monthStart.substr(0, 6) + IntToStrZero(DaysInMonth(monthStart), 2);
   typename T::Rec copy = rec;
   const std::string pensionDate(RawText(rec.data(), kRecPensionDate));
   const std::string dayBefore = AddDays(pensionDate, -1);
@@ -506,11 +511,9 @@ TServiceMonths CollectServiceMonths(typename T::Edition& E, std::string_view yea
     });
   }
   for (int m = 1; m <= 12; ++m) {
-    char first[9];
-    std::snprintf(first, sizeof first, "%.4s%02d01", std::string(year).c_str(), m);
+    const std::string first = YearMonthDayText(year, m, 1);
     const int dim = DaysInMonth(first);
-    char last[9];
-    std::snprintf(last, sizeof last, "%.4s%02d%02d", std::string(year).c_str(), m, dim);
+    const std::string last = YearMonthDayText(year, m, dim);
     const double wage = T::WageParamOfMonth(E, T::ParMinimumWage, m);
     const double daily = RoundDecimals(wage / 30, 2);
     const std::size_t k = static_cast<std::size_t>(m);
@@ -678,9 +681,7 @@ void MonthlyHeadcount(typename T::Edition& E, char mode, const typename T::Rec& 
     if (d >= 1 && d <= 366) dayFlag = stat[d];
   }
   for (int m = std::max<int>(firstMonth, 1); m <= lastMonth && m <= 12; ++m) {
-    char first[9];
-    std::snprintf(first, sizeof first, "%.4s%02d01", std::string(T::Year).c_str(), m);
-    AddMonthFraction(DaysInMonth(first), counts[m], totals[static_cast<std::size_t>(m)]);
+    AddMonthFraction(DaysInMonth(YearMonthDayText(T::Year, m, 1)), counts[m], totals[static_cast<std::size_t>(m)]);
   }
 }
 

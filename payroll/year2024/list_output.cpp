@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "core/reclist.h"
 #include "core/recfield.h"
+#include "core/concat.h"
 #include "core/strutil.h"
 #include "payroll/shared/outputfiles.h"
 #include "payroll/year2024/data_files.h"
@@ -80,8 +81,8 @@ int CompareEmployeeRecords(const TEmployeeRec& a, const TEmployeeRec& b) {
 }
 
 void RelationshipLine(std::string& line, const TEmployeeRec& rec) {
-  line = std::string(RawText(rec.data(), Emp::Name)) + " " + FillMask("#/#", RawText(rec.data(), Emp::RelationCode)) +
-         " " + FillMask("####.##.##", RawText(rec.data(), Emp::EntryDate));
+  line = Concat({RawText(rec.data(), Emp::Name), " ", FillMask("#/#", RawText(rec.data(), Emp::RelationCode)), " ",
+                 FillMask("####.##.##", RawText(rec.data(), Emp::EntryDate))});
 }
 
 bool PickRelationship(TEdition& ed, std::string_view start, int column, int row, TEmployeeRec& rec) {

@@ -4,6 +4,7 @@
 
 #include "browse/notice.h"
 #include "core/numtext.h"
+#include "core/concat.h"
 #include "payroll/shared/fileset.h"
 #include "payroll/year2025/listfile_out.h"
 #include "payroll/year2025/yearfiles.h"
@@ -66,8 +67,7 @@ void LoadFundSettings(TEdition& E) {
     return;
   }
   // There but not readable as a settings record: kept as it is.
-  ShowNotice(std::string("A(z) ptarmod.par állomány nem olvasható!"_852) + "\nIostatus:" +
-             IntToText(io == 0 ? 100 : io));
+  ShowNotice(Concat({"A(z) ptarmod.par állomány nem olvasható!"_852, "\nIostatus:", IntToText(io == 0 ? 100 : io)}));
 }
 
 void SaveFundSettings(TEdition& E) {

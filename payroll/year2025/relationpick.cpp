@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/concat.h"
 #include "core/strutil.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
@@ -45,8 +46,7 @@ int CompareRelationships(const TEmployeeRec& A, const TEmployeeRec& B) {
 }
 
 void FormatRelationshipLine(std::string& Line, const TEmployeeRec& Rec) {
-  Line = std::string(Rec.Raw(kName)) + " " + FillMask("#/#", Rec.Raw(kRel)) + " " +
-         FillMask("####.##.##", Rec.Raw(kEntry));
+  Line = Concat({Rec.Raw(kName), " ", FillMask("#/#", Rec.Raw(kRel)), " ", FillMask("####.##.##", Rec.Raw(kEntry))});
 }
 
 void BuildRelationshipList(TEdition& E, TRECLIST& List) {

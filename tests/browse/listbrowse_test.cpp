@@ -25,8 +25,7 @@ class ListBrowseTest : public ScreenTest {
   void Fill(int n) {
     InitRecordTable(table_, 20, 8);
     for (int i = 1; i <= n; ++i) {
-      char item[8] = {};
-      std::snprintf(item, sizeof item, "Item%02d", i);
+      const char item[8] = {'I', 't', 'e', 'm', static_cast<char>('0' + i / 10 % 10), static_cast<char>('0' + i % 10)};
       PutTableRecord(table_, static_cast<std::int16_t>(i), item);
     }
   }

@@ -2,6 +2,7 @@
 #include "browse/password.h"
 
 #include "../screen/window_fixture.h"
+#include "core/concat.h"
 #include "platform/cp852.h"
 #include "screen/fieldedit.h"
 
@@ -96,7 +97,7 @@ TEST_F(PasswordTest, ThePromptDoesNotShowThePasswordLength) {
     // Left = 40 - (20 + 11) / 2 - 1 = 24, right = 24 + 32 = 56.
     EXPECT_EQ(rows[0].substr(23, 1), "┌"_852);
     EXPECT_EQ(rows[0].substr(55, 1), "┐"_852);
-    EXPECT_EQ(rows[1].substr(24, 29), std::string("Jelszó : "_852) + std::string(20, ' '));
+    EXPECT_EQ(rows[1].substr(24, 29), Concat({"Jelszó : "_852, std::string(20, ' ')}));
     EXPECT_EQ(rows[2].substr(23, 1), "└"_852);
   }
   EXPECT_EQ(PasswordFieldWidth("x"), 20);

@@ -10,6 +10,7 @@
 
 #include "core/addressline.h"
 #include "core/dataversion.h"
+#include "core/concat.h"
 #include "core/strutil.h"
 #include "platform/cp852.h"
 
@@ -53,7 +54,7 @@ TEST_F(IniFileTest, ParsesTrimsAndWritesBackInItsOwnFormat) {
 }
 
 TEST_F(IniFileTest, LookupFoldsOnlyAsciiLetters) {
-  const std::string text = std::string("[") + std::string("törzspar"_852) + "]\r\nknalapszabi=20\r\n";
+  const std::string text = Concat({"[", "törzspar"_852, "]\r\nknalapszabi=20\r\n"});
   TIniFile ini;
   ini.Parse(text);
   EXPECT_EQ(ini.Read("TÖRZSPAR"_852, "knalapszabi"), "");

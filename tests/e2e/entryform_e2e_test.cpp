@@ -35,7 +35,7 @@ class EntryFormDemo : public ::testing::Test {
     char templ[] = "/tmp/entryform_e2e_XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;
-    std::ifstream in(std::string(MRV_TEST_DATA) + "/forms/vevo.pr4", std::ios::binary);
+    std::ifstream in(MRV_TEST_DATA "/forms/vevo.pr4", std::ios::binary);
     const std::string utf8((std::istreambuf_iterator<char>(in)), {});
     std::ofstream(dir_ + "/vevo.pr4", std::ios::binary) << Utf8ToCp852(utf8);
     fs::create_directory(dir_ + "/a");

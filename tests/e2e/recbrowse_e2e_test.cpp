@@ -38,7 +38,7 @@ class RecBrowseDemo : public ::testing::Test {
   }
   // Writes the sample (with edit applied to its text) and starts the demo.
   void Start(bool seed, const std::string& from = "", const std::string& to = "") {
-    std::ifstream in(std::string(MRV_TEST_DATA) + "/forms/vevo.pr4", std::ios::binary);
+    std::ifstream in(MRV_TEST_DATA "/forms/vevo.pr4", std::ios::binary);
     std::string utf8((std::istreambuf_iterator<char>(in)), {});
     if (!from.empty()) {
       const auto at = utf8.find(from);

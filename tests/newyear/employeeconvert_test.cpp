@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/concat.h"
 #include "core/recfield.h"
 #include "firm_fixture.h"
 #include "newyear/employeeconvert.h"
@@ -344,7 +345,9 @@ TEST(Under25, AgeInTheMonth) {
 
 class EmployeeFileTest : public EmployeeConvertTest {
  protected:
-  static std::string CardKey(const unsigned char* r) { return std::string(reinterpret_cast<const char*>(r), 11) + "2412000111"; }
+  static std::string CardKey(const unsigned char* r) {
+    return Concat({std::string_view(reinterpret_cast<const char*>(r), 11), "2412000111"});
+  }
   static std::string PeriodKey(const unsigned char* r) {
     const char* c = reinterpret_cast<const char*>(r);
     return std::string(c + 880, 2) + std::string(c, 11) + std::string(c + 882, 4) + std::string(c + 257, 8);

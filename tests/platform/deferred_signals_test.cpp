@@ -52,7 +52,9 @@ TEST(DeferredSignals, EndingSignalsActWhenTheLastSectionEnds) {
     EXPECT_EQ(read(fds[0], &c, 1), 1);
     EXPECT_EQ(c, 'p');  // held inside the section
     EXPECT_TRUE(WIFSIGNALED(status));
-    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);  // and acted on after it
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), sig);  // and acted on after it
+    }
     close(fds[0]);
     close(fds[1]);
   }

@@ -197,8 +197,10 @@ TEST(TerminalDecoderMouse, OlderMouseReportsAreMouseEventsNotKeys) {
   InputDecoder d;
   std::vector<InputEvent> out;
   // Press of the left button at column 10, row 5; a drag; the release.
-  std::string bytes = std::string("\x1b[M") + char(32) + char(32 + 10) + char(32 + 5) + "\x1b[M" + char(32 + 32) +
-                      char(32 + 12) + char(32 + 6) + "\x1b[M" + char(32 + 3) + char(32 + 12) + char(32 + 6);
+  const char codes[] = {'\x1b', '[', 'M', char(32), char(32 + 10), char(32 + 5),      '\x1b', '[', 'M',
+                        char(32 + 32), char(32 + 12), char(32 + 6), '\x1b', '[', 'M', char(32 + 3), char(32 + 12),
+                        char(32 + 6)};
+  std::string bytes(codes, sizeof codes);
   d.Feed(bytes, 0, out);
   d.Expire(InputDecoder::kEscTimeoutMs, out);
   ASSERT_EQ(out.size(), 3u);

@@ -6,9 +6,11 @@
 #include <utime.h>
 
 #include <ctime>
+#include <tuple>
 
 #include "doc_fixture.h"
 #include "platform/cp852.h"
+#include "platform/durable.h"
 #include "platform/file_names.h"
 #include "payroll/year2025/startup.h"
 #include "print/edition_title.h"
@@ -178,6 +180,110 @@ TEST_F(DocOutputTest, FailedOrMissingSenderKeepsTheFile) {
   EXPECT_FALSE(SendMail("posta.zip"));
   EXPECT_FALSE(Exists("mail.args"));
   EXPECT_TRUE(Exists("firm/posta.zip"));
+}
+
+// A mail program runs away from the terminal: what it prints goes, by its
+// last lines, into the notice.
+TEST_F(DocOutputTest, AFailingMailProgramsWordsGoIntoTheNotice) {
+  Script("prog/talker", "echo starting; echo 'SMTP error: connection refused' >&2; exit 3");
+  MailProgram("\"" + Path("prog/talker") + "\" {address} {file}");
+  Write("firm/posta.zip", "zip");
+  SetMailRecord("ber@ceg.hu", "");
+  EXPECT_FALSE(SendMail("posta.zip"));
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string(
+                          "A levél küldése nem sikerült (hibakód: 3)!\nstarting\nSMTP error: connection refused\n"
+                          "A fájl megmaradt:\n"_852) + Path("firm/posta.zip")});
+}
+
+// A document that was not sent is kept where it outlives the run, the
+// owner's alone: in the folder asked for, else (all its names taken) in the
+// documents folder of the user's settings, else at home. When no folder
+// takes it, the notice says so and names the list, never a path in the
+// private folder.
+TEST_F(DocOutputTest, ADocumentNotSentIsKeptWhereItLasts) {
+  MailProgram("\"" + Path("prog/mail stub") + "\" {address} {file}");
+  Write("mail.rc", "3");
+  SetMailRecord("ber@ceg.hu", "");
+  Write("firm/lista.txt", "sor\r\n");
+  std::filesystem::create_directories(Path("home/Dokumentumok"));
+  Remember("HOME", Path("home"));
+  Write("full/lista.rtf", "");
+  for (int n = 2; n <= 99; ++n) Write("full/LISTA-" + std::to_string(n) + ".rtf", "");
+  const std::string failed = std::string("A levél küldése nem sikerült (hibakód: 3)!"_852);
+  const struct {
+    const char* name;
+    std::string userDirs;  // user-dirs.dirs of the settings folder
+    std::string keepIn;
+    std::string kept;
+  } cases[] = {
+      {"the folder asked for", "", "firm", "firm/lista.rtf"},
+      {"the documents folder", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumentumok\"\n", "full", "home/Dokumentumok/lista.rtf"},
+      {"the home folder", "XDG_DOCUMENTS_DIR=\"$HOME/nincs\"\n", "full", "home/lista.rtf"},
+  };
+  for (const auto& c : cases) {
+    Write("cfg/user-dirs.dirs", c.userDirs);
+    const std::string document = TempFile("lista.rtf");
+    std::ofstream(document) << "{\\rtf1 dokumentum}";
+    notices_.clear();
+    EXPECT_FALSE(SendMail(platform::NameFromUtf8(document), Path(c.keepIn), "lista.txt")) << c.name;
+    EXPECT_EQ(notices_, std::vector<std::string>{failed + std::string("\nA fájl megmaradt:\n"_852) + Path(c.kept)})
+        << c.name;
+    EXPECT_EQ(Read(c.kept), "{\\rtf1 dokumentum}") << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(Path(c.kept).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(document)) << c.name;
+    std::filesystem::remove(Path(c.kept));
+  }
+
+  // No folder takes it: it is not named as kept.
+  Remember("HOME", Path("nincs"));
+  Write("cfg/user-dirs.dirs", "");
+  const std::string document = TempFile("lista.rtf");
+  std::ofstream(document) << "{\\rtf1 dokumentum}";
+  notices_.clear();
+  EXPECT_FALSE(SendMail(platform::NameFromUtf8(document), Path("full"), "lista.txt"));
+  EXPECT_EQ(notices_, std::vector<std::string>{failed + std::string("\nA dokumentumot nem tudtam megőrizni!\nA lista:\n"_852) +
+                                               Path("firm/lista.txt")});
+}
+
+// The kept copy reaches the disk, then its folder, before the document is
+// deleted; a folder that cannot be synced leaves the copy in place, and the
+// notice says both.
+TEST_F(DocOutputTest, AKeptDocumentIsOnDiskBeforeTheDocumentGoes) {
+  using platform::DurableStep;
+  const std::string document = TempFile("lista.rtf");
+  std::vector<std::tuple<DurableStep, std::string, bool>> steps;  // the step, its path, the document still there
+  platform::DurableStepHook = [&](DurableStep s, const std::string& path) {
+    steps.emplace_back(s, path, std::filesystem::exists(document));
+  };
+  std::ofstream(document) << "rtf";
+  int folderSync = -1;
+  EXPECT_EQ(KeepDocumentIn(platform::NameFromUtf8(document), Path("firm"), &folderSync), Path("firm/lista.rtf"));
+  EXPECT_EQ(folderSync, 0);
+  EXPECT_EQ(steps, (std::vector<std::tuple<DurableStep, std::string, bool>>{
+                       {DurableStep::kSyncFile, Path("firm/lista.rtf"), true},
+                       {DurableStep::kSyncFolder, Path("firm"), true}}));
+  EXPECT_FALSE(std::filesystem::exists(document));
+
+  // The folder goes away once the copy is synced: its sync fails.
+  MailProgram("\"" + Path("prog/mail stub") + "\" {address} {file}");
+  Write("mail.rc", "3");
+  SetMailRecord("ber@ceg.hu", "");
+  std::filesystem::create_directories(Path("keep"));
+  platform::DurableStepHook = [&](DurableStep s, const std::string& path) {
+    if (s == DurableStep::kSyncFile && path == Path("keep/lista.rtf")) std::filesystem::rename(Path("keep"), Path("moved"));
+  };
+  std::ofstream(document) << "rtf";
+  EXPECT_FALSE(SendMail(platform::NameFromUtf8(document), Path("keep")));
+  platform::DurableStepHook = nullptr;
+  EXPECT_EQ(Read("moved/lista.rtf"), "rtf");
+  EXPECT_FALSE(std::filesystem::exists(document));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find(std::string("A fájl megmaradt:\n"_852) + Path("keep/lista.rtf") +
+                             std::string("\n(a mappa lemezre írása nem sikerült: "_852)),
+            std::string::npos)
+      << notices_[0];
 }
 
 TEST_F(DocOutputTest, PdfOfATextFile) {

@@ -67,6 +67,30 @@ TEST_F(PrepareTest, CountsPagesLinesAndWidth) {
   EXPECT_EQ(CountPrintFile(Path("missing.txt"), width, pages, lines), 2);
 }
 
+// A form feed starts a page as the page-break code does, wherever the page
+// stands; a break that ends the file starts none; a page between breaks
+// still ends after 69 lines.
+TEST_F(PrepareTest, CountsThePagesThePrintoutHas) {
+  const struct {
+    std::string bytes;
+    int pages;
+  } cases[] = {
+      {"p1\r\n\fp2\r\n\fp3\r\n\fp4\r\n", 4},
+      {"p1\r\n\f\r\np2\r\n\f", 2},
+      {"p1\r\n" + S(PageBreakCode) + "p2\r\n\fp3", 3},
+      {"p1\fx\r\np2 b\f\r\np3", 3},  // a break inside or at the end of a line
+      {NumberedLines(100) + "\f\r\n" + NumberedLines(69), 3},
+      {"p1\r\n\f\r\n" + NumberedLines(69) + "\f\r\n", 2},  // a break line holds no line of the 69
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    Write("list.txt", c.bytes);
+    std::int32_t width, pages, lines;
+    EXPECT_EQ(CountPrintFile(Path("list.txt"), width, pages, lines), 0);
+    EXPECT_EQ(pages, c.pages) << c.bytes.substr(0, 40);
+  }
+}
+
 TEST_F(PrepareTest, WritesAndFinishesPrintFiles) {
   TPrintFile f;
   CreatePrintFile(f, Path("list.txt"));
@@ -124,6 +148,14 @@ TEST_F(PrepareTest, SelectsPagesAndLines) {
                          S(PageBreakCode));
   ASSERT_TRUE(PreparePrintFile(Path("paged.txt"), 0, 80, '2', '2', 1, 2, 3));
   EXPECT_EQ(Read("out.txt"), reset + "p2 a\r\np2 b\r\n" + pageBreak + "p3\r\n" + end);
+
+  // Pages opened by form feeds, as the printout and the PDF have them.
+  Write("fed.txt", "p1\r\n\fp2\r\n\fp3 a\r\np3 b\f\r\np4\r\n");
+  ASSERT_TRUE(PreparePrintFile(Path("fed.txt"), 0, 80, '2', '2', 1, 2, 3));
+  EXPECT_EQ(Read("out.txt"), reset + "p2\r\n" + pageBreak + "p3 a\r\np3 b\r\n" + end);
+  ASSERT_TRUE(PreparePrintFile(Path("fed.txt"), 0, 80, '2', '2', 0, 0, 0));
+  EXPECT_EQ(Read("out.txt"), reset + "p1\r\n" + pageBreak + "p2\r\n" + pageBreak + "p3 a\r\np3 b\r\n" +
+                                 pageBreak + "p4\r\n" + end);
 
   EXPECT_FALSE(PreparePrintFile(Path("long.txt"), 0, 80, '2', '2', 1, 9, 10));
   EXPECT_EQ(notices_, (std::vector<std::string>{S("Nincs nyomtatandó!"_852)}));

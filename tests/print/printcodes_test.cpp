@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/concat.h"
 #include "platform/cp852.h"
 #include "print/controlrec.h"
 #include "print/printtoken.h"
@@ -96,7 +97,7 @@ TEST(NextPrintToken, CutsTextCodesAndTitleBoxes) {
   }
   EXPECT_EQ(tokens, (std::vector<std::string>{"ab", "\x1b" "8", "cd", "\x1b(1;11", "x"}));
 
-  rest = S(TitleOpenCode) + "1 never closed";
+  rest = Concat({TitleOpenCode, "1 never closed"});
   NextPrintToken(token, rest);
   EXPECT_EQ(token, "\x1b(");
   EXPECT_EQ(rest, "1 never closed");

@@ -5,6 +5,7 @@
 #include "doc_fixture.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
+#include "platform/spawn.h"
 #include "print/outputmenu.h"
 #include "print/rawprint.h"
 
@@ -148,6 +149,23 @@ TEST_F(PrintDialogTest, AJobIsTitledByItsDocument) {
     EXPECT_EQ(opt.rfind(c.title, 0), 0u) << opt;
     EXPECT_EQ(opt.find("temp"), std::string::npos) << opt;
   }
+}
+
+// The dialog's counts are read as numbers: a typed 2 is page 2 or 2 copies.
+// Pages are those of the printout, opened by form feeds: the range ends at
+// the fourth by default, and pages 2 to 3 print those two.
+TEST_F(PrintDialogTest, TypedPagesAndCopiesAreNumbers) {
+  Write("firm/lapok.txt", "elso\r\n\fmasodik\r\n\fharmadik\r\n\fnegyedik\r\n");
+  std::string range;
+  onSnap = [&] { range = Chars(40, 63, 11); };
+  io.Type(keys::Snap + keys::Tab + keys::Tab + keys::Tab + "2" + keys::Tab + "3" + keys::Tab + "2" + F10);
+  ShowPrintDialog("lapok.txt", 1, true, 0, 0);
+  EXPECT_EQ(TrimBoth(range), std::string("Laptól-ig:    1    4"_852));
+  EXPECT_NE(JobOptions("beta").find("\ncopies=2\n"), std::string::npos) << JobOptions("beta");
+  const std::string pdftotext = platform::FindProgram("pdftotext", platform::SystemPathFolders());
+  ASSERT_FALSE(pdftotext.empty());
+  ASSERT_EQ(platform::SpawnAndWait(pdftotext, {Path("printers/beta/job-1"), Path("job.txt")}), 0);
+  EXPECT_EQ(Read("job.txt"), "masodik\n\n\fharmadik\n\n\f");
 }
 
 TEST_F(PrintDialogTest, EscPrintsAndStoresNothing) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp852.h"
+#include "platform/durable.h"
 #include "print/printers.h"
+#include "print/printsystem.h"
 #include "print_fixture.h"
 
 namespace {
@@ -65,6 +67,44 @@ TEST_F(PrinterListTest, ListsAtMostAThousandJobs) {
   std::vector<std::string> lines;
   EXPECT_EQ(ListPrintJobs("busy", lines), 1000);
   EXPECT_EQ(lines.back().substr(0, 5), "1000;");
+}
+
+// A print-directory job reaches the disk before it takes its name: its
+// options and document synced, the rename, then the folder. A folder that
+// cannot be synced after the rename leaves the job queued, and it counts as
+// handed over.
+TEST_F(PrinterListTest, AJobIsDurableBeforeItIsQueued) {
+  using platform::DurableStep;
+  std::filesystem::create_directories(Path("printers/p"));
+  std::unique_ptr<TPrintSystem> system = MakePrintDirSystem(Path("printers"));
+  std::vector<std::pair<DurableStep, std::string>> steps;
+  bool moveFolder = false;
+  platform::DurableStepHook = [&](DurableStep s, const std::string& path) {
+    steps.emplace_back(s, path);
+    if (s == DurableStep::kRename && moveFolder) std::filesystem::rename(Path("printers/p"), Path("printers/q"));
+  };
+  for (bool move : {false, true}) {
+    moveFolder = move;
+    steps.clear();
+    int status = -1;
+    std::unique_ptr<TSpoolJob> job = system->CreateJob("p", "lista", TJobOptions{}, status);
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->StartDocument("text/plain"));
+    ASSERT_TRUE(job->Write("sor\r\n"));
+    EXPECT_TRUE(job->FinishDocument()) << move;
+    const std::string base = Path("printers/p/job-1");
+    std::vector<std::pair<DurableStep, std::string>> expected = {
+        {DurableStep::kSyncFile, base + ".opt"}, {DurableStep::kSyncFile, base + ".part"}, {DurableStep::kRename, base}};
+    if (!move) expected.emplace_back(DurableStep::kSyncFolder, Path("printers/p"));
+    EXPECT_EQ(steps, expected) << move;
+    job.reset();  // a finished job is not withdrawn
+    EXPECT_EQ(Read(move ? "printers/q/job-1" : "printers/p/job-1"), "sor\r\n") << move;
+    if (!move) {
+      std::filesystem::remove(Path("printers/p/job-1"));
+      std::filesystem::remove(Path("printers/p/job-1.opt"));
+    }
+  }
+  platform::DurableStepHook = nullptr;
 }
 
 }  // namespace

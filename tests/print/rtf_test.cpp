@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/concat.h"
 #include "platform/cp852.h"
 #include "print_fixture.h"
 
@@ -44,10 +45,10 @@ TEST(RtfScale, TitleTabStopsFollowTheColumns) {
 
 TEST_F(RtfTest, MeasuredFileWithBoldTitleAndBreaks) {
   // Width measured without the codes: the longest line is 20 characters.
-  Write("lista.txt", std::string("Fizetési lista\x1b\x1b" "8 bold\x1b\x1b" "9 end\r\n"_852) +
-                         "\x1b\x1b" "(2 xxxxxxxxxxxxxxxxx\x1b\x1b)\r\n"
-                         "second page\x1b\x1b" "1\r\n"
-                         "last page\x1b\x1b" "1\r\n");
+  Write("lista.txt", Concat({"Fizetési lista\x1b\x1b" "8 bold\x1b\x1b" "9 end\r\n"_852,
+                             "\x1b\x1b" "(2 xxxxxxxxxxxxxxxxx\x1b\x1b)\r\n"
+                             "second page\x1b\x1b" "1\r\n"
+                             "last page\x1b\x1b" "1\r\n"}));
   ASSERT_TRUE(TextToRtf(Path("lista.txt"), Path("out/lista.rtf"), 0, true, "Első;Második"_852));
   // "Fizetési lista bold end" is 23 characters: scale trunc(89/23*100) = 386
   // -> 110; the title unit is trunc(10196/89) = 114 twips.
@@ -67,7 +68,7 @@ TEST_F(RtfTest, TextBracesAndBackslashesAreEscaped) {
 
 TEST_F(RtfTest, UnconvertedLinesAreCutWithoutSplittingAnEscape) {
   // 254 letters and a backslash: cut at 255 the escape would lose its half.
-  Write("long.txt", std::string(254, 'a') + "\\b\r\n" + std::string(300, 'o') + "\xA7\r\n");
+  Write("long.txt", Concat({std::string(254, 'a'), "\\b\r\n", std::string(300, 'o'), "\xA7\r\n"}));
   ASSERT_TRUE(TextToRtf(Path("long.txt"), Path("long.rtf"), 0, false, ""));
   const std::string rtf = Read("long.rtf");
   EXPECT_NE(rtf.find("\r\n" + std::string(254, 'a') + "\\par\r\n"), std::string::npos);

@@ -157,7 +157,9 @@ TEST_F(TextToPdfProgram, FormFeedsStartPagesWhereverTheyStand) {
     ASSERT_EQ(pages.size(), c.pages.size()) << n;
     for (std::size_t p = 0; p < pages.size(); ++p) {
       EXPECT_NE(pages[p].find(c.pages[p]), std::string::npos) << n << " page " << p + 1 << ": " << pages[p];
-      if (p > 0) EXPECT_EQ(pages[p - 1].find(c.pages[p]), std::string::npos) << n << ": glued to the page before";
+      if (p > 0) {
+        EXPECT_EQ(pages[p - 1].find(c.pages[p]), std::string::npos) << n << ": glued to the page before";
+      }
     }
   }
 }
@@ -201,6 +203,17 @@ TEST_F(TextToPdfProgram, AnUnwritablePdfIsNamedWithItsReason) {
 TEST_F(TextToPdfProgram, MissingTextOrArgumentsFail) {
   EXPECT_NE(platform::SpawnAndWait(TEXTTOPDF, {dir_ + "/none.txt", dir_ + "/x.pdf"}), 0);
   EXPECT_NE(platform::SpawnAndWait(TEXTTOPDF, {dir_ + "/none.txt"}), 0);
+}
+
+// A text file that cannot be read keeps its message and is named with the
+// system's reason.
+TEST_F(TextToPdfProgram, AMissingTextFileIsNamedWithItsReason) {
+  const std::string text = dir_ + "/nincs/lista.txt", pdf = dir_ + "/t.pdf";
+  EXPECT_EQ(RunToFile(TEXTTOPDF, {text, pdf}, dir_ + "/err.txt", 2), 1);
+  std::ifstream in(dir_ + "/err.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(err, "texttopdf: Textfile nincs! " + text + ": No such file or directory\n");
+  EXPECT_FALSE(fs::exists(pdf));
 }
 
 }  // namespace

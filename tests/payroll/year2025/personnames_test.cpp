@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/concat.h"
 #include "core/strutil.h"
 #include "platform/cp852.h"
 
@@ -29,7 +30,7 @@ TEST(PersonNamesTest, NameRecordTakesStoredPartsOnlyWhenSound) {
   // A family part holding a digit, given part blank: the whole name is split.
   BuildNameRecord(names, Person("KISS ANNA MÁRIA"_852, "Kiss2", ""));
   EXPECT_EQ(names.Get("family"), "KISS");
-  EXPECT_EQ(names.Get("given"), std::string("ANNA MÁRIA"_852) + std::string(15, ' '));
+  EXPECT_EQ(names.Get("given"), Concat({"ANNA MÁRIA"_852, std::string(15, ' ')}));
   EXPECT_EQ(names.Get("name").size(), 30u);
   EXPECT_EQ(names.Bytes[0], 30);
   // No title: title fields stay zero.

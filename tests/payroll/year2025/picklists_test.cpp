@@ -269,7 +269,9 @@ TEST_F(EmployeeByNameTest, WorkScheduleMenuOfTheLoadedSchedules) {
     for (const auto& k : c.keys) io.TypeAt(t += 200, k);
     rec.Fill(' ');
     ASSERT_EQ(PickWorkSchedule(folder.E, c.start, 10, 5, rec), c.chosen) << c.start;
-    if (c.chosen) EXPECT_EQ(rec.data()[0], c.digit) << c.start;
+    if (c.chosen) {
+      EXPECT_EQ(rec.data()[0], c.digit) << c.start;
+    }
   }
 }
 
