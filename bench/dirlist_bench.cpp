@@ -35,6 +35,8 @@ std::string Folder(int n) {
   if (fs::exists(dir + "/.done")) return dir;
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // Names as they stand on disk (UTF-8), some with accented letters, so that
+  // the listing re-cases them into 852 as it does for a real firm's folder.
   const char* stems[] = {"ber", "Árvíz", "szamla", "Összesítő", "level", "adat"};
   for (int i = 0; i < n; ++i) {
     const std::string name = dir + "/" + stems[i % 6] + std::to_string(i * 7919 % n) + (i % 3 ? ".txt" : ".DAT");
