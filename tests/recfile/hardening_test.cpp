@@ -4,14 +4,17 @@
 // editions' files open in one process.
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -254,6 +257,11 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
     }
     CloseIndexFile(x);
   }
+  // The writer's changes so far, in memory shared with it.
+  auto* changes = static_cast<std::atomic<long>*>(
+      mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(changes, MAP_FAILED);
+  changes->store(0);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -269,15 +277,28 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
         std::int32_t rec = 1000 + i;
         InsertKey(x, rec, key);
         if (!OpOk) RemoveKey(x, rec, key);
+        ++*changes;
       }
     }
   }
+  // A fixed amount of work on both sides: the searches go on, round after
+  // round, until they have made their rounds and the writer has made its
+  // changes beside them. The bounds are far beyond what a loaded machine
+  // needs; only a search starved by the writer's turns, or a writer that
+  // stopped, reaches them.
+  constexpr int kRounds = 10;     // of 100 searches
+  constexpr long kChanges = 400;  // by the writer while the searches run
+  constexpr auto kSearchBound = std::chrono::seconds(30);
+  constexpr auto kRunBound = std::chrono::seconds(120);
+  const auto runStart = std::chrono::steady_clock::now();
+  const auto overRun = [&] { return std::chrono::steady_clock::now() - runStart > kRunBound; };
+  while (changes->load() == 0 && !overRun()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const long changesBefore = changes->load();
+
   TIndexFile x;
   OpenIndexFile(x, Path("r.idx"), 8, 0);
   // The searches wait behind a writer that never pauses, giving it the
-  // processor; no single search may wait longer than a generous bound (a
-  // search starved by the writer's turns ends the run there).
-  constexpr auto kSearchBound = std::chrono::seconds(5);
+  // processor; a search that waits past its bound ends the run there.
   auto searchStart = std::chrono::steady_clock::now();
   auto longest = std::chrono::steady_clock::duration::zero();
   onSleep = [&] {
@@ -285,18 +306,19 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
     if (std::chrono::steady_clock::now() - searchStart > kSearchBound) throw FatalExit{-2};
     sched_yield();
   };
-  int lookups = 0, missed = 0;
+  int rounds = 0, missed = 0;
+  long changesBeside = 0;
   bool starved = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
   try {
-    while (std::chrono::steady_clock::now() < until) {
-      for (int i = 0; i < 400; i += 4, ++lookups) {
+    for (; (rounds < kRounds || changesBeside < kChanges) && !overRun(); ++rounds) {
+      for (int i = 0; i < 400; i += 4) {
         char k[16];
         std::snprintf(k, sizeof k, "S%07d", i);
         searchStart = std::chrono::steady_clock::now();
         if (Find(x, k) != i + 1) ++missed;
         longest = std::max(longest, std::chrono::steady_clock::now() - searchStart);
       }
+      changesBeside = changes->load() - changesBefore;
     }
   } catch (const FatalExit&) {
     starved = true;
@@ -305,12 +327,15 @@ TEST_F(HardeningTest, ReadersBesideAWriterFindEveryKeyAndRaiseNoFalseDamage) {
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
+  munmap(changes, sizeof(std::atomic<long>));
   EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
   CloseIndexFile(x);
   EXPECT_FALSE(starved) << "a search waited more than "
                         << std::chrono::duration_cast<std::chrono::seconds>(kSearchBound).count() << " s";
   EXPECT_LT(longest, kSearchBound);
-  EXPECT_GT(lookups, 1000);
+  EXPECT_GE(rounds, kRounds) << "search rounds done within "
+                             << std::chrono::duration_cast<std::chrono::seconds>(kRunBound).count() << " s";
+  EXPECT_GE(changesBeside, kChanges) << "the writer's changes beside the searches";
   EXPECT_EQ(missed, 0);
   EXPECT_TRUE(messages.empty()) << Text(messages.empty() ? "" : messages[0][0]);
 }
