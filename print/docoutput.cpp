@@ -43,6 +43,8 @@ constexpr std::size_t kMailFieldWidth = 40;
 constexpr int kKeptNameTries = 99;
 // The rows of a message box around its text lines: frame, gaps, buttons.
 constexpr int kMessageBoxFrameRows = 6;
+// The most characters the message box shows of a line.
+constexpr std::size_t kMessageLineWidth = 255;
 
 std::string LinuxPath(std::string_view name852) {
   std::string path;
@@ -127,11 +129,14 @@ std::string FailureNotice(std::string_view head, std::string_view output, std::s
     return n;
   };
   const std::size_t most = static_cast<std::size_t>(std::max(0, ScreenRows - kMessageBoxFrameRows));
-  const std::size_t own = rows(head) + (tail.empty() ? 0 : rows(tail.substr(1)));
+  std::string_view closing = tail;  // its lines follow the program's: no row for the first line end
+  if (!closing.empty() && closing.front() == '\n') closing.remove_prefix(1);
+  const std::size_t own = rows(head) + (tail.empty() ? 0 : rows(closing));
   std::size_t room = most > own ? most - own : 0;
   std::vector<std::string> lines = SplitDialogText(LastOutputLines(output));
   std::string shown;
   for (std::size_t i = lines.size(); i-- > 0 && !lines[i].empty();) {
+    if (lines[i].size() > kMessageLineWidth) lines[i].resize(kMessageLineWidth);  // as the box shows it
     const std::size_t need = WrapDialogLine(lines[i], width).size();
     if (need > room) break;
     room -= need;
