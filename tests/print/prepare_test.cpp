@@ -9,6 +9,7 @@
 #include "print/graphicprint.h"
 #include "print/prepare.h"
 #include "print/rawprint.h"
+#include "print/rtf.h"
 #include "print_fixture.h"
 #include "screen/metacodes.h"
 
@@ -168,7 +169,8 @@ TEST_F(PrepareTest, SelectsPagesAndLines) {
 }
 
 // A print file larger than 64 MiB is read as any other, a line at a time:
-// counted, its last page prepared, drawn.
+// counted, its last page prepared, drawn; an RTF document of it is refused
+// as too large, not called missing.
 TEST_F(PrepareTest, ALargePrintFileIsRead) {
   StartWithPrinters({"lp"}, "lp");
   RecordPages();
@@ -192,6 +194,10 @@ TEST_F(PrepareTest, ALargePrintFileIsRead) {
   PrintTextGraphic(Path("big.txt"), -1, 1, 0, 1, "", "");
   EXPECT_EQ(PrintState().PrintErrorText, "");
   EXPECT_EQ(pages_.pages.size(), 238u);
+  // A document is made in memory: the list is said to be too large for it.
+  notices_.clear();
+  EXPECT_FALSE(TextToRtf(Path("big.txt"), Path("big.rtf"), 0, true, ""));
+  EXPECT_EQ(notices_, (std::vector<std::string>{Path("big.txt") + S(" túl nagy a dokumentumhoz (több mint 64 MiB)!"_852)}));
   std::filesystem::remove(Path("big.txt"));
 }
 
