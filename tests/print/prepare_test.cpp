@@ -249,7 +249,7 @@ TEST_F(PrepareTest, EveryPrintoutHasTheDialogsPages) {
   for (const auto& c : cases) {
     Write("list.txt", c.bytes);
     std::int32_t width, pages, lines;
-    ASSERT_EQ(CountPrintFile(Path("list.txt"), width, pages, lines), 0) << c.name;
+    EXPECT_EQ(CountPrintFile(Path("list.txt"), width, pages, lines), 0) << c.name;
     EXPECT_EQ(pages, static_cast<std::int32_t>(c.pages.size())) << c.name;
 
     // The list as a PDF.
@@ -263,14 +263,14 @@ TEST_F(PrepareTest, EveryPrintoutHasTheDialogsPages) {
     // Each page of the range, prepared and printed.
     for (std::size_t n = 1; n <= c.pages.size(); ++n) {
       notices_.clear();
-      ASSERT_TRUE(PreparePrintFile(Path("list.txt"), 0, 80, '2', '2', 1, static_cast<std::int32_t>(n),
-                                   static_cast<std::int32_t>(n)))
-          << c.name << " page " << n;
+      if (!PreparePrintFile(Path("list.txt"), 0, 80, '2', '2', 1, static_cast<std::int32_t>(n),
+                            static_cast<std::int32_t>(n))) {
+        ADD_FAILURE() << c.name << " page " << n << ": nothing prepared";
+        continue;
+      }
       pages_ = {};
       PrintTextGraphic(Path("out.txt"), -1, 1, 0, 1, "", "");
-      Pages one = DrawnPages(pages_);
-      ASSERT_EQ(one.size(), 1u) << c.name << " page " << n;
-      EXPECT_EQ(one[0], c.pages[n - 1]) << c.name << " page " << n;
+      EXPECT_EQ(DrawnPages(pages_), Pages{c.pages[n - 1]}) << c.name << " page " << n;
     }
     // One page past the last: nothing.
     notices_.clear();
@@ -282,7 +282,7 @@ TEST_F(PrepareTest, EveryPrintoutHasTheDialogsPages) {
 
     // The whole list prepared: printed on pages, and raw, a form feed
     // ending each page.
-    ASSERT_TRUE(PreparePrintFile(Path("list.txt"), 1, 80, '2', '2', 0, 0, 0)) << c.name;
+    EXPECT_TRUE(PreparePrintFile(Path("list.txt"), 1, 80, '2', '2', 0, 0, 0)) << c.name;
     pages_ = {};
     PrintTextGraphic(Path("out.txt"), -1, 1, 0, 1, "", "");
     Pages drawn = DrawnPages(pages_);
