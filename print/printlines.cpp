@@ -1,11 +1,13 @@
 #include "print/printlines.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_names.h"
 #include "platform/io_result.h"
 
 namespace {
@@ -16,11 +18,16 @@ constexpr std::size_t kBlockSize = 1 << 16;
 
 int TPrintLines::Open(std::string_view name852) {
   *this = TPrintLines{};
-  platform::OpenedFile f = platform::OpenFile(name852, platform::OpenMode::kRead);
-  if (!f) return f.io;
+  std::string path;
+  if (int io = platform::ResolveSystemName(name852, path); io != 0) return io;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; only a
+  // regular file is read.
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) return platform::IoResultFromErrno(errno);
   struct stat st {};
-  if (::fstat(f.fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::kIoAccessDenied;
-  fd_ = std::move(f.fd);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::kIoAccessDenied;
+  ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  fd_ = std::move(fd);
   Fetch();
   return 0;
 }
