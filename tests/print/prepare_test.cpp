@@ -1,6 +1,7 @@
 // Print-file preparation: counting, printable width, pitch choice, page and
 // line ranges, and the prepared file's exact shape.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -71,6 +72,8 @@ TEST_F(PrepareTest, CountsPagesLinesAndWidth) {
   EXPECT_EQ(lines, 4);
   EXPECT_EQ(width, 7);
   EXPECT_EQ(CountPrintFile(Path("missing.txt"), width, pages, lines), 2);
+  ASSERT_EQ(mkfifo(Path("fifo.txt").c_str(), 0600), 0);  // refused at once, not waited on
+  EXPECT_EQ(CountPrintFile(Path("fifo.txt"), width, pages, lines), 5);
 }
 
 // A form feed starts a page as the page-break code does, wherever the page
