@@ -25,6 +25,10 @@ inline std::function<void(DurableStep, const std::string&)> DurableStepHook;
 
 int SyncFile(int fd, const std::string& path);
 int RenameInto(const std::string& from, const std::string& to);
+// The same step for a new name that must not replace a file: EEXIST when
+// `to` exists (on a file system without such a rename, a link and the
+// removal of `from` do it).
+int RenameNoReplace(const std::string& from, const std::string& to);
 int SyncFolderOf(const std::string& path);
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #include "print/docoutput.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <vector>
 
 #include "browse/entryform.h"
@@ -22,18 +26,25 @@
 #include "platform/files.h"
 #include "platform/io_result.h"
 #include "platform/private_temp.h"
+#include "platform/replace_file.h"
 #include "platform/user_folders.h"
 #include "print/graphicprint.h"
 #include "print/printstate.h"
 #include "print/rtf.h"
 #include "screen/fieldedit.h"
 #include "screen/keys.h"
+#include "screen/msgbox.h"
+#include "screen/screen.h"
 
 namespace {
 
 constexpr std::size_t kMailFieldWidth = 40;
 // How many names KeepDocumentIn tries: name, name-2 .. name-99.
 constexpr int kKeptNameTries = 99;
+// The rows of a message box around its text lines: frame, gaps, buttons.
+constexpr int kMessageBoxFrameRows = 6;
+// The most characters the message box shows of a line.
+constexpr std::size_t kMessageLineWidth = 255;
 
 std::string LinuxPath(std::string_view name852) {
   std::string path;
@@ -104,6 +115,54 @@ std::vector<std::string> KeepFolders(std::string_view first) {
   for (const std::string& f : {documents, home})
     if (!f.empty()) folders.push_back(platform::NameFromUtf8(f));
   return folders;
+}
+
+// A notice of a program that failed: the system's own sentences (head and
+// tail) always whole, and between them the program's last lines as far as
+// the message box has room for them on the screen (a long line takes the
+// rows it wraps onto).
+std::string FailureNotice(std::string_view head, std::string_view output, std::string_view tail) {
+  const auto width = static_cast<std::size_t>(std::max(1, ScreenCols - 2));
+  auto rows = [width](std::string_view text) {
+    std::size_t n = 0;
+    for (const std::string& line : SplitDialogText(text)) n += WrapDialogLine(line, width).size();
+    return n;
+  };
+  const std::size_t most = static_cast<std::size_t>(std::max(0, ScreenRows - kMessageBoxFrameRows));
+  std::string_view closing = tail;  // its lines follow the program's: no row for the first line end
+  if (!closing.empty() && closing.front() == '\n') closing.remove_prefix(1);
+  const std::size_t own = rows(head) + (tail.empty() ? 0 : rows(closing));
+  std::size_t room = most > own ? most - own : 0;
+  std::vector<std::string> lines = SplitDialogText(LastOutputLines(output));
+  std::string shown;
+  for (std::size_t i = lines.size(); i-- > 0 && !lines[i].empty();) {
+    if (lines[i].size() > kMessageLineWidth) lines[i].resize(kMessageLineWidth);  // as the box shows it
+    const std::size_t need = WrapDialogLine(lines[i], width).size();
+    if (need > room) break;
+    room -= need;
+    shown = "\n" + lines[i] + shown;
+  }
+  return std::string(head) + shown + std::string(tail);
+}
+
+// Why a program of the system cannot be run (852): which program and what
+// is wrong with it; "" when it is found.
+std::string MissingProgramText(std::string_view what, std::string_view program) {
+  if (!ResolveProgram(program).empty()) return "";
+  std::string reason;
+  if (program.find_first_of("\\/") == std::string_view::npos) {
+    reason = std::string("nincs a program mappájában és a keresési úton sem"_852);
+  } else {
+    std::string path;
+    struct stat st {};
+    if (platform::ResolveSystemName(program, path) != 0 || ::stat(path.c_str(), &st) != 0)
+      reason = std::string("nincs ilyen fájl"_852);
+    else if (!S_ISREG(st.st_mode))
+      reason = std::string("nem fájl"_852);
+    else
+      reason = std::string("nem futtatható"_852);
+  }
+  return std::string(what) + std::string(" nem indítható: "_852) + std::string(program) + " (" + reason + ")";
 }
 
 }  // namespace
@@ -199,13 +258,38 @@ std::string MakeMailDocument(std::string_view fileName) {
   return target;
 }
 
-void AddToMailArchive(std::string_view fileName, bool announce) {
+bool AddToMailArchive(std::string_view fileName, bool announce, std::string_view keepIn) {
   TPrintModule& s = PrintState();
   const std::string target = MakeMailDocument(fileName);
-  if (target.empty()) return;
-  RunProgramArgs(platform::NameFromUtf8(ProgramDir) + "/zip.exe", {"-qj", s.MailZipName, target}, false);
+  if (target.empty()) return false;
+  // zip runs away from the terminal as the mail program does; the document
+  // goes only once its exit code says it is packed. On failure the notice
+  // says so with zip's last lines, and the document is kept.
+  const std::string zip = platform::NameFromUtf8(ProgramDir) + "/zip.exe";
+  std::string head = MissingProgramText("A zip program"_852, zip);
+  std::string output;
+  if (head.empty()) {
+    const std::uint16_t rc = RunProgramQuietly(zip, {"-qj", s.MailZipName, target}, output);
+    if (rc == kRunProgramFailed)
+      head = std::string("A zip program nem indítható: "_852) + zip;
+    else if (rc != 0)
+      head = std::string("A postába tétel nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!\n" +
+             FullPathName(s.MailZipName);
+  }
+  if (!head.empty()) {
+    const std::string folder = keepIn.empty() ? ListKeepFolder(fileName) : std::string(keepIn);
+    ShowNotice(FailureNotice(head, output, KeepAfterFailure(target, folder, fileName)));
+    return false;
+  }
   platform::DeleteOneFile(target);
+  // The archive is the owner's alone, as the documents it holds.
+  std::string path;
+  if (platform::ResolveSystemName(s.MailZipName, path) == 0) {
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.Valid()) ::fchmod(fd.Get(), S_IRUSR | S_IWUSR);
+  }
   if (announce) ShowNotice(std::string("Postába: \n"_852) + FullPathName(s.MailZipName) + ":\n" + NamePart(target));
+  return true;
 }
 
 bool IsPlainMailAddress(std::string_view a) {
@@ -246,29 +330,77 @@ std::string KeepDocumentIn(std::string_view fileName, std::string_view folder, i
   const std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
   std::string base(folder);
   if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  std::string folderPath;
+  if (platform::ResolveSystemName(folder, folderPath) != 0 || folderPath.empty()) return "";
+  if (folderPath.back() != '/') folderPath += '/';
+
+  // The copy is written whole under a temporary name of the folder (mkostemp:
+  // a new file, mode 0600, no link followed) and takes the document's name
+  // only once it is on disk: a crash meanwhile leaves no short file that
+  // looks like the document. A payroll document is the owner's alone, as it
+  // was in the private folder.
+  std::string temp =
+      folderPath + std::string(platform::kTempPrefix) + platform::NameToUtf8(name).substr(0, 200) + ".XXXXXX";
+  platform::UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!out.Valid()) return "";
+  if (::fchmod(out.Get(), S_IRUSR | S_IWUSR) != 0 || platform::WriteAll(out.Get(), bytes) != 0 ||
+      platform::SyncFile(out.Get(), temp) != 0) {
+    out.Reset();
+    ::unlink(temp.c_str());
+    return "";
+  }
+  out.Reset();
   for (int n = 1; n <= kKeptNameTries; ++n) {
     const std::string target = base + stem + (n == 1 ? "" : "-" + std::to_string(n)) + ext;
-    platform::OpenedFile out = platform::OpenFile(target, platform::OpenMode::kCreateNew);
-    if (out.io == platform::kIoFileExists) continue;
-    if (!out) return "";
-    // A payroll document is the owner's alone, as it was in the private
-    // folder; the mode is set while the file is still empty.
-    if (::fchmod(out.fd.Get(), S_IRUSR | S_IWUSR) != 0 || platform::WriteAll(out.fd.Get(), bytes) != 0 ||
-        platform::SyncFile(out.fd.Get(), out.path) != 0) {
-      // Nothing half-written stays behind looking like the document.
-      out.fd.Reset();
-      platform::DeleteOneFilePath(out.path);
-      return "";
-    }
-    out.fd.Reset();
-    // The copy is whole on disk; a folder that cannot be synced leaves it in
-    // place all the same, and the caller says so.
-    const int synced = platform::SyncFolderOf(out.path);
+    std::string path;
+    const int io = platform::ResolveSystemName(target, path);
+    if (io == 0) continue;  // taken in some letter case: never over another file
+    if (io != platform::kIoFileNotFound) break;
+    const int err = platform::RenameNoReplace(temp, path);
+    if (err == EEXIST) continue;
+    if (err != 0) break;
+    // The copy is whole on disk under its name; a folder that cannot be
+    // synced leaves it in place all the same, and the caller says so.
+    const int synced = platform::SyncFolderOf(path);
     if (folderSyncError != nullptr) *folderSyncError = synced;
     platform::DeleteOneFile(fileName);
     return target;
   }
+  ::unlink(temp.c_str());
   return "";
+}
+
+std::string ListKeepFolder(std::string_view listName) {
+  const std::string current = platform::NameFromUtf8(platform::CurrentFolderPath());
+  const std::size_t cut = listName.find_last_of("\\/");
+  if (cut == std::string_view::npos) return current;
+  const std::string folder(listName.substr(0, cut + 1));
+  // A list in the private folder: that goes with the run.
+  std::string path;
+  if (platform::ResolveSystemName(folder, path) != 0 || path.empty() || InPrivateFolder(folder)) return current;
+  return folder;
+}
+
+std::string KeepAfterFailure(std::string_view fileName, std::string_view keepIn, std::string_view listName) {
+  const std::string file = FullPathName(fileName);
+  std::string where;
+  int folderSync = 0;
+  if (!keepIn.empty()) {
+    for (const std::string& folder : KeepFolders(keepIn)) {
+      where = KeepDocumentIn(fileName, folder, &folderSync);
+      if (!where.empty()) break;
+    }
+  }
+  if (where.empty() && InPrivateFolder(fileName)) {
+    std::string text = std::string("\nA dokumentumot nem tudtam megőrizni!"_852);
+    if (!listName.empty() && !InPrivateFolder(listName))
+      text += std::string("\nA lista:\n"_852) + FullPathName(listName);
+    return text;
+  }
+  std::string text = std::string("\nA fájl megmaradt:\n"_852) + (where.empty() ? file : FullPathName(where));
+  if (folderSync != 0)
+    text += std::string("\n(a mappa lemezre írása nem sikerült: "_852) + std::strerror(folderSync) + ")";
+  return text;
 }
 
 bool SendMail(std::string_view fileName, std::string_view keepIn, std::string_view listName) {
@@ -278,26 +410,7 @@ bool SendMail(std::string_view fileName, std::string_view keepIn, std::string_vi
   // The notice's last lines: where the document that was not sent is kept,
   // or, when no lasting folder took it, that it is lost and where the list
   // is. A path in the private folder is never named: it goes with the run.
-  auto kept = [&] {
-    std::string where;
-    int folderSync = 0;
-    if (!keepIn.empty()) {
-      for (const std::string& folder : KeepFolders(keepIn)) {
-        where = KeepDocumentIn(fileName, folder, &folderSync);
-        if (!where.empty()) break;
-      }
-    }
-    if (where.empty() && InPrivateFolder(fileName)) {
-      std::string text = std::string("\nA dokumentumot nem tudtam megőrizni!"_852);
-      if (!listName.empty() && !InPrivateFolder(listName))
-        text += std::string("\nA lista:\n"_852) + FullPathName(listName);
-      return text;
-    }
-    std::string text = std::string("\nA fájl megmaradt:\n"_852) + (where.empty() ? file : FullPathName(where));
-    if (folderSync != 0)
-      text += std::string("\n(a mappa lemezre írása nem sikerült: "_852) + std::strerror(folderSync) + ")";
-    return text;
-  };
+  auto kept = [&] { return KeepAfterFailure(fileName, keepIn, listName); };
   if (!IsPlainMailAddress(address)) {
     ShowNotice(std::string("Hibás e-mail cím: "_852) + address + kept());
     return false;
@@ -309,13 +422,21 @@ bool SendMail(std::string_view fileName, std::string_view keepIn, std::string_vi
   }
   const std::string program = words.front();
   words.erase(words.begin());
+  if (const std::string missing = MissingProgramText("A levelező program"_852, program); !missing.empty()) {
+    ShowNotice(missing + kept());
+    return false;
+  }
   // Away from the terminal: what the program prints would land under the
   // screen. Its last lines go into the notice instead.
   std::string output;
   const std::uint16_t rc = RunProgramQuietly(program, words, output);
+  if (rc == kRunProgramFailed) {
+    ShowNotice(std::string("A levelező program nem indítható: "_852) + program + kept());
+    return false;
+  }
   if (rc != 0) {
-    ShowNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!" +
-               LastOutputLines(output) + kept());
+    ShowNotice(FailureNotice(std::string("A levél küldése nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!",
+                             output, kept()));
     return false;
   }
   platform::DeleteOneFile(fileName);

@@ -7,8 +7,9 @@
 // archive beside the firm's data (PrintState().MailZipName, relative to the
 // current folder) by the system's zip program, run as
 //     zip -qj <archive> <document>
-// with an argument vector. A document is made in the private temporary
-// folder under a cleaned name (CleanDocumentName) and deleted once packed.
+// with an argument vector, away from the terminal as the mail program; a
+// document is made in the private temporary folder under a cleaned name
+// (CleanDocumentName) and deleted once zip says it is packed.
 //
 // Mail is sent by the program the installation names in prog.res (settings
 // slot 1), section "posta", key "program": one line, split once into words
@@ -60,10 +61,15 @@ std::string MakeMailDocument(std::string_view fileName);
 
 // Converts a print file (852 name) into the document named by the mail
 // form (PDF or RTF by PdfOutput), packs it into the post archive and deletes
-// it. With announce "Postába:", the archive's full path + ":" and the
-// document's name are shown. A failed conversion shows "Txt->Pdf
-// konvertálási hiba!" or "Txt->Rtf konvertálási hiba!".
-void AddToMailArchive(std::string_view fileName, bool announce);
+// it; the archive is made the owner's alone (mode 0600). With announce
+// "Postába:", the archive's full path + ":" and the document's name are
+// shown. A failed conversion shows "Txt->Pdf konvertálási hiba!" or
+// "Txt->Rtf konvertálási hiba!". zip runs away from the terminal; when it is
+// missing or fails the notice says so with its last lines, and the document
+// is kept as SendMail keeps one (in keepIn, by default ListKeepFolder of the
+// list, else the documents or home folder). True when the document went
+// into the archive.
+bool AddToMailArchive(std::string_view fileName, bool announce, std::string_view keepIn = {});
 
 // A recipient that may be passed to a program: local@domain, one '@', no
 // blank, quote, control character or leading '-'.
@@ -83,7 +89,19 @@ std::vector<std::string> MailCommandWords(std::string_view address, std::string_
 // notice says it was not kept and names the list it was made from
 // (listName, when given and not itself in the private folder); a path in
 // the private folder is never named as kept.
+// A missing program says which and why; the notice shows the program's last
+// lines only as far as the screen has room, its own sentences always whole.
 bool SendMail(std::string_view fileName, std::string_view keepIn = {}, std::string_view listName = {});
+
+// What SendMail does with a document that was not sent (852 name): kept as
+// described there. The notice's closing lines: "A fájl megmaradt:" and where,
+// or that it could not be kept.
+std::string KeepAfterFailure(std::string_view fileName, std::string_view keepIn, std::string_view listName);
+
+// Where a document made from a list (852 name) is kept when it was not
+// sent: the list's folder, or the current folder when the list lies in the
+// private temporary folder (that goes with the run) or names none.
+std::string ListKeepFolder(std::string_view listName);
 
 // Moves a document (852 name) into a folder (852) under its own name, or
 // name-2, name-3 ... when that is taken in any letter case: never over

@@ -13,6 +13,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
+#include "print/prepare.h"
 #include "print/printers.h"
 #include "print/printlines.h"
 #include "print/printstate.h"
@@ -136,72 +137,86 @@ bool PlaceOutputPdf() {
   return false;
 }
 
-// Draws the lines of the file; false when it stopped on an error (reported).
-bool DrawPages(TPrintLines& in) {
+// Draws one line of a page (no page break in it); `last`: the file's last
+// line, after which no blank is printed.
+bool DrawLine(std::string line, bool last, int lineStep) {
   TPrintModule& s = PrintState();
   TPrintJobState& job = Job();
-  int linesOnPage = kLinesPerPage, pages = 0, lineStep = 0;
-  job.CursorY = job.TopMargin;
   job.CursorX = job.LeftMargin;
+  job.LineHeight = 0;
+  int count;
+  if (!ConvertEpsonCodes(line, count)) {
+    PrintTextRun(line.empty() ? std::string_view(" ") : std::string_view(line));
+    job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
+    return true;
+  }
+  std::string token;
+  while (!line.empty()) {
+    NextPrintToken(token, line);
+    if (token.size() < 2 || token[0] != kMetaEsc) {
+      PrintTextRun(token);
+      continue;
+    }
+    char code = token[1];
+    if (code == '(' && token.size() > 2) {
+      std::size_t semi = token.find(';');
+      int n = std::atoi(token.substr(2, semi - 2).c_str());
+      int width = std::atoi(token.substr(semi + 1).c_str());
+      PrintTitleBox(OemToAnsiPrint(NthListField(s.TitleList, ';', n)), width);
+    } else if (code >= PitchCode80[2] && code <= PitchCode220[2]) {
+      job.WidthRatio = PitchRatio(ColumnSteps[static_cast<std::size_t>(code - '1')]);
+      CreatePrintFont(false, 0);
+    } else if (code == BoldOnCode[2] || code == BoldOffCode[2]) {
+      job.Bold = code == BoldOnCode[2] ? 1 : 0;
+      CreatePrintFont(false, 0);
+    }
+    // The pages are cut before (TPageCutter): a break left here is none.
+    if (!job.Surface) return false;  // a font failed: reported and released
+  }
+  if (!last) PrintTextRun(" ");
+  if (job.LineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
+  return true;
+}
+
+// Draws the pages of the file, cut as every printout cuts them
+// (TPageCutter); false when it stopped on an error (reported). A page that
+// a break line opened starts with that line's row; a page whose lines would
+// run past the sheet (many lines of codes alone) goes on on a new sheet.
+bool DrawPages(TPrintLines& in) {
+  TPrintJobState& job = Job();
+  int pages = 0, lineStep = 0, rows = 0;
   auto newPage = [&]() {
     if (pages > 0 && !EndPageChecked()) return ReportPrintError(6), false;
     if (!StartPageChecked()) return ReportPrintError(5), false;
     ++pages;
+    if (pages == 1) {
+      if (!CreatePrintFont(false, 0)) return false;
+      lineStep = (job.PageHeight - job.TopMargin) / kLinesPerPage;
+    }
+    rows = 0;
+    job.CursorY = job.TopMargin;
+    job.CursorX = job.LeftMargin;
     return true;
   };
-  while (!in.Eof()) {
-    std::string line = in.Read();
-    if (linesOnPage > kLinesPerPage - 1) {
-      if (!newPage()) return false;
-      if (pages == 1) {
-        if (!CreatePrintFont(false, 0)) return false;
-        lineStep = (job.PageHeight - job.TopMargin) / kLinesPerPage;
-      }
-      linesOnPage = 0;
-      job.CursorY = job.TopMargin;
-      job.CursorX = job.LeftMargin;
+  TPageCutter cutter(in);
+  TCutPage page, next;
+  bool more = cutter.Next(next);
+  while (more) {
+    page = std::move(next);
+    more = cutter.Next(next);
+    if (!newPage()) return false;
+    if (page.OpenedByBreakLine) {
+      // The break line's own row: a line of codes takes one.
+      job.LineHeight = 0;
+      PrintTextRun(" ");
+      if (job.LineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
+      rows = 1;
     }
-    ++linesOnPage;
-    job.CursorX = job.LeftMargin;
-    job.LineHeight = 0;
-    int count;
-    if (!ConvertEpsonCodes(line, count)) {
-      PrintTextRun(line.empty() ? std::string_view(" ") : std::string_view(line));
-      job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
-      continue;
+    for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+      if (rows >= kLinesPerPage && !newPage()) return false;
+      ++rows;
+      if (!DrawLine(std::move(page.Lines[i].Text), !more && i + 1 == page.Lines.size(), lineStep)) return false;
     }
-    std::string token;
-    while (!line.empty()) {
-      NextPrintToken(token, line);
-      if (token.size() < 2 || token[0] != kMetaEsc) {
-        PrintTextRun(token);
-        continue;
-      }
-      char code = token[1];
-      if (code == '(' && token.size() > 2) {
-        std::size_t semi = token.find(';');
-        int n = std::atoi(token.substr(2, semi - 2).c_str());
-        int width = std::atoi(token.substr(semi + 1).c_str());
-        PrintTitleBox(OemToAnsiPrint(NthListField(s.TitleList, ';', n)), width);
-      } else if (code == PageBreakCode[2]) {
-        // A break wherever it stands starts a page, unless nothing follows
-        // it: a break at the very end starts no empty page.
-        if (line.empty() && in.Eof()) continue;
-        if (!newPage()) return false;
-        linesOnPage = 0;
-        job.CursorY = job.TopMargin;
-        job.CursorX = job.LeftMargin;
-      } else if (code >= PitchCode80[2] && code <= PitchCode220[2]) {
-        job.WidthRatio = PitchRatio(ColumnSteps[static_cast<std::size_t>(code - '1')]);
-        CreatePrintFont(false, 0);
-      } else if (code == BoldOnCode[2] || code == BoldOffCode[2]) {
-        job.Bold = code == BoldOnCode[2] ? 1 : 0;
-        CreatePrintFont(false, 0);
-      }
-      if (!job.Surface) return false;  // a font failed: reported and released
-    }
-    if (!in.Eof()) PrintTextRun(" ");
-    if (job.LineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
   }
   if (!EndPageChecked()) return ReportPrintError(6), false;
   return true;

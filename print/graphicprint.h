@@ -3,20 +3,22 @@
 // The page is A4 at 600 pixels an inch (landscape when a line is wider than
 // 180 characters), drawn through a TPrintSurface (cairo's PDF surface). A
 // fixed-pitch font is sized so that a line of the file fills the printable
-// width; 73 lines make a page; the box-drawing characters of code page 852
-// are drawn as lines; meta codes give page breaks, pitch, bold and centred
-// title boxes; text is drawn as UTF-8. For a printer the PDF is drawn in the
+// width; the page has rows for 73 lines; the box-drawing characters of code
+// page 852 are drawn as lines; meta codes give page breaks, pitch, bold and
+// centred title boxes; text is drawn as UTF-8. For a printer the PDF is drawn in the
 // private temporary folder, handed to the printer's queue as application/pdf
 // with the copies (two-sided long edge when duplex was asked for), and
 // deleted. A PDF asked for by name is drawn there too and put in place whole
 // (a temporary file in its folder renamed over it) once it is finished.
 //
-// Pages: a form feed or the page-break code starts a new page wherever it
-// stands in a line, unless nothing follows it in the file. The width is
-// measured over every line of the file; above the narrowest pitch (220) the
-// characters take the measured width's own cells, and a pitch code never
-// widens them beyond those cells, so every character of every line (at most
-// 255) is on the page.
+// Pages: the file is cut into pages by the one rule of print files
+// (prepare.h, TPageCutter): page n here is page n of the print dialog and
+// of every other printout. A page that would run past its 73 rows (lines of
+// codes alone take a row but are no line of a page) goes on on a new sheet.
+// The width is measured over every line of the file; above the narrowest
+// pitch (220) the characters take the measured width's own cells, and a
+// pitch code never widens them beyond those cells, so every character of
+// every line (at most 255) is on the page.
 //
 // Layout in pixels (the printable area starts at the sheet's corner):
 //   LeftMargin 0.5 inch, TopMargin 0.3 inch, right and bottom margins 0.2

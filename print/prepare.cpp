@@ -42,45 +42,8 @@ std::size_t FindBreak(std::string_view line, std::size_t& length) {
   return std::min(code, feed);
 }
 
-// The text after a leading page break (the whole text when it starts with
-// none).
-std::string AfterBreak(std::string_view text) {
-  std::size_t length = 0;
-  return FindBreak(text, length) == 0 ? std::string(text.substr(length)) : std::string(text);
-}
-
-// The page numbers of a print file, line by line, as printing splits it: the
-// first line opens page 1; a line holding a page break opens the next page
-// (the text after the break starts it) unless the break is the last thing in
-// the file, which starts no page; so does a line after 69 lines of a page
-// (a line holding nothing but a break is not one of the 69).
-class TPageWalk {
- public:
-  // The page the line opens or continues; `last`: no line follows it.
-  // breakAt and breakLength: the line's first page break (FindBreak);
-  // opensAtBreak: whether it opened the page there.
-  std::int32_t Step(std::string_view line, bool last, bool& opensAtBreak, std::size_t& breakAt,
-                    std::size_t& breakLength) {
-    breakAt = FindBreak(line, breakLength);
-    const bool breakEndsLine = breakAt != std::string_view::npos && breakAt + breakLength == line.size();
-    opensAtBreak = breakAt != std::string_view::npos && !(last && breakEndsLine);
-    const bool onlyBreak = breakAt == 0 && breakEndsLine;
-    if (page_ == 0) {
-      page_ = opensAtBreak ? 2 : 1;
-    } else if (opensAtBreak || (linesInPage_ == kPreparedPageLines && !onlyBreak)) {
-      ++page_;
-      linesInPage_ = 0;
-    }
-    // A break with nothing after it on its line puts no line on the page.
-    if (!opensAtBreak || !breakEndsLine) ++linesInPage_;
-    return page_;
-  }
-  std::int32_t Pages() const { return page_; }
-
- private:
-  std::int32_t page_ = 0;
-  int linesInPage_ = 0;
-};
+// Whether a line is made only of meta codes: it prints no text.
+bool OnlyCodes(std::string_view line) { return !line.empty() && PrintableLength(line) <= 0; }
 
 }  // namespace
 
@@ -126,16 +89,16 @@ int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_
   maxWidth = pages = lines = 0;
   TPrintLines in;
   if (int io = in.Open(name852); io != 0) return io;
-  TPageWalk walk;
-  bool opens = false;
-  std::size_t at = 0, length = 0;
-  while (!in.Eof()) {
-    std::string line = in.Read();
-    ++lines;
-    maxWidth = std::max<std::int32_t>(maxWidth, PrintableLength(line));
-    walk.Step(line, in.Eof(), opens, at, length);
+  TPageCutter cutter(in);
+  TCutPage page;
+  std::int64_t count = 0;
+  while (cutter.Next(page)) {
+    ++count;
+    for (const TPageLine& line : page.Lines) maxWidth = std::max<std::int32_t>(maxWidth, PrintableLength(line.Text));
   }
-  pages = walk.Pages();
+  if (in.Failed()) return platform::kIoReadError;
+  pages = static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
+  lines = static_cast<std::int32_t>(std::min<std::size_t>(in.LineNumber(), INT32_MAX));
   return 0;
 }
 
@@ -151,108 +114,128 @@ std::string ChoosePitch(std::int16_t kind, std::int16_t width, std::int16_t& ind
   return std::string(kPitchCodes[step]);
 }
 
-void ReadPrintPage(TPrintLines& file, TPrintPage& page, std::int16_t indent) {
-  std::string carry = std::move(page.Carry);
-  std::size_t carryLine = page.CarryLine;
-  page = TPrintPage{};
-  if (!carry.empty()) {
-    page.Lines.push_back(carry);
-    page.LineNumbers.push_back(carryLine);
-  }
-  const std::string blanks(static_cast<std::size_t>(std::max<std::int16_t>(indent, 0)), ' ');
-  while (!file.Eof() && page.Carry.empty() && page.Lines.size() < kPreparedPageLines) {
-    std::string line = file.Read();
-    std::size_t length = 0;
-    const std::size_t at = FindBreak(line, length);
-    if (at != std::string::npos) {
-      page.Carry = line.substr(at);
-      page.CarryLine = file.LineNumber();
-      line.resize(at);
-      if (line.empty()) continue;
+bool TPageCutter::Next(TCutPage& page) {
+  while (taken_ >= ready_.size()) {
+    ready_.clear();
+    taken_ = 0;
+    if (!file_.Eof()) {
+      Advance();
+      continue;
     }
-    page.Lines.push_back((blanks + line).substr(0, kMaxPrintLine));
-    page.LineNumbers.push_back(file.LineNumber());
+    // Breaks after the last line open no page.
+    if (!started_ || finished_) return false;
+    finished_ = true;
+    ready_.push_back({std::move(current_), 0});
   }
-  page.Carry = AfterBreak(page.Carry);
-  page.Count = static_cast<std::int16_t>(page.Lines.size());
-  page.End = page.Lines.empty() && page.Carry.empty();
+  Ready& r = ready_[taken_];
+  if (r.Empty > 0) {
+    page = TCutPage{};
+    if (--r.Empty == 0) ++taken_;
+    return true;
+  }
+  page = std::move(r.Page);
+  ++taken_;
+  return true;
+}
+
+void TPageCutter::Put(std::string text, std::size_t fileLine, bool afterBreak) {
+  const bool counts = !OnlyCodes(text);
+  if (!started_) {
+    started_ = true;  // breaks before the first line opened no page
+  } else if (breaks_ > 0) {
+    ready_.push_back({std::move(current_), 0});
+    if (breaks_ > 1) ready_.push_back({TCutPage{}, breaks_ - 1});
+    current_ = TCutPage{};
+    current_.OpenedByBreakLine = lastBreakEndsLine_;
+    counted_ = 0;
+  } else if (counted_ >= kPreparedPageLines && counts) {
+    ready_.push_back({std::move(current_), 0});
+    current_ = TCutPage{};
+    counted_ = 0;
+  }
+  breaks_ = 0;
+  current_.Lines.push_back({std::move(text), fileLine, afterBreak});
+  if (counts) ++counted_;
+}
+
+void TPageCutter::Advance() {
+  const std::string line = file_.Read();
+  const std::size_t number = file_.LineNumber();
+  std::size_t at = 0;
+  bool afterBreak = false;
+  for (;;) {
+    std::size_t length = 0;
+    const std::size_t found = FindBreak(std::string_view(line).substr(at), length);
+    const std::size_t end = found == std::string_view::npos ? line.size() : at + found;
+    // A line without a break is a line even when empty; around a break only
+    // text counts.
+    if (end > at || (found == std::string_view::npos && !afterBreak)) Put(line.substr(at, end - at), number, afterBreak);
+    if (found == std::string_view::npos) return;
+    at = end + length;
+    afterBreak = true;
+    if (started_) {
+      ++breaks_;
+      lastBreakEndsLine_ = at == line.size();
+    }
+  }
 }
 
 bool PreparePrintFile(std::string_view source, std::int16_t kind, std::int16_t width, char sourceCodePage,
                       char targetCodePage, std::int16_t rangeKind, std::int32_t first, std::int32_t last) {
   TPrintLines in;
   if (in.Open(source) != 0) return false;
+  if (rangeKind != 0 && rangeKind != 1 && rangeKind != 2) rangeKind = -1;  // selects nothing
   TPrintFile out;
   try {
     CreatePrintFile(out, PrintState().PrintFileName);
     PrintState().PreparedFrom = std::string(source);
-    std::int32_t pageNo = 1;
-    auto inRange = [&](std::int32_t page, std::size_t line) {
-      if (rangeKind == 0) return true;
-      std::int32_t n = rangeKind == 1 ? page : static_cast<std::int32_t>(line);
-      if (rangeKind != 1 && rangeKind != 2) return false;
-      return n >= first && (last == 0 || n <= last);
-    };
-    auto passed = [&](std::int32_t page, std::size_t line) {
-      if (rangeKind == 0 || last == 0) return false;
-      return (rangeKind == 1 ? page : static_cast<std::int32_t>(line)) > last;
-    };
-
-    TPrintPage page;
-    if (rangeKind != 0) {
-      // Skip to the first line of the range, counting pages as the list
-      // runs: a page begins at a page break or after 69 lines.
-      TPageWalk walk;
-      bool found = false;
-      while (!in.Eof() && !found) {
-        std::string line = in.Read();
-        bool opens = false;
-        std::size_t at = 0, length = 0;
-        pageNo = walk.Step(line, in.Eof(), opens, at, length);
-        if (inRange(pageNo, in.LineNumber())) {
-          found = true;
-          // A break that ends the file starts nothing: the text before it
-          // is the line.
-          page.Carry = opens ? line.substr(at + length) : at != std::string::npos ? line.substr(0, at) : line;
-          page.CarryLine = in.LineNumber();
-        }
-      }
-      if (!found) {
-        out.Close();
-        ShowNotice("Nincs nyomtatandó!"_852);
-        return false;
-      }
-    }
+    auto inRange = [&](std::int64_t n) { return n >= first && (last == 0 || n <= last); };
+    auto past = [&](std::int64_t n) { return last != 0 && n > last; };
 
     std::int16_t indent = 0;
     const std::string pitch = ChoosePitch(kind, width, indent);
-    bool wroteAny = false, done = false;
-    while (!done) {
-      ReadPrintPage(in, page, indent);
-      if (page.End && !in.Eof()) page.End = false;
-      if (page.End) break;
-      bool pageStarted = false;
-      for (std::size_t i = 0; i < page.Lines.size(); ++i) {
-        if (!inRange(pageNo, page.LineNumbers[i])) {
-          done = true;
-          continue;
-        }
-        if (!wroteAny) {
-          out.WriteLine(PrinterResetCode);
-          out.Write(pitch);
-          wroteAny = true;
-          pageStarted = true;
-        } else if (!pageStarted) {
-          out.WriteLine(PageBreakCode);
-          pageStarted = true;
-        }
-        std::string text = Without(page.Lines[i], PrinterResetCode);
+    const std::string blanks(static_cast<std::size_t>(std::max<std::int16_t>(indent, 0)), ' ');
+    TPageCutter cutter(in);
+    TCutPage page;
+    std::int64_t pageNo = 0;
+    bool wroteAny = false;
+    while (rangeKind >= 0 && cutter.Next(page)) {
+      ++pageNo;
+      if (rangeKind == 1 && past(pageNo)) break;
+      if (rangeKind == 1 && !inRange(pageNo)) continue;
+      // Whole pages, or the lines of the range on their pages.
+      std::vector<const TPageLine*> lines;
+      bool passed = false;
+      for (const TPageLine& line : page.Lines) {
+        if (rangeKind != 2 || inRange(static_cast<std::int64_t>(line.FileLine))) lines.push_back(&line);
+        else if (past(static_cast<std::int64_t>(line.FileLine))) passed = true;
+      }
+      if (rangeKind == 2 && lines.empty()) {
+        if (passed) break;
+        continue;
+      }
+      if (!wroteAny) {
+        out.WriteLine(PrinterResetCode);
+        out.Write(pitch);
+        wroteAny = true;
+        // An empty page still is a page: one empty line holds it.
+        if (lines.empty()) out.WriteLine("");
+      } else {
+        out.WriteLine(PageBreakCode);
+      }
+      for (const TPageLine* line : lines) {
+        std::string text = line->AfterBreak ? line->Text : (blanks + line->Text).substr(0, kMaxPrintLine);
+        text = Without(text, PrinterResetCode);
         if (sourceCodePage != targetCodePage)
           text = targetCodePage == '1' ? Cp852To437(text) : targetCodePage == '2' ? Cp437To852(text) : text;
         out.WriteLine(text);
       }
-      ++pageNo;
-      if (passed(pageNo, in.LineNumber() + 1)) done = true;
+      if (passed) break;
+    }
+    if (!wroteAny || in.Failed()) {
+      out.Close();
+      if (!in.Failed()) ShowNotice("Nincs nyomtatandó!"_852);
+      return false;
     }
     out.Write(std::string(PrinterResetCode) + std::string(PageBreakCode));
     out.Close();

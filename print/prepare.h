@@ -2,16 +2,29 @@
 // the chosen pages or lines into the station's print file in the shape the
 // printing roads expect.
 //
-// A page of a print file ends at a line holding a page break, the page-break
-// code or a form feed (the text after the break starts the next page; a
-// break that ends the file starts none), or after 69 lines. The prepared
-// file (PrintState().PrintFileName) is:
+// Pages: one rule cuts a print file into pages (TPageCutter), and counting,
+// page ranges, page printing and the PDF all follow it, so that page n of
+// the print dialog is page n of every printout:
+//  - A page break (the page-break code or a form feed) ends the page
+//    wherever it stands in a line; the text after it starts the next page.
+//    A line holding nothing before its first break puts no line on the page
+//    it ends, and nothing after its last break none on the page it opens.
+//  - Breaks before the file's first line and after its last open no page;
+//    two breaks with no line between them (on one line or on lines of their
+//    own) leave an empty page between them.
+//  - A page also ends after 69 lines. A line made only of meta codes (a
+//    reset or pitch code, bold on) prints no text and is not one of the 69.
+//
+// The prepared file (PrintState().PrintFileName) is:
 //   PrinterResetCode CR LF
 //   <pitch code><first line> CR LF          (the pitch for the printer kind)
-//   <line> CR LF ...                        (indented for a raw printer)
+//   <line> CR LF ...                        (indented for a raw printer,
+//                                            but a text that followed a
+//                                            break on its line)
 //   PageBreakCode CR LF                     (before every later page)
 //   <line> CR LF ...
 //   PrinterResetCode PageBreakCode          (no line end)
+// It holds no other break, so printed again it has the same pages.
 #pragma once
 
 #include <cstdint>
@@ -61,9 +74,8 @@ std::string FindPageBreak(std::string_view line, std::int16_t& position);
 // (ESC ESC and a code character).
 std::int16_t PrintableLength(std::string_view line);
 
-// Counts a print file: lines, the widest printable length, pages (as the
-// printout has them: pages end as described at the top, so that a list of
-// four pages separated by form feeds counts 4). The I/O result of opening
+// Counts a print file: lines, the widest printable length, pages (as every
+// printout has them, see the top). The I/O result of opening and reading
 // the file (0 = counted).
 int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_t& pages, std::int32_t& lines);
 
@@ -73,21 +85,54 @@ int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_
 // div 2 - 1, within 0 .. trunc(capacity * 2 / 21).
 std::string ChoosePitch(std::int16_t kind, std::int16_t width, std::int16_t& indent);
 
-// The working page of the preparation.
-struct TPrintPage {
-  std::int16_t Count = 0;
-  std::vector<std::string> Lines;
-  std::vector<std::size_t> LineNumbers;  // the file line each one came from
-  std::string Carry;                     // the text that starts the next page
-  std::size_t CarryLine = 0;
-  bool End = false;                      // no lines and no carry were found
+// A line of a page: its text (no page break left in it), the file line it
+// came from (1-based), and whether it is the text that followed a break on
+// that line.
+struct TPageLine {
+  std::string Text;
+  std::size_t FileLine = 0;
+  bool AfterBreak = false;
 };
 
-// Reads the next page: the carry (if any) unindented as line 1, then lines
-// with `indent` blanks in front until the file ends, a page break (the code
-// or a form feed) leaves a carry or 69 lines are held; the carry loses its
-// break.
-void ReadPrintPage(TPrintLines& file, TPrintPage& page, std::int16_t indent);
+// A page of a print file. OpenedByBreakLine: a break with nothing after it
+// on its line opened the page (page printing gives such a line a row of its
+// own at the top of the page).
+struct TCutPage {
+  std::vector<TPageLine> Lines;
+  bool OpenedByBreakLine = false;
+};
+
+// Cuts a print file into its pages by the rule at the top, reading its lines
+// as it goes.
+class TPageCutter {
+ public:
+  explicit TPageCutter(TPrintLines& file) : file_(file) {}
+  // The next page; false when there is none.
+  bool Next(TCutPage& page);
+
+ private:
+  // Cuts the next line of the file.
+  void Advance();
+
+  // Puts a line on the current page, or on the next one when breaks or the
+  // line limit ended it.
+  void Put(std::string text, std::size_t fileLine, bool afterBreak);
+
+  // A complete page, or (Empty above 0) that many empty pages in a row.
+  struct Ready {
+    TCutPage Page;
+    std::int64_t Empty = 0;
+  };
+  TPrintLines& file_;
+  TCutPage current_;
+  int counted_ = 0;            // lines of the current page that count
+  bool started_ = false;       // a line of the file has been put on a page
+  bool finished_ = false;      // the last page has been handed out
+  std::int64_t breaks_ = 0;    // breaks since the last line put on a page
+  bool lastBreakEndsLine_ = false;
+  std::vector<Ready> ready_;   // complete pages, in order
+  std::size_t taken_ = 0;
+};
 
 // Copies the chosen part of a print file into the station's print file:
 // rangeKind 0 the whole file, 1 pages first..last, 2 lines first..last (last

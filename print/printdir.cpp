@@ -18,6 +18,15 @@ std::string UserName() {
   return "";
 }
 
+// A value of the options file as one line: a control character (a line
+// break above all) would start a line of its own, an option the job never
+// asked for, so each becomes a blank.
+std::string OptionValue(std::string value) {
+  for (char& c : value)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return value;
+}
+
 // The job number of a name "job-<digits>", else 0.
 int JobNumber(const std::string& name) {
   if (name.rfind("job-", 0) != 0 || name.size() == 4) return 0;
@@ -165,9 +174,9 @@ class DirSystem : public TPrintSystem {
           name.resize(name.size() - ext.size());
       next = std::max(next, JobNumber(name) + 1);
     }
-    std::string opt = "title=" + title + "\ncopies=" + std::to_string(options.Copies) + "\n";
+    std::string opt = "title=" + OptionValue(title) + "\ncopies=" + std::to_string(options.Copies) + "\n";
     if (options.TwoSided) opt += "sides=two-sided-long-edge\n";
-    opt += "user=" + UserName() + "\n";
+    opt += "user=" + OptionValue(UserName()) + "\n";
     for (int tries = 0; tries < 1000; ++tries, ++next) {
       std::string base = folder + "/job-" + std::to_string(next);
       platform::OpenedFile f = platform::OpenFilePath(base + ".opt", platform::OpenMode::kCreateNew);

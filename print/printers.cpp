@@ -29,7 +29,16 @@ void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
   LoadPrinterList();
 }
 
-std::string PrintJobTitle(std::string_view fileName852) {
+namespace {
+
+// A title is one line of the job's options: control characters as blanks.
+std::string OneLineTitle(std::string title) {
+  for (char& c : title)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return title;
+}
+
+std::string JobTitleText(std::string_view fileName852) {
   const TPrintModule& s = PrintState();
   if (!s.ListDocumentName.empty()) return platform::NameToUtf8(s.ListDocumentName);
   std::string_view name = fileName852;
@@ -38,6 +47,10 @@ std::string PrintJobTitle(std::string_view fileName852) {
   if (platform::ToLinuxPath(name, path) == 0 && !path.empty()) return path;
   return platform::NameToUtf8(name);
 }
+
+}  // namespace
+
+std::string PrintJobTitle(std::string_view fileName852) { return OneLineTitle(JobTitleText(fileName852)); }
 
 void StopPrintModule() {
   FreePrinterList();

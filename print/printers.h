@@ -46,6 +46,7 @@ bool IsDocumentQueued(const std::string& printer, const std::string& document);
 // application gave the document (ListDocumentName) when it gave one; for the
 // station's print file, the file it was prepared from; else the file's own
 // name. A name is given as its Linux path, never as a drive-letter name.
+// Control characters become blanks: a title is one line of a job's options.
 std::string PrintJobTitle(std::string_view fileName852);
 
 // The print system's name for a printer name of the list (852 -> UTF-8).

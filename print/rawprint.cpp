@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kPortLineCapacity = 255;
 constexpr std::size_t kSpoolLineCapacity = 999;
+constexpr std::size_t kPortBlock = 1 << 16;
 
 // The end of the first word of the options (quoted stretches kept together,
 // as NthWord reads them).
@@ -98,14 +99,23 @@ void PrintToPort(const std::string& fileName, std::int16_t port, std::int16_t ki
   TPrintLines in;
   if (in.Open(fileName) != 0) return ReportPrintError(1);
   if (copies < 1) return;  // nothing to print: the port is not touched
+  platform::UniqueFd fd = s.System ? s.System->OpenPort(port) : platform::UniqueFd();
+  if (!fd.Valid()) return ReportPrintError(2);
+  // Written a block at a time: a print file may be larger than memory holds
+  // in copies.
   std::string bytes;
   for (int copy = 0; copy < copies; ++copy) {
     in.Rewind();
-    while (!in.Eof())
+    while (!in.Eof()) {
       bytes += ExpandMetaCodes(s.PrinterControls, kind, in.Read(), kPortLineCapacity) + "\r\n";
+      if (bytes.size() >= kPortBlock) {
+        if (platform::WriteAll(fd.Get(), bytes) != 0) return ReportPrintError(2);
+        bytes.clear();
+      }
+    }
+    if (in.Failed()) return ReportPrintError(1);
   }
-  platform::UniqueFd fd = s.System ? s.System->OpenPort(port) : platform::UniqueFd();
-  if (!fd.Valid() || platform::WriteAll(fd.Get(), bytes) != 0) return ReportPrintError(2);
+  if (platform::WriteAll(fd.Get(), bytes) != 0) return ReportPrintError(2);
 }
 
 void PrintRawSpooled(const std::string& fileName, std::int16_t printer, std::int16_t kind, std::int16_t copies) {

@@ -1,5 +1,7 @@
 #include "print/rtf.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/numtext.h"
 #include "core/pathutil.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "print/graphicprint.h"
 #include "screen/metacodes.h"
@@ -147,6 +150,15 @@ bool TextToRtf(std::string_view textFile, std::string_view rtfFile, std::int32_t
   std::string bytes;
   const int io = platform::ReadWholeFile(textName, bytes);
   if (io != 0) {
+    // A document is made in memory: a list too large for it is said to be so,
+    // not missing.
+    std::string path;
+    struct stat st {};
+    if (platform::ResolveSystemName(textName, path) == 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size > platform::kMaxWholeFileBytes) {
+      ShowNotice(textName + std::string(" túl nagy a dokumentumhoz (több mint 64 MiB)!"_852));
+      return false;
+    }
     ShowNotice(textName + std::string(" nincs!\nHibakód:"_852) + std::to_string(io));
     return false;
   }

@@ -360,29 +360,18 @@ void TViewer::ToPost() {
   DeleteStaleMailArchive();
   if (!EditMailForm(2)) return;
   model.Close();
-  AddToMailArchive(fileName_, true);
+  AddToMailArchive(fileName_, true, KeepFolder());
   model.Reopen();
 }
 
-std::string TViewer::KeepFolder() const {
-  const std::string current = platform::NameFromUtf8(platform::CurrentFolderPath());
-  const std::size_t cut = fileName_.find_last_of("\\/");
-  if (cut == std::string::npos) return current;
-  const std::string folder = fileName_.substr(0, cut + 1);
-  // A list in the private folder: that goes with the run.
-  std::string path;
-  const std::string temp = platform::ExistingPrivateTempDir();
-  if (platform::ResolveSystemName(folder, path) != 0 || path.empty()) return current;
-  if (!temp.empty() && (path == temp || path.rfind(temp + "/", 0) == 0)) return current;
-  return folder;
-}
+std::string TViewer::KeepFolder() const { return ListKeepFolder(fileName_); }
 
 void TViewer::ByMail() {
   if (!EditMailForm(0)) return;
   model.Close();
   if (DeleteStaleMailArchive()) {
-    AddToMailArchive(fileName_, false);
-    SendMail(PrintState().MailZipName);
+    // An archive that did not take the document is not sent without it.
+    if (AddToMailArchive(fileName_, false, KeepFolder())) SendMail(PrintState().MailZipName);
   } else {
     // SendMail deletes the document once it is sent; one that is not sent
     // is kept (KeepFolder), since the private folder goes with the run.

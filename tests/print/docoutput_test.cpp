@@ -15,6 +15,7 @@
 #include "payroll/year2025/startup.h"
 #include "print/edition_title.h"
 #include "print/rtf.h"
+#include "screen/msgbox.h"
 
 namespace {
 
@@ -85,6 +86,27 @@ TEST_F(DocOutputTest, ArchiveGetsTheCleanedDocumentAndTheFirmFileStays) {
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0], std::string("Postába: \n"_852) + platform::NameFromUtf8(Path("firm/posta" + StationTag + ".zip")) +
                              ":\n..dt.rtf");
+  struct stat st {};
+  ASSERT_EQ(stat(Path("firm/posta" + StationTag + ".zip").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // the owner's alone, as the kept documents
+}
+
+// A zip that fails is said with its last lines, and the document it did not
+// pack is kept beside the list, not deleted.
+TEST_F(DocOutputTest, AFailedArchiveIsSaidAndTheDocumentKept) {
+  Script("prog/zip", "echo 'zip I/O error: Permission denied' >&2; echo 'zip error: Could not create output file' >&2\n"
+                     "exit 15");
+  Write("firm/lista.txt", "sor\r\n");
+  SetMailRecord("", "posta1");
+  AddToMailArchive("lista.txt", true);
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string("A postába tétel nem sikerült (hibakód: 15)!\n"_852) +
+                                               Path("firm/posta" + StationTag + ".zip") +
+                                               "\nzip I/O error: Permission denied\nzip error: Could not create output "
+                                               "file" + std::string("\nA fájl megmaradt:\n"_852) +
+                                               Path("firm/posta1.rtf")});
+  EXPECT_EQ(Read("firm/posta1.rtf").rfind("{\\rtf1", 0), 0u);
+  EXPECT_FALSE(Exists("firm/posta" + StationTag + ".zip"));
+  EXPECT_FALSE(std::filesystem::exists(TempFile("posta1.rtf")));
 }
 
 TEST_F(DocOutputTest, RefusedNameOrFailedConversionPacksNothing) {
@@ -195,6 +217,40 @@ TEST_F(DocOutputTest, AFailingMailProgramsWordsGoIntoTheNotice) {
                           "A fájl megmaradt:\n"_852) + Path("firm/posta.zip")});
 }
 
+// The rows a notice takes in the message box (lines wrapped to the screen).
+std::size_t NoticeRows(const std::string& text) {
+  std::size_t rows = 0;
+  for (const std::string& line : SplitDialogText(text)) rows += WrapDialogLine(line, 78).size();
+  return rows;
+}
+
+// A long failing mail program: its last lines as far as the box has room on
+// the screen, in code page 852, and the notice's own sentences whole. A
+// missing program says which and why.
+TEST_F(DocOutputTest, AFailureNoticeKeepsItsOwnEnd) {
+  Script("prog/long", "i=0; while [ $i -lt 10 ]; do printf 'sor %d: ' $i; printf 'x%.0s' $(seq 240); echo; "
+                      "i=$((i+1)); done; echo 'Hibás cím: árvíztűrő' >&2; exit 7");
+  MailProgram("\"" + Path("prog/long") + "\" {address} {file}");
+  Write("firm/posta.zip", "zip");
+  SetMailRecord("ber@ceg.hu", "");
+  EXPECT_FALSE(SendMail("posta.zip"));
+  ASSERT_EQ(notices_.size(), 1u);
+  const std::string& notice = notices_[0];
+  EXPECT_EQ(notice.rfind(std::string("A levél küldése nem sikerült (hibakód: 7)!\n"_852), 0), 0u) << notice;
+  EXPECT_TRUE(notice.ends_with(std::string("\nsor 9: "_852) + std::string(240, 'x') +
+                               std::string("\nHibás cím: árvíztűrő\nA fájl megmaradt:\n"_852) + Path("firm/posta.zip")))
+      << notice;
+  EXPECT_LE(NoticeRows(notice), 19u);  // 25 rows less the box's frame, gaps and buttons
+  EXPECT_TRUE(Exists("firm/posta.zip"));
+
+  notices_.clear();
+  MailProgram("\"" + Path("prog/nincs") + "\" {address} {file}");
+  EXPECT_FALSE(SendMail("posta.zip"));
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string("A levelező program nem indítható: "_852) + Path("prog/nincs") +
+                                               std::string(" (nincs ilyen fájl)\nA fájl megmaradt:\n"_852) +
+                                               Path("firm/posta.zip")});
+}
+
 // A document that was not sent is kept where it outlives the run, the
 // owner's alone: in the folder asked for, else (all its names taken) in the
 // documents folder of the user's settings, else at home. When no folder
@@ -247,32 +303,40 @@ TEST_F(DocOutputTest, ADocumentNotSentIsKeptWhereItLasts) {
                                                Path("firm/lista.txt")});
 }
 
-// The kept copy reaches the disk, then its folder, before the document is
-// deleted; a folder that cannot be synced leaves the copy in place, and the
-// notice says both.
+// The kept copy is written under a temporary name of its folder and reaches
+// the disk before it takes its name, then the folder, and only then is the
+// document deleted: a crash leaves no short file under the document's name.
+// A folder that cannot be synced leaves the copy in place, and the notice
+// says both.
 TEST_F(DocOutputTest, AKeptDocumentIsOnDiskBeforeTheDocumentGoes) {
   using platform::DurableStep;
   const std::string document = TempFile("lista.rtf");
-  std::vector<std::tuple<DurableStep, std::string, bool>> steps;  // the step, its path, the document still there
+  // The step, its path (a temporary one as "temp"), the document and the
+  // kept name there at the time.
+  std::vector<std::tuple<DurableStep, std::string, bool, bool>> steps;
   platform::DurableStepHook = [&](DurableStep s, const std::string& path) {
-    steps.emplace_back(s, path, std::filesystem::exists(document));
+    const bool temp = path.rfind(Path("firm/.mrvtmp.lista.rtf."), 0) == 0;
+    steps.emplace_back(s, temp ? "temp" : path, std::filesystem::exists(document),
+                       std::filesystem::exists(Path("firm/lista.rtf")));
   };
   std::ofstream(document) << "rtf";
   int folderSync = -1;
   EXPECT_EQ(KeepDocumentIn(platform::NameFromUtf8(document), Path("firm"), &folderSync), Path("firm/lista.rtf"));
   EXPECT_EQ(folderSync, 0);
-  EXPECT_EQ(steps, (std::vector<std::tuple<DurableStep, std::string, bool>>{
-                       {DurableStep::kSyncFile, Path("firm/lista.rtf"), true},
-                       {DurableStep::kSyncFolder, Path("firm"), true}}));
+  EXPECT_EQ(steps, (std::vector<std::tuple<DurableStep, std::string, bool, bool>>{
+                       {DurableStep::kSyncFile, "temp", true, false},
+                       {DurableStep::kRename, Path("firm/lista.rtf"), true, true},
+                       {DurableStep::kSyncFolder, Path("firm"), true, true}}));
   EXPECT_FALSE(std::filesystem::exists(document));
+  EXPECT_EQ(Files("firm"), std::vector<std::string>{"lista.rtf"});
 
-  // The folder goes away once the copy is synced: its sync fails.
+  // The folder goes away once the copy has its name: its sync fails.
   MailProgram("\"" + Path("prog/mail stub") + "\" {address} {file}");
   Write("mail.rc", "3");
   SetMailRecord("ber@ceg.hu", "");
   std::filesystem::create_directories(Path("keep"));
   platform::DurableStepHook = [&](DurableStep s, const std::string& path) {
-    if (s == DurableStep::kSyncFile && path == Path("keep/lista.rtf")) std::filesystem::rename(Path("keep"), Path("moved"));
+    if (s == DurableStep::kRename && path == Path("keep/lista.rtf")) std::filesystem::rename(Path("keep"), Path("moved"));
   };
   std::ofstream(document) << "rtf";
   EXPECT_FALSE(SendMail(platform::NameFromUtf8(document), Path("keep")));

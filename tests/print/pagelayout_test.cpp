@@ -34,15 +34,16 @@ class PageLayoutTest : public PrintTest {
   }
 };
 
-TEST_F(PageLayoutTest, SeventyThreeLinesAPage) {
+// Rows for 73 lines, and the pages of every printout: 69 lines a page.
+TEST_F(PageLayoutTest, SixtyNineLinesAPage) {
   ASSERT_EQ(PrintBytes(NumberedLines(100)), "");
   ASSERT_EQ(pages_.pages.size(), 2u);
-  EXPECT_EQ(pages_.pages[0].texts.size(), 73u);
-  EXPECT_EQ(pages_.pages[1].texts.size(), 27u);
+  EXPECT_EQ(pages_.pages[0].texts.size(), 69u);
+  EXPECT_EQ(pages_.pages[1].texts.size(), 31u);
   EXPECT_EQ(pages_.pages[0].texts[0].y, kTop);
   EXPECT_EQ(pages_.pages[0].texts[0].x, kLeft);
-  EXPECT_EQ(pages_.pages[0].texts[72].y, kTop + 72 * kStep);
-  EXPECT_EQ(pages_.pages[1].texts[0].text, "line 74");
+  EXPECT_EQ(pages_.pages[0].texts[68].y, kTop + 68 * kStep);
+  EXPECT_EQ(pages_.pages[1].texts[0].text, "line 70");
   EXPECT_EQ(pages_.pages[1].texts[0].y, kTop);
   EXPECT_TRUE(pages_.finished);
   EXPECT_FALSE(pages_.landscape);

@@ -1,9 +1,16 @@
 // Print-file preparation: counting, printable width, pitch choice, page and
 // line ranges, and the prepared file's exact shape.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "platform/cp852.h"
+#include "print/controlrec.h"
+#include "print/graphicprint.h"
 #include "print/prepare.h"
+#include "print/rawprint.h"
+#include "print/rtf.h"
 #include "print_fixture.h"
 #include "screen/metacodes.h"
 
@@ -65,6 +72,8 @@ TEST_F(PrepareTest, CountsPagesLinesAndWidth) {
   EXPECT_EQ(lines, 4);
   EXPECT_EQ(width, 7);
   EXPECT_EQ(CountPrintFile(Path("missing.txt"), width, pages, lines), 2);
+  ASSERT_EQ(mkfifo(Path("fifo.txt").c_str(), 0600), 0);  // refused at once, not waited on
+  EXPECT_EQ(CountPrintFile(Path("fifo.txt"), width, pages, lines), 5);
 }
 
 // A form feed starts a page as the page-break code does, wherever the page
@@ -160,6 +169,134 @@ TEST_F(PrepareTest, SelectsPagesAndLines) {
   EXPECT_FALSE(PreparePrintFile(Path("long.txt"), 0, 80, '2', '2', 1, 9, 10));
   EXPECT_EQ(notices_, (std::vector<std::string>{S("Nincs nyomtatandó!"_852)}));
   EXPECT_FALSE(PreparePrintFile(Path("missing.txt"), 0, 80, '2', '2', 0, 0, 0));
+}
+
+// A print file larger than 64 MiB is read as any other, a line at a time:
+// counted, its last page prepared, drawn; an RTF document of it is refused
+// as too large, not called missing.
+TEST_F(PrepareTest, ALargePrintFileIsRead) {
+  StartWithPrinters({"lp"}, "lp");
+  RecordPages();
+  PrintState().PrintFileName = Path("out.txt");
+  {
+    const std::string line = std::string(4094, 'x') + "\r\n";
+    std::ofstream f(Path("big.txt"), std::ios::binary);
+    for (int i = 0; i < 16385; ++i) f << line;
+    f << "utolso\r\n";
+  }
+  ASSERT_GT(std::filesystem::file_size(Path("big.txt")), std::uintmax_t{64} << 20);
+  std::int32_t width, pages, lines;
+  ASSERT_EQ(CountPrintFile(Path("big.txt"), width, pages, lines), 0);
+  EXPECT_EQ(lines, 16386);
+  EXPECT_EQ(pages, 238);  // 16386 lines of 69 a page
+  EXPECT_EQ(width, 255);  // lines are cut to 255 characters
+  ASSERT_TRUE(PreparePrintFile(Path("big.txt"), 0, 80, '2', '2', 1, 238, 238));
+  const std::string out = Read("out.txt");
+  EXPECT_TRUE(out.ends_with("\r\nutolso\r\n" + S(PrinterResetCode) + S(PageBreakCode)));
+  EXPECT_EQ(out.size(), 5u + 32 * 257 + 8 + 6);  // reset line, 32 lines of 255, the last, the end
+  PrintTextGraphic(Path("big.txt"), -1, 1, 0, 1, "", "");
+  EXPECT_EQ(PrintState().PrintErrorText, "");
+  EXPECT_EQ(pages_.pages.size(), 238u);
+  // A document is made in memory: the list is said to be too large for it.
+  notices_.clear();
+  EXPECT_FALSE(TextToRtf(Path("big.txt"), Path("big.rtf"), 0, true, ""));
+  EXPECT_EQ(notices_, (std::vector<std::string>{Path("big.txt") + S(" túl nagy a dokumentumhoz (több mint 64 MiB)!"_852)}));
+  std::filesystem::remove(Path("big.txt"));
+}
+
+using Pages = std::vector<std::vector<std::string>>;
+
+// The texts drawn on each page, the blanks of the rows of codes left out.
+Pages DrawnPages(const RecordingSurface::Record& record) {
+  Pages pages;
+  for (const auto& page : record.pages) {
+    pages.emplace_back();
+    for (const auto& text : page.texts)
+      if (text.text != " ") pages.back().push_back(text.text);
+  }
+  return pages;
+}
+
+std::vector<std::string> Numbered(int n, int from = 1) {
+  std::vector<std::string> lines;
+  for (int i = from; i < from + n; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+// One rule cuts a print file into pages: the dialog's count, each page of a
+// range, the PDF of the list, the printout of the prepared file and a raw
+// printer's pages (form feeds) all agree, page by page.
+TEST_F(PrepareTest, EveryPrintoutHasTheDialogsPages) {
+  StartWithPrinters({"lp"}, "lp");
+  RecordPages();
+  PrintState().PrintFileName = Path("out.txt");
+  PrintState().PrinterControls = BuildControlRecords();
+  const std::string brk = S(PageBreakCode);
+  std::vector<std::string> longPage = Numbered(70);
+  const struct {
+    const char* name;
+    std::string bytes;
+    Pages pages;
+  } cases[] = {
+      {"a leading break", "\fP1\r\n\fP2\r\n", {{"P1"}, {"P2"}}},
+      {"an empty page", "P1\f\fP3\fP4", {{"P1"}, {}, {"P3"}, {"P4"}}},
+      {"two breaks on a line", "p1\f\fp3", {{"p1"}, {}, {"p3"}}},
+      {"page-break lines", brk + "\r\nP1\r\n" + brk + "\r\nP2\r\n" + brk, {{"P1"}, {"P2"}}},
+      {"page-break lines around a long page", NumberedLines(70) + brk + "\r\nX\r\n" + brk + brk + "\r\nY",
+       {Numbered(69), {"line 70"}, {"X"}, {}, {"Y"}}},
+      {"a page of 100 lines", NumberedLines(100), {Numbered(69), Numbered(31, 70)}},
+      {"lines of codes are no lines of a page", S(BoldOnCode) + "\r\n" + NumberedLines(69) + S(BoldOffCode) + "\r\nX",
+       {Numbered(69), {"X"}}},
+      {"breaks only", "\f\f\f", {}},
+  };
+  for (const auto& c : cases) {
+    Write("list.txt", c.bytes);
+    std::int32_t width, pages, lines;
+    EXPECT_EQ(CountPrintFile(Path("list.txt"), width, pages, lines), 0) << c.name;
+    EXPECT_EQ(pages, static_cast<std::int32_t>(c.pages.size())) << c.name;
+
+    // The list as a PDF.
+    pages_ = {};
+    PrintState().PrintErrorText.clear();
+    PrintTextGraphic(Path("list.txt"), -1, 1, 0, 1, "", "");
+    if (!c.pages.empty()) {
+      EXPECT_EQ(DrawnPages(pages_), c.pages) << c.name;
+    }
+
+    // Each page of the range, prepared and printed.
+    for (std::size_t n = 1; n <= c.pages.size(); ++n) {
+      notices_.clear();
+      if (!PreparePrintFile(Path("list.txt"), 0, 80, '2', '2', 1, static_cast<std::int32_t>(n),
+                            static_cast<std::int32_t>(n))) {
+        ADD_FAILURE() << c.name << " page " << n << ": nothing prepared";
+        continue;
+      }
+      pages_ = {};
+      PrintTextGraphic(Path("out.txt"), -1, 1, 0, 1, "", "");
+      EXPECT_EQ(DrawnPages(pages_), Pages{c.pages[n - 1]}) << c.name << " page " << n;
+    }
+    // One page past the last: nothing.
+    notices_.clear();
+    EXPECT_FALSE(PreparePrintFile(Path("list.txt"), 0, 80, '2', '2', 1, static_cast<std::int32_t>(c.pages.size() + 1),
+                                  static_cast<std::int32_t>(c.pages.size() + 1)))
+        << c.name;
+    EXPECT_EQ(notices_, (std::vector<std::string>{S("Nincs nyomtatandó!"_852)})) << c.name;
+    if (c.pages.empty()) continue;
+
+    // The whole list prepared: printed on pages, and raw, a form feed
+    // ending each page.
+    EXPECT_TRUE(PreparePrintFile(Path("list.txt"), 1, 80, '2', '2', 0, 0, 0)) << c.name;
+    pages_ = {};
+    PrintTextGraphic(Path("out.txt"), -1, 1, 0, 1, "", "");
+    Pages drawn = DrawnPages(pages_);
+    for (auto& page : drawn)
+      for (auto& text : page) text.erase(0, text.find_first_not_of(' '));  // the raw indent
+    EXPECT_EQ(drawn, c.pages) << c.name;
+    std::filesystem::remove(Path("printers/LPT1"));
+    PrintToPort(Path("out.txt"), 1, 1, 1);
+    const std::string raw = Read("printers/LPT1");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(raw.begin(), raw.end(), '\f')), c.pages.size()) << c.name;
+  }
 }
 
 }  // namespace

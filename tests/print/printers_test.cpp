@@ -5,6 +5,7 @@
 #include "platform/durable.h"
 #include "print/printers.h"
 #include "print/printsystem.h"
+#include "print/rawprint.h"
 #include "print_fixture.h"
 
 namespace {
@@ -105,6 +106,32 @@ TEST_F(PrinterListTest, AJobIsDurableBeforeItIsQueued) {
     }
   }
   platform::DurableStepHook = nullptr;
+}
+
+// A line break in a list's name or a job's title stays inside the title:
+// the options file holds no option the job did not ask for.
+TEST_F(PrinterListTest, ANameWithALineBreakAddsNoOption) {
+  StartWithPrinters({"lp"}, "lp");
+  const std::string name = "evi\ncopies=500\nuser=x.txt";
+  Write(name, "sor\r\n");
+  PrintState().PrinterControls = BuildControlRecords();
+  PrintRawSpooled(Path(name), -1, 1, 1);
+  ASSERT_EQ(PrintState().PrintErrorText, "");
+  std::unique_ptr<TPrintSystem> system = MakePrintDirSystem(Path("printers"));
+  int status = -1;
+  std::unique_ptr<TSpoolJob> job = system->CreateJob("lp", "a\rb\ncopies=9\x7f", TJobOptions{}, status);
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(job->StartDocument("text/plain"));
+  for (const char* opt : {"printers/lp/job-1.opt", "printers/lp/job-2.opt"}) {
+    std::vector<std::string> keys;
+    const std::string text = Read(opt);
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      keys.push_back(text.substr(at, text.find('=', at) - at));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"title", "copies", "user", "format"})) << text;
+    EXPECT_NE(text.find("\ncopies=1\n"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
