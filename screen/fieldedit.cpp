@@ -595,7 +595,7 @@ class NumberEditor {
         digit = true;
         if (!inDecimals && (DigitCount(ip) < intLimit || (ip == 0 && c == '0'))) {
           ip = ip * 10 + (c - '0');
-        } else if (inDecimals && decimalsTaken < decimals_) {
+        } else if (inDecimals && decimalsTaken < std::min(decimals_, 18)) {
           fp = fp * 10 + (c - '0');
           ++decimalsTaken;
         } else {
