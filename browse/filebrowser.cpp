@@ -78,21 +78,6 @@ std::int32_t AttrOf(const platform::FolderEntry& fe, bool& isFolder, std::int64_
   return attr;
 }
 
-// The order of the list: folders before files, then the shown names
-// ascending (CompareAnsiOrder over the shorter length of the two; a name that
-// is a prefix of the other first). Entries of equal attributes thus stand as
-// one by one insertion in order puts them; the real names' byte order decides
-// the rest, so that one sort gives one order.
-bool ListedBefore(const TDirList& list, const TDirEntryRec& a, const TDirEntryRec& b) {
-  const bool folderA = (a.Attr & kAttrFolder) != 0, folderB = (b.Attr & kAttrFolder) != 0;
-  if (folderA != folderB) return folderA;
-  const std::size_t k = std::min(a.Name.size(), b.Name.size());
-  const int c = CompareAnsiOrder(std::string_view(a.Name).substr(0, k), std::string_view(b.Name).substr(0, k));
-  if (c != 0) return c < 0;
-  if (a.Name.size() != b.Name.size()) return a.Name.size() < b.Name.size();
-  return RealNameOf(list, a) < RealNameOf(list, b);
-}
-
 // The wait box of a listing that takes more than a moment: shown by the
 // first Tick after DirListWaitBoxMs, removed when the listing is done.
 class TListingWait {
@@ -148,10 +133,15 @@ class FileBrowserRun {
   bool ListFolder() {
     ReleaseDirList(list_);
     int err = 0;
-    BuildDirList(list_, hideParent_, nameMask_, extMask_, attrFilter_, &err);
+    std::int32_t leftOut = 0;
+    BuildDirList(list_, hideParent_, nameMask_, extMask_, attrFilter_, &err, &leftOut);
+    const std::string folder = platform::NameFromUtf8(platform::CurrentFolderPath());
+    if (leftOut > 0)
+      ShowNotice(std::string("A mappában több bejegyzés van, mint amennyit a lista meg tud jeleníteni:\n"_852) +
+                 folder + "\n" + std::to_string(leftOut) + std::string(" bejegyzés nem fért a listába."_852));
     if (err == 0) return true;
-    ShowNotice(std::string("A mappa tartalma nem listázható:\n"_852) +
-               platform::NameFromUtf8(platform::CurrentFolderPath()) + "\n" + Utf8ToCp852(std::strerror(err)));
+    ShowNotice(std::string("A mappa tartalma nem listázható:\n"_852) + folder + "\n" +
+               Utf8ToCp852(std::strerror(err)));
     return false;
   }
   // Whether the choice of this full path may end the run: a caller that
@@ -165,9 +155,9 @@ class FileBrowserRun {
     return false;
   }
   // Position of the entry with this real name (any case), 0 when none.
-  std::int16_t FindEntry(const std::string& realName) {
-    for (std::int16_t i = 1; i <= list_.Table.Count; ++i) {
-      TDirEntryRec e = LoadDirEntry(list_.Table.Item(i));
+  std::int32_t FindEntry(const std::string& realName) {
+    for (std::int32_t i = 1; i <= list_.Table.Count; ++i) {
+      TDirEntryRec e = LoadDirEntry(list_.Table.Item(static_cast<std::int16_t>(i)));
       if (platform::SameNameIgnoringCase(RealNameOf(list_, e), realName)) return i;
     }
     return 0;
@@ -312,8 +302,16 @@ std::string FileBrowserRun::Run(std::string_view startPath) {
 
 }  // namespace
 
+bool DirEntryBefore(const TDirList& list, const TDirEntryRec& a, const TDirEntryRec& b) {
+  const bool folderA = (a.Attr & kAttrFolder) != 0, folderB = (b.Attr & kAttrFolder) != 0;
+  if (folderA != folderB) return folderA;
+  const int c = CompareAnsiOrder(a.Name, b.Name);
+  if (c != 0) return c < 0;
+  return RealNameOf(list, a) < RealNameOf(list, b);
+}
+
 double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, std::string_view extMask,
-                    std::uint8_t attrFilter, int* listError) {
+                    std::uint8_t attrFilter, int* listError, std::int32_t* leftOut) {
   TListingWait wait;
   InitDirList(list, kListCapacity);
   std::string cwd = platform::CurrentFolderPath();
@@ -344,22 +342,25 @@ double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, 
   }
   wait.Tick();
   std::stable_sort(listed.begin(), listed.end(), [&list](const TListed& a, const TListed& b) {
-    return ListedBefore(list, a.entry, b.entry);
+    return DirEntryBefore(list, a.entry, b.entry);
   });
   // Room for every entry at once (and the drives entry), as far as the
-  // table's positions reach; what lies beyond them is left out.
-  const std::size_t room = std::min<std::size_t>(listed.size() + 1, static_cast<std::size_t>(kMaxTableCapacity));
+  // table's positions reach; what lies beyond them is left out and counted.
+  const bool drivesEntry = atRoot && !hideParent;
+  const std::size_t fits = std::min<std::size_t>(
+      listed.size(), static_cast<std::size_t>(kMaxTableCapacity) - (drivesEntry ? 1 : 0));
+  if (leftOut != nullptr) *leftOut = static_cast<std::int32_t>(listed.size() - fits);
+  const std::size_t room = std::min<std::size_t>(fits + 1, static_cast<std::size_t>(kMaxTableCapacity));
   if (room > static_cast<std::size_t>(kListCapacity)) {
     ReleaseRecordTable(list.Table);
     InitRecordTable(list.Table, static_cast<std::int16_t>(room), kDirEntrySize);
   }
   double total = 0;
-  for (const TListed& l : listed) {
-    AppendDirEntry(list, l.entry);
-    if (!OpOk) break;  // the table is full
-    total += static_cast<double>(l.size);
+  for (std::size_t i = 0; i < fits; ++i) {
+    AppendDirEntry(list, listed[i].entry);
+    total += static_cast<double>(listed[i].size);
   }
-  if (atRoot && !hideParent) {
+  if (drivesEntry) {
     TDirEntryRec drives = MakeDirEntry(list, DrivesEntryName(), "", static_cast<std::int32_t>(kAttrFolder),
                                        TDirKind::kDrives);
     unsigned char item[kDirEntrySize];

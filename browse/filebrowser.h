@@ -12,6 +12,10 @@
 // it is refused with a message (its 852 form would name another file or
 // none).
 //
+// A list holds kMaxTableCapacity entries at most: of a folder that holds
+// more, the browser lists the first ones in order and says how many it left
+// out.
+//
 // Attribute bits of the entries: 16 folder; files carry 32 (archive), plus 1
 // when the user may not write them and 2 when the name begins with '.'.
 #pragma once
@@ -49,16 +53,25 @@ void FileBrowserPath(std::string& realPath, std::string_view startPath, bool hid
 // clock) shows the wait box until it is done.
 inline std::int64_t DirListWaitBoxMs = 300;
 
+// Whether entry a stands before entry b in a folder's list: folders before
+// files, then the shown names in ascending order (CompareAnsiOrder over the
+// whole names: the first level of every character first, the next levels
+// after it, a name that begins the other first), then the real names' bytes.
+// A strict weak order, as a sort needs.
+bool DirEntryBefore(const TDirList& list, const TDirEntryRec& a, const TDirEntryRec& b);
+
 // Lists the current folder into list: folders (always) and the files whose
 // attributes pass attrFilter (63: all; else exactly equal) and whose whole
 // name and extension (with its dot) match the masks (MaskMatch); ".." unless
 // hideParent, or in the root "/" the drives entry ":EGYSÉGEK" in its place.
-// Folders come first, then the names in ascending order (CompareAnsiOrder
-// over the shorter length of two names, a prefix first), made by one sort.
+// The entries stand in the order of DirEntryBefore, made by one sort.
 // A folder that cannot be listed gives [..] alone and *listError := its
-// errno (0 when it was listed). Result: the total size of the listed files.
+// errno (0 when it was listed). The table holds kMaxTableCapacity entries at
+// most: the entries past them in that order are left out and *leftOut :=
+// their number (0 when every entry is listed). Result: the total size of
+// the listed files.
 double BuildDirList(TDirList& list, bool hideParent, std::string_view nameMask, std::string_view extMask,
-                    std::uint8_t attrFilter, int* listError = nullptr);
+                    std::uint8_t attrFilter, int* listError = nullptr, std::int32_t* leftOut = nullptr);
 
 // The row of an entry: its name in "[" "]" when it is a folder, padded to 20
 // characters, from position column on.

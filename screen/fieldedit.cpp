@@ -481,11 +481,6 @@ class NumberEditor {
     return negative_ ? -v : v;
   }
 
-  void SetValue(long double v) {
-    negative_ = signed_ && v < 0;
-    units_ = std::llroundl(std::fabs(ScaleExtended(RoundScaled(v, decimals_), decimals_)));
-  }
-
   // The shown text: FormatPicture, then on a signed mask the sign at the
   // number's first non-blank position, never left of the sign place.
   void Render() {
@@ -579,20 +574,51 @@ class NumberEditor {
     units_ = std::llroundl(std::fabs(v)) * Pow10(decimals_);
   }
 
-  // The characters of a clipboard text that typing would take here: digits,
-  // the sign on a signed mask, the decimal separator on a mask with
-  // decimals; '' when no digit is among them (nothing to make a number of).
-  std::string PastableNumber(std::string_view s) const {
-    std::string kept;
-    bool digit = false;
+  // Pastes a clipboard text as typing its characters into a cleared field
+  // would enter it: the digits before the first separator go to the integer
+  // part as long as the mask has room for them (leading zeros take none),
+  // those after it fill the decimal places, a '+' (else a '-') anywhere gives
+  // the sign on a signed mask. What typing would refuse -- letters, digits
+  // past the mask's places, a sign on an unsigned mask, a separator where
+  // the mask has no decimals, a second separator -- is left out, with a beep
+  // when it was a digit or a separator. Without a digit in the text nothing
+  // changes and the key beeps. So the number is always one the mask shows
+  // whole.
+  void Paste(std::string_view s) {
+    const int intLimit = std::min(nInt_, 18 - decimals_);
+    std::int64_t ip = 0, fp = 0;
+    int decimalsTaken = 0;
+    bool inDecimals = false, digit = false, refused = false, plus = false, minus = false;
     for (char ch : s) {
       const u8 c = Byte(ch);
-      const bool sign = signed_ && (c == '+' || c == '-');
-      const bool separator = decimals_ > 0 && (c == ',' || c == '.' || c == ':');
-      if (IsDigit(c) || sign || separator) kept += ch;
-      digit = digit || IsDigit(c);
+      if (IsDigit(c)) {
+        digit = true;
+        if (!inDecimals && (DigitCount(ip) < intLimit || (ip == 0 && c == '0'))) {
+          ip = ip * 10 + (c - '0');
+        } else if (inDecimals && decimalsTaken < std::min(decimals_, 18)) {
+          fp = fp * 10 + (c - '0');
+          ++decimalsTaken;
+        } else {
+          refused = true;
+        }
+      } else if (c == ',' || c == '.' || c == ':') {
+        if (decimals_ > 0 && !inDecimals) inDecimals = true;
+        else refused = true;
+      } else if (c == '+') {
+        plus = true;
+      } else if (c == '-') {
+        minus = true;
+      }
     }
-    return digit ? kept : std::string();
+    if (!digit) {
+      ErrorBeep();
+      return;
+    }
+    units_ = ip * Pow10(decimals_) + fp * Pow10(decimals_ - decimalsTaken);
+    negative_ = signed_ && minus && !plus && units_ != 0;
+    ci_ = home_;
+    entry_ = false;
+    if (refused) ErrorBeep();
   }
 
   // One key; false when it does not count as the first key (a mouse code
@@ -661,14 +687,7 @@ class NumberEditor {
       case kc::Paste: {
         std::string s;
         GetClipboardText(s);
-        s = PastableNumber(s);
-        if (s.empty()) {
-          ErrorBeep();
-        } else {
-          SetValue(ParseFieldNumber(s));
-          ci_ = home_;
-          entry_ = false;
-        }
+        Paste(s);
         break;
       }
       case 3:

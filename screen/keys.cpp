@@ -388,9 +388,10 @@ bool CtrlCHandler(std::uint32_t ctrlType) {
   return CopyRequested;
 }
 
+// The bell rings on its own: nothing waits for it, so the keys typed after a
+// refused one are handled at once.
 void ErrorBeep() {
   StartTone(500);
-  WaitMilliseconds(100);
   StopTone();
 }
 

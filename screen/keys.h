@@ -126,6 +126,8 @@ std::int64_t Centiseconds();
 // Console control events: Ctrl+C (type 0) requests a copy.
 bool CtrlCHandler(std::uint32_t ctrlType);
 
+// Rings the terminal's bell and returns at once (a refused key never holds
+// up the keys behind it).
 void ErrorBeep();
 void PlayNote(int octave, int note, int ms);
 

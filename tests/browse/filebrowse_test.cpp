@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,10 +71,9 @@ TEST_F(DirListTest, FoldersFirstRealNamesKept) {
   ReleaseDirList(list);
 }
 
-// One sort puts the list in the order insertion one by one gives: folders
-// first, each next name not smaller over the shorter length of the two;
-// names of which one begins the other stand shorter first.
-TEST_F(DirListTest, OneSortKeepsTheInsertionOrder) {
+// One sort puts the list in order: folders first, each next name not smaller
+// over the whole names.
+TEST_F(DirListTest, OneSortPutsTheListInOrder) {
   std::filesystem::create_directories(Path("sort"));
   const char* names[] = {"ab",   "abc",    "Ab",    "ABD",   "\u00e1b", "\u00c1bc", "a",     "b10",
                          "b9",   "cs",     "csa",   "c",     "d\u00f6", "do",       "zs",    "z",
@@ -90,10 +90,61 @@ TEST_F(DirListTest, OneSortKeepsTheInsertionOrder) {
     const bool folderB = (static_cast<std::uint32_t>(b.Attr) & kAttrFolder) != 0;
     EXPECT_TRUE(folderA || !folderB) << a.Name << " before " << b.Name;
     if (folderA != folderB) continue;
-    const std::size_t k = std::min(a.Name.size(), b.Name.size());
-    const int c = CompareAnsiOrder(a.Name.substr(0, k), b.Name.substr(0, k));
-    EXPECT_TRUE(c < 0 || (c == 0 && a.Name.size() <= b.Name.size())) << a.Name << " before " << b.Name;
+    EXPECT_LE(CompareAnsiOrder(a.Name, b.Name), 0) << a.Name << " before " << b.Name;
   }
+  ReleaseDirList(list);
+}
+
+// The list's order is a strict weak order over names that differ in
+// accents, case and length (a sort needs one): never both ways, and both
+// "before" and "neither before the other" carry over to a third name.
+TEST(DirOrder, AStrictWeakOrderOverAccentedNames) {
+  TDirList list;
+  InitDirList(list, 10);
+  std::vector<std::string> names;
+  const std::vector<std::string> letters = {"a", S("á"_852), "A", S("Á"_852), "b", "o",
+                                            S("ö"_852), S("ő"_852), S("ó"_852)};
+  for (const std::string& x : letters) {
+    names.push_back(x);
+    for (const std::string& y : letters) names.push_back(x + y);
+  }
+  const std::vector<std::string> three = {"a", S("á"_852), "b"};
+  for (const std::string& x : three)
+    for (const std::string& y : three)
+      for (const std::string& z : three) names.push_back(x + y + z);
+  std::vector<TDirEntryRec> entries;
+  for (const std::string& n : names)
+    entries.push_back(MakeDirEntry(list, n, Cp852ToUtf8(n), kAttrArchive, TDirKind::kEntry));
+  const std::size_t n = entries.size();
+  std::vector<std::vector<char>> before(n, std::vector<char>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) before[i][j] = DirEntryBefore(list, entries[i], entries[j]);
+  auto equal = [&](std::size_t i, std::size_t j) { return !before[i][j] && !before[j][i]; };
+  auto name = [&](std::size_t i) { return Cp852ToUtf8(names[i]); };
+  int faults = 0;  // the first few are reported
+  auto fault = [&](const std::string& what) {
+    if (++faults <= 5) ADD_FAILURE() << what;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (before[i][i]) fault(name(i) + " before itself");
+    for (std::size_t j = 0; j < n; ++j) {
+      if (before[i][j] && before[j][i]) fault(name(i) + " and " + name(j) + " both ways");
+      for (std::size_t k = 0; k < n; ++k) {
+        if (before[i][j] && before[j][k] && !before[i][k])
+          fault(name(i) + " < " + name(j) + " < " + name(k) + " but not the first before the last");
+        if (equal(i, j) && equal(j, k) && !equal(i, k))
+          fault(name(i) + " ~ " + name(j) + " ~ " + name(k) + " but not the first ~ the last");
+      }
+    }
+  }
+  // The three names that made a cycle: the first level decides over the
+  // whole names, a name that begins the other first.
+  const TDirEntryRec ab = MakeDirEntry(list, "ab", "ab", kAttrArchive, TDirKind::kEntry);
+  const TDirEntryRec a1 = MakeDirEntry(list, "á"_852, "á", kAttrArchive, TDirKind::kEntry);
+  const TDirEntryRec aa = MakeDirEntry(list, "áa"_852, "áa", kAttrArchive, TDirKind::kEntry);
+  EXPECT_TRUE(DirEntryBefore(list, a1, aa));
+  EXPECT_TRUE(DirEntryBefore(list, aa, ab));
+  EXPECT_TRUE(DirEntryBefore(list, a1, ab));
   ReleaseDirList(list);
 }
 
@@ -245,6 +296,52 @@ TEST_F(FileBrowserTest, The852FormOfANameLeadsBackToTheRealFile) {
   std::ofstream(dir_ + "/jp/a?.txt") << "x";
   ASSERT_EQ(platform::ResolveSystemName("jp/A?.txt", real), 0);
   EXPECT_EQ(real, "jp/a?.txt");
+}
+
+// A folder of more entries than a list holds: the list is filled in order as
+// far as it reaches, the browser says how many entries it left out, and a
+// start name anywhere -- the last listed, one left out, one that does not
+// exist -- highlights it or nothing, safely.
+TEST_F(FileBrowserTest, AFolderPastTheListsSizeIsListedAsFarAsItReachesAndSaysSo) {
+  constexpr int kFiles = 32800;
+  std::filesystem::create_directories(dir_ + "/big");
+  char name[32];
+  for (int i = 0; i < kFiles; ++i) {
+    std::snprintf(name, sizeof name, "/big/f%05d.txt", i);
+    const int fd = ::open((dir_ + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  // [..] and f00000.txt .. f32765.txt fill the list.
+  const std::int32_t leftOut = kFiles + 1 - kMaxTableCapacity;
+  std::filesystem::current_path(dir_ + "/big");
+  TDirList list;
+  std::int32_t counted = -1;
+  BuildDirList(list, false, "", "", 63, nullptr, &counted);
+  std::filesystem::current_path(dir_);
+  EXPECT_EQ(counted, leftOut);
+  ASSERT_EQ(list.Table.Count, kMaxTableCapacity);
+  EXPECT_EQ(RealNameOf(list, LoadDirEntry(list.Table.Item(kMaxTableCapacity))), "f32765.txt");
+  ReleaseDirList(list);
+
+  const std::string notice =
+      S("A mappában több bejegyzés van, mint amennyit a lista meg tud jeleníteni:\n"_852) +
+      platform::NameFromUtf8(dir_) + "/big\n" + std::to_string(leftOut) + S(" bejegyzés nem fért a listába."_852);
+  struct Case {
+    std::string start, keys, want;
+  } cases[] = {
+      {"big/f32765.txt", "\r", dir_ + "/big/f32765.txt"},
+      {"big/f32799.txt", "\x1b", ""},
+      {"big/nincs.txt", "\x1b", ""},
+  };
+  for (const Case& c : cases) {
+    notices_.clear();
+    SetTypeAhead(c.keys);
+    std::string real;
+    FileBrowserPath(real, c.start, false, 63, "", "", 15, 5, 65, 20);
+    EXPECT_EQ(real, c.want) << c.start;
+    EXPECT_EQ(notices_, std::vector<std::string>{notice}) << c.start;
+  }
 }
 
 // A folder this user may enter but not read: entering it says it cannot be

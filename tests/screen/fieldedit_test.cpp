@@ -162,6 +162,55 @@ TEST_F(FieldEditTest, PasteTakesOnlyWhatTypingWould) {
   }
 }
 
+// A number pasted into a field is what typing its characters would enter:
+// the integer digits the mask has room for, its decimal places, the sign on
+// a signed field; what is left out beeps. The field then shows the number it
+// hands back, and the text handed back shows the same number again.
+TEST_F(FieldEditTest, PastedNumbersKeepTheFieldsWidthAndDecimals) {
+  const std::string shiftIns = "\x1b[2;2~";
+  struct Case {
+    int width, decimals;
+    bool isSigned;
+    std::string picture, clipboard, want, shown;
+    bool beep;
+  } cases[] = {
+      {7, 0, true, "-######", "1234567", "123456+", " 123456", true},
+      {7, 0, true, "-######", "-1234567", "123456-", "-123456", true},
+      {7, 0, true, "-######", "-000123", "000123-", "   -123", false},
+      {12, 2, true, "###.###.###,##+", "12345678901", "12345678900+", "123.456.789,00+", true},
+      {12, 2, true, "###.###.###,##+", "1234,5", "00000123450+", "      1.234,50+", false},
+      {4, 0, false, "", "123456", "1234", "1234", true},
+      {6, 2, true, "", "-9999999,5", "99950-", "999.50-", true},
+      {6, 2, true, "", "12,345", "01234+", " 12.34+", true},
+      {6, 2, true, "", "1,2,3", "00123+", "  1.23+", true},
+  };
+  for (const Case& c : cases) {
+    PutClipboardText(c.clipboard);
+    std::string text;
+    const int bells = io.Bells();
+    Edit(text, 'S', c.width, c.decimals, c.isSigned, c.picture, shiftIns + keys::Enter);
+    const int cells = static_cast<int>(c.shown.size());
+    EXPECT_EQ(text, c.want) << c.picture << " \"" << c.clipboard << "\"";
+    EXPECT_EQ(Chars(5, 4 + cells, 3), c.shown) << c.picture << " \"" << c.clipboard << "\"";
+    EXPECT_EQ(io.Bells() - bells, c.beep ? 1 : 0) << c.picture << " \"" << c.clipboard << "\"";
+    std::string again = text;
+    Edit(again, 'S', c.width, c.decimals, c.isSigned, c.picture, keys::Enter);
+    EXPECT_EQ(again, c.want) << c.picture << " \"" << c.clipboard << "\"";
+    EXPECT_EQ(Chars(5, 4 + cells, 3), c.shown) << c.picture << " \"" << c.clipboard << "\"";
+  }
+}
+
+// A refused key beeps and the next key is handled at once: the editor never
+// waits on the terminal's clock for the bell.
+TEST_F(FieldEditTest, RefusedKeysBeepWithoutHoldingUpTheKeysBehind) {
+  std::string text;
+  const std::int64_t start = io.NowMs();
+  Edit(text, 'N', 4, 0, false, "", "1234" + std::string(50, 'x') + "5" + keys::Enter);
+  EXPECT_EQ(text, "1234");
+  EXPECT_EQ(io.Bells(), 51);
+  EXPECT_LT(io.NowMs() - start, 100);
+}
+
 TEST_F(FieldEditTest, NumberEntryModeOverwriteAndSigns) {
   long double v = 1234.5L;
   char key = 0;
