@@ -54,6 +54,11 @@ bool SameFile(int fd, const std::string& path) {
 
 }  // namespace
 
+std::string IniFieldValue(std::string_view field) {
+  const std::string_view trimmed = TrimBlanks(field);
+  return std::string(trimmed.empty() ? field : trimmed);
+}
+
 bool IniNamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -250,10 +255,17 @@ namespace {
 // start a line of its own (a section, another key), '=' in a key would split
 // it elsewhere, a key beginning with ';' would read as a comment and one
 // beginning with '[' as a section header, and ']' in a section name would
-// end the header early.
+// end the header early. Reading drops the blanks around lines, names and
+// values, so a name or value that begins or ends with one reads back
+// otherwise (and " ;k" would become a comment, " [k" with "]" a section).
+// A value of blanks only is the one kept: it stores the entry with an empty
+// value, as a blank fixed-width field has always been stored.
 bool BreaksTheFile(const TIniChange& c) {
   auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
   if (breaks(c.Section) || breaks(c.Key) || breaks(c.Value)) return true;
+  auto padded = [](std::string_view s) { return TrimBlanks(s).size() != s.size(); };
+  if (padded(c.Section) || padded(c.Key)) return true;
+  if (padded(c.Value) && !TrimBlanks(c.Value).empty()) return true;
   if (c.Section.find(']') != std::string::npos || c.Key.find('=') != std::string::npos) return true;
   return !c.Key.empty() && (c.Key.front() == ';' || c.Key.front() == '[');
 }
