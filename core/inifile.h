@@ -41,10 +41,11 @@
 // Values are texts of at most 255 characters: a longer value is refused and
 // changes nothing. So is a change that would not read back as written: a CR
 // or LF in the section, key or value, a blank (space or tab) at the start or
-// end of the section, the key or a value that holds more than blanks, '=' in
-// the key, a key beginning with ';' or '[', ']' in the section name. A
-// refused change fails the whole step (LastIo 5) and nothing is written.
-// A value of blanks only keeps the entry with an empty value.
+// end of the section or key, or before a value, '=' in the key, a key
+// beginning with ';' or '[', ']' in the section name. A refused change fails
+// the whole step (LastIo 5) and nothing is written. Blanks after a value
+// are taken as the padding of a fixed-width field: written, and dropped
+// again on reading.
 #pragma once
 
 #include <cstddef>
@@ -61,11 +62,6 @@ struct TIniChange {
   std::string Key;
   std::string Value;
 };
-
-// A fixed-width, blank-padded field as the value it reads back as: without
-// the blanks around it, or the blanks as they are when it holds nothing else
-// (an entry with an empty value).
-std::string IniFieldValue(std::string_view field);
 
 class TIniFile {
  public:

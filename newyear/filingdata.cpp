@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/inifile.h"
 #include "payroll/year2025/firmsheet.h"
 #include "payroll/year2025/settingsini.h"
 #include "platform/cp852.h"
@@ -35,10 +34,10 @@ bool WriteFirmFilingData(Year2025::TEdition& E, const TFirmFilingRec& Rec) {
   Year2025::OpenSettingsIni(E);
   std::vector<TIniChange> changes;
   for (std::string_view key : kFirmKeys)
-    changes.push_back({"mber", std::string(key), IniFieldValue(Rec.Raw(FirmFilingLayout.Field(key)))});
+    changes.push_back({"mber", std::string(key), std::string(Rec.Raw(FirmFilingLayout.Field(key)))});
   const bool firmOk = firmOpen && Year2025::WriteFirmIniAll(E, changes);
   const bool folderOk = Year2025::WriteSettingsIni(E, FilingSection(), kFolderKey,
-                                                   IniFieldValue(Rec.Raw(FirmFilingLayout.Field(kFolderKey))));
+                                                   Rec.Raw(FirmFilingLayout.Field(kFolderKey)));
   Year2025::CloseFirmIni(E);
   Year2025::CloseSettingsIni(E);
   Year2025::ReadFirmDataSheet(E, E.FirmData);

@@ -28,13 +28,12 @@ inline void ReadFirmSheetFields(const TIniFile& ini, TFirmRec& Firm) {
     Firm.SetText(field.Field(), ini.ReadDefault(kFirmSheetSection, field.Name, FirmSheetDefault(field.Name)));
 }
 
-// The 38 writes of the sheet in field order, each value the field as it
-// reads back: without the blanks around it, a blank field as its blanks (the
-// key stays, with an empty value).
+// The 38 writes of the sheet in field order, each value the whole field with
+// its trailing blanks.
 inline std::vector<TIniChange> FirmSheetChanges(const TFirmRec& Firm) {
   std::vector<TIniChange> changes;
   for (const TFieldDef& field : FirmRecLayout.Fields)
-    changes.push_back({std::string(kFirmSheetSection), std::string(field.Name), IniFieldValue(Firm.Raw(field.Field()))});
+    changes.push_back({std::string(kFirmSheetSection), std::string(field.Name), std::string(Firm.Raw(field.Field()))});
   return changes;
 }
 

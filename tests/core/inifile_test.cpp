@@ -75,9 +75,10 @@ TEST_F(IniFileTest, WriteRuleOnDisk) {
   EXPECT_TRUE(ini.Write("s", "m", ""));
   EXPECT_EQ(Get("b.ini"), "[s]\r\n");
   // New section at the end, new key at the end of its section, existing one in place.
-  EXPECT_TRUE(ini.Write("t", "a", "x"));
+  EXPECT_TRUE(ini.Write("t", "a", "x  "));
   EXPECT_TRUE(ini.Write("s", "b", "2"));
   EXPECT_TRUE(ini.Write("S", "B", "3"));
+  // (the later writes read the file again, which drops the padding of "x  ")
   EXPECT_EQ(Get("b.ini"), "[s]\r\nb=3\r\n\r\n[t]\r\na=x\r\n");
   EXPECT_TRUE(ini.Write("", "a", "1"));
   EXPECT_TRUE(ini.Write("t", "", "1"));
@@ -115,7 +116,8 @@ TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused) {
       {"posta01", "k ", "v"},
       {"posta01", "\tk", "v"},
       {"posta01", "k", "  v  "},
-      {"posta01", "k", "v\t"},
+      {"posta01", "k", " v"},
+      {"posta01", "k", "\tv"},
       {" posta01", "k", "v"},
   };
   for (const Case& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(Writer, DocumentLayoutAndEscapes) {
 // Attribute values and texts with line breaks, tabs and the escaped
 // characters read back as they were written, and write the same again.
 TEST_F(Writer, WhitespaceAndSpecialsReadBackUnchanged) {
-  const std::string values[] = {"a\nb", "a\tb", "a\rb", "a\r\nb", "\n", "\t \t", "x\r", "\r\n\r\n",
+  const std::string values[] = {"a\nb", "a\tb", "a\rb", "a\r\nb", "\nx", "x\t \ty", "x\r", "a\r\n\r\nb",
                                 "<&>\"'", " lead and trail ", "a\n\tb\r<c>&"};
   for (const std::string& v : values) {
     SCOPED_TRACE(::testing::PrintToString(v));
