@@ -57,8 +57,8 @@ TEST_F(PrivateTempTest, MadeOnFirstUsePrivateAndKept) {
   ASSERT_EQ(ToLinuxPath("C:\\TEMP\\x.txt", out), 0);
   EXPECT_EQ(out, t + "/x.txt");
 
-  // Gone from under the process: a new one is made.
-  fs::remove(t);
+  // Gone from under the process (with its lock file): a new one is made.
+  fs::remove_all(t);
   EXPECT_EQ(ExistingPrivateTempDir(), "");
   EXPECT_NE(PrivateTempDir(), "");
 }
