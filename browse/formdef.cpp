@@ -554,6 +554,11 @@ bool ParseFormDefinition(TFormDefinition& def, std::string_view specIn, TEntryHa
       afterL = true;
     }
   }
+  // A fault met before the first field ends the reading too: said all the same.
+  if (!def.First && !parse.fault.empty()) {
+    ShowDefinitionFault(parse.fault);
+    return false;
+  }
   if (!def.First) return false;
   if (def.KeyCount > 0 && def.RecLen == 0) return false;
 

@@ -250,10 +250,18 @@ namespace {
 // start a line of its own (a section, another key), '=' in a key would split
 // it elsewhere, a key beginning with ';' would read as a comment and one
 // beginning with '[' as a section header, and ']' in a section name would
-// end the header early.
+// end the header early. Reading drops the blanks around lines, names and
+// values, so a section or key that begins or ends with one, or a value that
+// begins with one, reads back otherwise (and " ;k" would become a comment,
+// " [k" with "]" a section). Blanks after a value are the padding of a
+// fixed-width field, as the firm data sheet writes it: they are kept.
 bool BreaksTheFile(const TIniChange& c) {
   auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
   if (breaks(c.Section) || breaks(c.Key) || breaks(c.Value)) return true;
+  auto padded = [](std::string_view s) { return TrimBlanks(s).size() != s.size(); };
+  if (padded(c.Section) || padded(c.Key)) return true;
+  const std::string_view value = TrimBlanks(c.Value);
+  if (!value.empty() && value.data() != c.Value.data()) return true;
   if (c.Section.find(']') != std::string::npos || c.Key.find('=') != std::string::npos) return true;
   return !c.Key.empty() && (c.Key.front() == ';' || c.Key.front() == '[');
 }

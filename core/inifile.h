@@ -40,9 +40,12 @@
 //     otherwise nothing changes (and the file is not rewritten).
 // Values are texts of at most 255 characters: a longer value is refused and
 // changes nothing. So is a change that would not read back as written: a CR
-// or LF in the section, key or value, '=' in the key, a key beginning with
-// ';' or '[', ']' in the section name. A refused change fails the whole
-// step (LastIo 5) and nothing is written.
+// or LF in the section, key or value, a blank (space or tab) at the start or
+// end of the section or key, or before a value, '=' in the key, a key
+// beginning with ';' or '[', ']' in the section name. A refused change fails
+// the whole step (LastIo 5) and nothing is written. Blanks after a value
+// are taken as the padding of a fixed-width field: written, and dropped
+// again on reading.
 #pragma once
 
 #include <cstddef>

@@ -45,14 +45,20 @@
 class SettingsIoError : public std::runtime_error {
  public:
   SettingsIoError(int io, const std::string& path)
-      : std::runtime_error("settings file " + path + ": I/O result " + std::to_string(io)), io_(io) {}
+      : std::runtime_error("settings file " + path + ": I/O result " + std::to_string(io)), io_(io), path_(path) {}
   // An entry the file cannot hold (see ResWrite); `why` says what is wrong.
   SettingsIoError(int io, const std::string& path, const std::string& why)
-      : std::runtime_error("settings file " + path + ": " + why), io_(io) {}
+      : std::runtime_error("settings file " + path + ": " + why), io_(io), path_(path), why_(why) {}
   int Io() const { return io_; }
+  // The file as named in the message, and what is wrong ('' when the I/O
+  // result says it).
+  const std::string& Path() const { return path_; }
+  const std::string& Why() const { return why_; }
 
  private:
   int io_;
+  std::string path_;
+  std::string why_;
 };
 
 struct TSettingsStore {

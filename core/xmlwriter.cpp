@@ -43,9 +43,11 @@ Switches SwitchesFor(const XmlDocument& doc) {
   return s;
 }
 
-// The escape sets.
-constexpr std::string_view kAttributeSpecials = "\"&<";
-constexpr std::string_view kTextSpecials = "<>&";
+// The escape sets. A reader turns line feeds, tabs and carriage returns of
+// an attribute value into blanks, and a carriage return of text into a line
+// feed: written as character references they read back as they were.
+constexpr std::string_view kAttributeSpecials{"\"&<\n\t\r", 6};
+constexpr std::string_view kTextSpecials = "<>&\r";
 
 std::string_view Replacement(char c) {
   switch (c) {
@@ -53,6 +55,9 @@ std::string_view Replacement(char c) {
     case '&': return "&amp;";
     case '<': return "&lt;";
     case '>': return "&gt;";
+    case '\n': return "&#10;";
+    case '\t': return "&#9;";
+    case '\r': return "&#13;";
     default: return {};
   }
 }

@@ -1,18 +1,38 @@
 // The process's private temporary folder.
 //
 // The system writes its temporary output (lists, PDF files, archives) into
-// one folder. Each process gets its own: made on first use with mkdtemp
-// (mode 0700) under the per-user TempDir(), so one run never sees, and never
-// deletes, another run's or another user's files. The machine-wide temporary
-// names of the system ("C:\Kelvarion Bt\temp", "C:\TEMP" ...) resolve to it
-// (file_names.h), so every module of one run shares it.
+// one folder. Each process gets its own: made on first use (mode 0700, a
+// name no other holds) under the per-user TempDir(), so one run never sees,
+// and never deletes, another live run's or another user's files. The
+// machine-wide temporary names of the system ("C:\Kelvarion Bt\temp",
+// "C:\TEMP" ...) resolve to it (file_names.h), so every module of one run
+// shares it.
 //
-// At process end (exit or return from main, and a signal that ends the
-// process: exit_hooks.h) the folder and what it holds are removed, by the
-// process that made it only: a child made by fork() that asks for the folder
-// gets one of its own. Its name tells the machine and the process
-// ("run-<host>-<pid>-XXXXXX"): making a folder first removes the folders of
-// this machine's runs whose process is gone (a run killed with SIGKILL).
+// How a run's folder is named, held and removed:
+//  - it is made in the per-user TempDir(), which is used only when no other
+//    user can change it: the folder is this user's and writable by the user
+//    only, and every folder on the way to it is this user's or root's and
+//    writable by no one else (unless sticky, as /tmp). Otherwise no folder
+//    is made ("");
+//  - its name tells the machine and the process: "run-<host>-<pid>-XXXXXX",
+//    the host name's letters, digits and '.' as they are and any other byte
+//    as '_' and two hexadecimal digits;
+//  - it holds the lock file ".run-lock", whose write lock (an open file
+//    description lock) the process holds as long as it lives; the file gets
+//    its name only once locked. A child made by fork() drops its copy when
+//    it makes a folder of its own;
+//  - at process end (exit or return from main, and a signal that ends the
+//    process: exit_hooks.h) the process that made it removes it with what it
+//    holds;
+//  - making a folder first removes the folders of this machine's ended runs
+//    (killed with SIGKILL, or a power cut): those whose lock file's lock is
+//    free. A folder whose lock is held, or that has no lock file, is kept,
+//    whatever its process number says (a run of another machine or
+//    container of the same name that shares the folder);
+//  - every removal works through a descriptor of the folder opened without
+//    following links, checks it is this user's folder (and at the end of
+//    the run the very folder made), never a home folder nor one above it,
+//    and follows no link inside it nor enters another file system.
 #pragma once
 
 #include <string>

@@ -50,21 +50,25 @@ std::string OptionWord(std::string_view name) {
 }
 
 // Slot 2 loaded for a while: freed again only when it was not loaded before.
+// A file that could not be made is kept as the lines of its failure.
 class SlotTwo {
  public:
   SlotTwo() : wasLoaded_(SettingsStore.slots[2].loaded) {
     if (wasLoaded_) return;
     try {
       ResLoad(2);
-    } catch (const SettingsIoError&) {
+    } catch (const SettingsIoError& e) {
+      failure_ = SettingsFailureLines(e);
     }
   }
   ~SlotTwo() {
     if (!wasLoaded_) ResFree(2);
   }
+  const std::string& Failure() const { return failure_; }
 
  private:
   bool wasLoaded_;
+  std::string failure_;
 };
 
 // A count field's whole number (0 .. 9999: the fields hold four digits).
@@ -295,16 +299,22 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
   else if (position >= 1) name = ItemPrinterName(PrinterName(printer));
   if (!name.empty()) {
     SlotTwo slot;
-    try {
-      ResWrite(2, PrintSettingsSection(), "PRINTER", std::to_string(position));
-      ResWrite(2, PrintSettingsSection(), "FONT", std::to_string(font));
-      ResWrite(2, PrinterSettingsSection(), "MOD" + name, std::to_string(mode));
-      ResWrite(2, PrinterSettingsSection(), "VEZ" + name, std::to_string(control));
-      ResWrite(2, PrinterSettingsSection(), "KOD" + name, std::to_string(codePage));
-      ResSave(2);
-    } catch (const SettingsIoError&) {
-      // The run goes on with the choices; they are not remembered.
+    // The run goes on with the choices; when they cannot be remembered the
+    // user is told.
+    std::string failure = slot.Failure();
+    if (failure.empty()) {
+      try {
+        ResWrite(2, PrintSettingsSection(), "PRINTER", std::to_string(position));
+        ResWrite(2, PrintSettingsSection(), "FONT", std::to_string(font));
+        ResWrite(2, PrinterSettingsSection(), "MOD" + name, std::to_string(mode));
+        ResWrite(2, PrinterSettingsSection(), "VEZ" + name, std::to_string(control));
+        ResWrite(2, PrinterSettingsSection(), "KOD" + name, std::to_string(codePage));
+        ResSave(2);
+      } catch (const SettingsIoError& e) {
+        failure = SettingsFailureLines(e);
+      }
     }
+    if (!failure.empty()) ShowSettingsFailure(failure);
   }
 
   const std::int16_t range = 1;  // pages first..last (1..all when not asked)

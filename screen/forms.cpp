@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/codepage.h"
 #include "core/numtext.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "platform/io_result.h"
 #include "screen/colours.h"
 #include "screen/fieldedit.h"
 #include "screen/mouse.h"
+#include "screen/msgbox.h"
 #include "screen/options.h"
 #include "screen/screen.h"
 
@@ -397,9 +401,10 @@ void EnableFieldByName(TForm& form, bool redraw, std::string_view name, bool ena
 namespace {
 
 // Runs body for every slot of the form's mask with the slot loaded; a slot
-// loaded before is left loaded. A slot that cannot be loaded is passed over.
+// loaded before is left loaded. A slot that cannot be loaded or written is
+// passed over: its failure is added to `failures` when given.
 template <typename Body>
-void ForEachFormSlot(TForm& form, Body body) {
+void ForEachFormSlot(TForm& form, Body body, std::string* failures = nullptr) {
   if (form.FirstField == nullptr || form.FormName.empty()) return;
   for (int slot = 1; slot <= 3; ++slot) {
     if ((form.SlotMask & (1 << slot)) == 0) continue;
@@ -407,8 +412,9 @@ void ForEachFormSlot(TForm& form, Body body) {
     try {
       ResLoad(slot);
       body(slot);
-    } catch (const SettingsIoError&) {
+    } catch (const SettingsIoError& e) {
       // The built-in values stand; a failed save never ends the run.
+      if (failures) *failures += (failures->empty() ? "" : "\n") + SettingsFailureLines(e);
     }
     if (!wasLoaded) ResFree(slot);
   }
@@ -433,6 +439,7 @@ void LoadFormValues(TForm& form) {
 }
 
 void SaveFormValues(TForm& form) {
+  std::string failures;
   ForEachFormSlot(form, [&form](int slot) {
     for (TFormField* f = form.FirstField; f != nullptr; f = f->Next) {
       if (f->SettingsSlot != slot || f->Key < 0 || f->Name.empty()) continue;
@@ -440,5 +447,17 @@ void SaveFormValues(TForm& form) {
       ResWrite(slot, form.FormName, f->Name, byNumber ? RealToStr(f->Value, 0) : RawFieldText(*f, f->Text));
     }
     ResSave(slot);
-  });
+  }, &failures);
+  if (!failures.empty()) ShowSettingsFailure(failures);
+}
+
+void ShowSettingsFailure(std::string_view lines) {
+  AskButtons(std::string("A beállítások nem menthetők:\n"_852) + std::string(lines), "");
+}
+
+std::string SettingsFailureLines(const SettingsIoError& e) {
+  // The file as the Linux path it stands for.
+  std::string path, name = e.Path();
+  if (platform::ToLinuxPath(e.Path(), path) == platform::kIoOk && !path.empty()) name = platform::NameFromUtf8(path);
+  return name + "\n" + Utf8ToCp852(e.Why().empty() ? platform::IoResultWithReason(e.Io()) : e.Why());
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings.h"
 #include "screen/buttons.h"
 #include "screen/choice.h"
 #include "screen/window.h"
@@ -199,4 +200,13 @@ std::string RawFieldText(const TFormField& field, std::string_view text);
 std::string FormatFieldText(const TFormField& field, std::string_view raw);
 void SetFieldFromText(TFormField& field, std::string_view text);
 void LoadFormValues(TForm& form);
+// Stores the values; a settings file that cannot take them is said in one
+// message (ShowSettingsFailure), and the run goes on.
 void SaveFormValues(TForm& form);
+
+// Settings that could not be stored: one message box, "A beállítások nem
+// menthetők:" and the lines given (code page 852), each failed file with
+// its reason.
+void ShowSettingsFailure(std::string_view lines);
+// The file and the reason of a settings refusal, as lines for it.
+std::string SettingsFailureLines(const SettingsIoError& e);

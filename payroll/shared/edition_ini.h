@@ -87,4 +87,15 @@ bool WriteFirmIniAll(Edition& E, const std::vector<TIniChange>& Changes) {
   return E.FirmIni && E.FirmIni->WriteAll(Changes);
 }
 
+// The file of an INI object and why its last write failed, as lines of a
+// message: "<path>\n<result>: <reason>". Without an object (a file that was
+// not found or could not be read) the name given, as not found; an object
+// whose write was not tried (a read-only edition) as refused.
+inline std::string IniFailureLines(const TIniFile* ini, std::string_view name) {
+  const std::string file = ini && !ini->Path().empty() ? platform::NameFromUtf8(ini->Path()) : std::string(name);
+  const int io = !ini ? platform::kIoFileNotFound : ini->LastIo() != platform::kIoOk ? ini->LastIo()
+                                                                                      : platform::kIoAccessDenied;
+  return file + "\n" + platform::NameFromUtf8(platform::IoResultWithReason(io));
+}
+
 }  // namespace Payroll

@@ -10,6 +10,7 @@
 #include "platform/cp852.h"
 #include "platform/secret_store.h"
 #include "screen/fieldedit.h"
+#include "screen/forms.h"
 #include "screen/keys.h"
 #include "screen/menubar.h"
 #include "screen/msgbox.h"
@@ -80,6 +81,7 @@ class TMailForm {
     for (int f = 0; f < kFieldCount; ++f)
       if (!kFields[f].Key.empty() && f != kPassword) v_[f] = Cut(a_.ReadStation(kFields[f].Key), kFields[f].Width);
     v_[kReply] = Cut(a_.ReadReply(), kFields[kReply].Width);
+    readReply_ = v_[kReply];
     const std::string stored = a_.ReadStation("jelszó"_852);
     passwordForm_ = ReadStoredPassword(stored, v_[kPassword]);
     if (passwordForm_ == TStoredPassword::kLegacy) {
@@ -207,30 +209,41 @@ class TMailForm {
   }
 
   void Save() {
+    // The first failure of each file is kept with its reason; the user is
+    // told once, after every write was tried.
+    std::string station, reply;
+    auto stationWrite = [&](std::string_view key, std::string_view value) {
+      if (!a_.WriteStation(key, value) && station.empty()) station = a_.StationFailure();
+    };
     for (int f = 0; f < kFieldCount; ++f) {
       if (kFields[f].Key.empty() || f == kPassword) continue;
-      a_.WriteStation(kFields[f].Key, v_[f]);
+      stationWrite(kFields[f].Key, v_[f]);
     }
     // The password is written only when it was edited: an unchanged one is
     // stored sealed already, or could not be opened and must survive.
     if (passwordEdited_ && v_[kPassword] != readPassword_) {
       std::string sealed;
       if (v_[kPassword].empty()) {
-        a_.WriteStation("jelszó"_852, "");
+        stationWrite("jelszó"_852, "");
       } else if (platform::ProtectSecret(v_[kPassword], sealed)) {
-        a_.WriteStation("jelszó"_852, sealed);
+        stationWrite("jelszó"_852, sealed);
       } else {
         Message("A jelszót nem tudtam védetten tárolni, nem mentettem!"_852);
       }
     }
-    a_.WriteReply(v_[kReply]);
-    a_.FlushStation();
+    // (An empty reply address that was empty already loses nothing, even
+    // where there is no mber.par to hold it.)
+    if (!a_.WriteReply(v_[kReply]) && !(v_[kReply].empty() && readReply_.empty())) reply = a_.ReplyFailure();
+    if (!a_.FlushStation() && station.empty()) station = a_.StationFailure();
+    if (!station.empty() || !reply.empty())
+      ShowSettingsFailure(station + (station.empty() || reply.empty() ? "" : "\n") + reply);
   }
 
   const TMailSettingsAccess& a_;
   std::array<std::string, kFieldCount> v_{};
   TStoredPassword passwordForm_ = TStoredPassword::kNone;
   std::string readPassword_;
+  std::string readReply_;
   bool changed_ = false;
   bool passwordEdited_ = false;
 };

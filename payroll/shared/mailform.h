@@ -40,8 +40,12 @@ struct TMailSettingsAccess {
   // flushes and closes the firm file).
   std::function<std::string()> ReadReply;
   std::function<bool(std::string_view value)> WriteReply;
-  // Writes marvok.bini back.
-  std::function<void()> FlushStation;
+  // Writes marvok.bini back; false when that failed.
+  std::function<bool()> FlushStation;
+  // The file and the reason of the last failed write of marvok.bini, and
+  // of mber.par, as lines of a message (code page 852).
+  std::function<std::string()> StationFailure;
+  std::function<std::string()> ReplyFailure;
 };
 
 // An at sign and a '.', the first at sign before the last '.'.
@@ -54,7 +58,8 @@ TStoredPassword ReadStoredPassword(std::string_view stored, std::string& passwor
 
 // Runs the form in the current window; true when it was left with F10,
 // false on Esc. Writes back every field when it was left with F10 and a
-// field was changed.
+// field was changed; a file that could not take them is said in one message
+// with its reason.
 bool RunMailSettingsForm(const TMailSettingsAccess& access);
 
 }  // namespace Payroll

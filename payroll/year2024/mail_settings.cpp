@@ -1,5 +1,6 @@
 #include "payroll/year2024/mail_settings.h"
 
+#include "payroll/shared/edition_ini.h"
 #include "payroll/shared/mailform.h"
 #include "payroll/year2024/edition.h"
 #include "payroll/year2024/settings_files.h"
@@ -23,7 +24,9 @@ bool EditMailSettings(TEdition& ed) {
     return value;
   };
   access.WriteReply = [&ed](std::string_view value) { return WriteFirmIni(ed, "posta", "válasz"_852, value); };
-  access.FlushStation = [&ed] { FlushSettingsIni(ed); };
+  access.FlushStation = [&ed] { return FlushSettingsIni(ed); };
+  access.StationFailure = [&ed] { return Payroll::IniFailureLines(ed.SettingsIni.get(), Payroll::kSettingsIniName); };
+  access.ReplyFailure = [&ed] { return Payroll::IniFailureLines(ed.FirmIni.get(), Payroll::kFirmIniName); };
   return Payroll::RunMailSettingsForm(access);
 }
 

@@ -1,5 +1,6 @@
 #include "payroll/year2025/mailsettings.h"
 
+#include "payroll/shared/edition_ini.h"
 #include "payroll/shared/mailform.h"
 #include "payroll/year2025/settingsini.h"
 #include "platform/cp852.h"
@@ -14,7 +15,9 @@ bool EditEmailSettings(TEdition& E) {
   };
   access.ReadReply = [&E] { return ReadFirmIni(E, "posta", "válasz"_852); };
   access.WriteReply = [&E](std::string_view value) { return WriteFirmIni(E, "posta", "válasz"_852, value); };
-  access.FlushStation = [&E] { FlushSettingsIni(E); };
+  access.FlushStation = [&E] { return FlushSettingsIni(E); };
+  access.StationFailure = [&E] { return Payroll::IniFailureLines(E.SettingsIni.get(), Payroll::kSettingsIniName); };
+  access.ReplyFailure = [&E] { return Payroll::IniFailureLines(E.FirmIni.get(), Payroll::kFirmIniName); };
   return Payroll::RunMailSettingsForm(access);
 }
 

@@ -280,6 +280,8 @@ TEST_F(FormDefTest, BrokenDefinitionsAreRefusedWithAMessageAndOpenNothing) {
       {"width", " C300 Y1 X1 P1 *A\nF1 10 30 0\nL 1 1 80 25 F1(1)\n"},
       {"six repeat levels", " C1 Y1 X1 *A\nI 1 1\nI 1 1\nI 1 1\nI 1 1\nI 1 1\nI 1 1\nL 1 1 80 25\n"},
       {"form over 32767 bytes", " C250 Y1 X1 *A\nI 1 140\nL 1 1 80 25\n"},
+      {"window corners before the fields", "BW 5 8 75 99\n C10 Y1 X1 P1 *A\nL 5 0 75 0\n"},
+      {"key length before the fields", "F1 300 30 0\n C10 Y1 X1 P1 *A\nL 1 1 80 25 F1(1)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

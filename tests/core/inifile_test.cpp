@@ -75,10 +75,10 @@ TEST_F(IniFileTest, WriteRuleOnDisk) {
   EXPECT_TRUE(ini.Write("s", "m", ""));
   EXPECT_EQ(Get("b.ini"), "[s]\r\n");
   // New section at the end, new key at the end of its section, existing one in place.
-  EXPECT_TRUE(ini.Write("t", "a", " x "));
+  EXPECT_TRUE(ini.Write("t", "a", "x  "));
   EXPECT_TRUE(ini.Write("s", "b", "2"));
   EXPECT_TRUE(ini.Write("S", "B", "3"));
-  // (the later writes read the file again, which trims the blanks of " x ")
+  // (the later writes read the file again, which drops the padding of "x  ")
   EXPECT_EQ(Get("b.ini"), "[s]\r\nb=3\r\n\r\n[t]\r\na=x\r\n");
   EXPECT_TRUE(ini.Write("", "a", "1"));
   EXPECT_TRUE(ini.Write("t", "", "1"));
@@ -111,6 +111,14 @@ TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused) {
       {"sec]\r\n[x", "k", "v"},
       {"sec]x", "k", "v"},
       {"sec\nx", "k", "v"},
+      {"posta01", " ;k", "v"},
+      {"posta01", " [posta02", "]"},
+      {"posta01", "k ", "v"},
+      {"posta01", "\tk", "v"},
+      {"posta01", "k", "  v  "},
+      {"posta01", "k", " v"},
+      {"posta01", "k", "\tv"},
+      {" posta01", "k", "v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section + "|" + c.key + "|" + c.value);
@@ -127,9 +135,11 @@ TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused) {
   // What reads back as written still goes.
   EXPECT_TRUE(ini.Write("posta01", "megj1", "a=b; [c] ;d"));
   EXPECT_TRUE(ini.Write("posta[1", "k;", "v"));
+  EXPECT_TRUE(ini.Write("posta01", "k m", "v  w"));
   ASSERT_EQ(back.Load(Path("d.ini"), false), 0);
   EXPECT_EQ(back.Read("posta01", "megj1"), "a=b; [c] ;d");
   EXPECT_EQ(back.Read("posta[1", "k;"), "v");
+  EXPECT_EQ(back.Read("posta01", "k m"), "v  w");
 }
 
 TEST_F(IniFileTest, WriteSeesAnotherWritersChange) {

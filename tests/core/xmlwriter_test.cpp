@@ -70,6 +70,25 @@ TEST_F(Writer, DocumentLayoutAndEscapes) {
   EXPECT_EQ(XmlPathText(back.Node(), "r/p", ""), "1 < 2 > 0 & \"q\"");
 }
 
+// Attribute values and texts with line breaks, tabs and the escaped
+// characters read back as they were written, and write the same again.
+TEST_F(Writer, WhitespaceAndSpecialsReadBackUnchanged) {
+  const std::string values[] = {"a\nb", "a\tb", "a\rb", "a\r\nb", "\nx", "x\t \ty", "x\r", "a\r\n\r\nb",
+                                "<&>\"'", " lead and trail ", "a\n\tb\r<c>&"};
+  for (const std::string& v : values) {
+    SCOPED_TRACE(::testing::PrintToString(v));
+    XmlDocument d;
+    XmlNode p = d.Node().AppendElement("r").AppendElement("p");
+    p.SetAttribute("a", v);
+    p.AppendText(v);
+    const std::string text = XmlDocumentText(d);
+    XmlDocument back = XmlDocument::Parse(text);
+    EXPECT_EQ(FindXmlPath(back.Node(), "r/p").Attribute("a"), v);
+    EXPECT_EQ(XmlPathText(back.Node(), "r/p", ""), v);
+    EXPECT_EQ(XmlDocumentText(back), text);
+  }
+}
+
 // Text after an element or a comment (a hand-edited or damaged file) is
 // written where it stands: read, written, read and written again gives the
 // same text, and the second reading the same tree as the first.

@@ -1,15 +1,19 @@
 #include "platform/private_temp.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/file_names.h"
 
@@ -53,8 +57,8 @@ TEST_F(PrivateTempTest, MadeOnFirstUsePrivateAndKept) {
   ASSERT_EQ(ToLinuxPath("C:\\TEMP\\x.txt", out), 0);
   EXPECT_EQ(out, t + "/x.txt");
 
-  // Gone from under the process: a new one is made.
-  fs::remove(t);
+  // Gone from under the process (with its lock file): a new one is made.
+  fs::remove_all(t);
   EXPECT_EQ(ExistingPrivateTempDir(), "");
   EXPECT_NE(PrivateTempDir(), "");
 }
@@ -153,6 +157,119 @@ TEST_F(PrivateTempTest, SignalsRemoveTheFolderAndAStartRemovesThoseOfEndedRuns) 
   EXPECT_TRUE(fs::exists(mine));
   kill(alive.Pid, SIGKILL);
   waitpid(alive.Pid, nullptr, 0);
+}
+
+// A process number no process holds now (a child's, reaped).
+pid_t EndedPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// The beginning of this machine's folder names ("run-<host>-"), read off
+// the folder of this process.
+std::string MachinePrefix() {
+  const std::string own = fs::path(PrivateTempDir()).filename();
+  const std::string pidPart = "-" + std::to_string(getpid()) + "-";
+  const std::size_t at = own.rfind(pidPart);
+  return at == std::string::npos ? std::string() : own.substr(0, at + 1);
+}
+
+// An ended run's folder of this machine: its lock file there, unlocked.
+std::string MakeEndedRunFolder(const std::string& name) {
+  const std::string folder = TempDir() + "/" + name;
+  fs::create_directory(folder);
+  std::ofstream(folder + "/.run-lock") << "";
+  std::ofstream(folder + "/list.txt") << "x";
+  return folder;
+}
+
+// A link swapped in for an ended run's folder while the clean-up works on it
+// never leads it outside: the folder the link points to keeps its files.
+TEST_F(PrivateTempTest, ALinkSwappedInDuringTheCleanUpIsNotFollowed) {
+  const std::string prefix = MachinePrefix();
+  ASSERT_FALSE(prefix.empty());
+  RemovePrivateTempDir();
+  const std::string outside = dir_ + "/precious";
+  fs::create_directory(outside);
+  const std::string spare = TempDir() + "/spare";
+  const pid_t ended = EndedPid();
+  for (int round = 0; round < 300; ++round) {
+    std::ofstream(outside + "/keep.txt") << "x";
+    const std::string name = prefix + std::to_string(ended) + "-r" + std::to_string(round);
+    const std::string victim = MakeEndedRunFolder(name);
+    fs::create_directory_symlink(outside, spare);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      while (!stop) renameat2(AT_FDCWD, victim.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
+    });
+    EXPECT_NE(PrivateTempDir(), "");
+    stop = true;
+    swapper.join();
+    RemovePrivateTempDir();
+    ASSERT_TRUE(fs::exists(outside + "/keep.txt")) << "round " << round;
+    std::error_code ec;
+    fs::remove_all(spare, ec);
+    fs::remove_all(victim, ec);
+  }
+}
+
+// A temporary parent that another user owns, or that others can write, or
+// that lies in a folder of another user, is not used.
+TEST_F(PrivateTempTest, AParentOthersCanChangeIsRefused) {
+  fs::create_directories(TempDir());
+  chmod(TempDir().c_str(), 0777);
+  EXPECT_EQ(PrivateTempDir(), "");
+  chmod(TempDir().c_str(), 0700);
+  EXPECT_NE(PrivateTempDir(), "");
+  RemovePrivateTempDir();
+  if (geteuid() != 0) GTEST_SKIP() << "folders of another user need root";
+  const std::string mrv = fs::path(TempDir()).parent_path();
+  ASSERT_EQ(chown(TempDir().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(PrivateTempDir(), "");
+  ASSERT_EQ(chown(TempDir().c_str(), 0, 0), 0);
+  ASSERT_EQ(chown(mrv.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(PrivateTempDir(), "");
+  ASSERT_EQ(chown(mrv.c_str(), 0, 0), 0);
+  EXPECT_NE(PrivateTempDir(), "");
+}
+
+// A live run of another machine of the same name (or another container)
+// sharing the folder: its process number means nothing here, its lock held
+// keeps its folder; once the lock is free the folder goes.
+TEST_F(PrivateTempTest, AFolderWhoseLockIsHeldIsKeptWhateverItsProcessNumber) {
+  const std::string prefix = MachinePrefix();
+  ASSERT_FALSE(prefix.empty());
+  RemovePrivateTempDir();
+  const std::string other = MakeEndedRunFolder(prefix + std::to_string(EndedPid()) + "-abcdef");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = open((other + "/.run-lock").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool locked = fd >= 0 && fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    (void)!write(ready[1], locked ? "y" : "n", 1);
+    for (;;) pause();
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(answer, 'y');
+
+  EXPECT_NE(PrivateTempDir(), "");
+  EXPECT_TRUE(fs::exists(other + "/list.txt"));
+  RemovePrivateTempDir();
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_NE(PrivateTempDir(), "");
+  EXPECT_FALSE(fs::exists(other));
 }
 
 }  // namespace

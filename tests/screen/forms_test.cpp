@@ -329,20 +329,38 @@ TEST_F(FormTest, NumbersKeepTheirSignThroughTheStoreAndBack) {
   }
 }
 
-TEST_F(FormTest, ASettingsFileThatCannotBeWrittenLeavesTheRunsResult) {
-  // The configuration folder is a file: slot 2 can be neither loaded nor saved.
-  for (int slot = 1; slot <= 4; ++slot) ResFree(slot);
-  const std::string cfg = dir_ + "/cfgfile";
-  { std::ofstream(cfg) << "x"; }
-  setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
-  ResPaths();
-  EXPECT_THROW(ResLoad(2), SettingsIoError);
-  TForm form("Teszt", 5, 3, 60, 20, "urlap");
-  AddCheckBox(form, "cb", 1, 2, 2, 1, "Doboz", 0);
-  io.Type(" "s + F10);
-  EXPECT_EQ(static_cast<std::uint8_t>(RunForm(form)), kc::F10);
-  EXPECT_EQ(GetFieldValue(form, "cb"), 1);
-  form.Done();
+// Settings that cannot be stored leave the run's result and are said in one
+// message naming the file: the configuration folder a file (slot 2 can be
+// neither loaded nor saved), adat.res a folder (slot 3 cannot be read).
+TEST_F(FormTest, SettingsThatCannotBeStoredLeaveTheRunsResultAndAreSaid) {
+  struct Case {
+    int slot;
+    const char* file;
+  } cases[] = {{2, "cfgfile"}, {3, "adat.res"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (int slot = 1; slot <= 4; ++slot) ResFree(slot);
+    if (c.slot == 2) {
+      std::ofstream(dir_ + "/cfgfile") << "x";
+      setenv("XDG_CONFIG_HOME", (dir_ + "/cfgfile").c_str(), 1);
+      ResPaths();
+      EXPECT_THROW(ResLoad(2), SettingsIoError);
+    } else {
+      fs::create_directory(dir_ + "/data/adat.res");
+    }
+    TForm form("Teszt", 5, 3, 60, 20, "urlap");
+    AddCheckBox(form, "cb", 1, c.slot, 2, 1, "Doboz", 0);
+    std::string shown;
+    onSnap = [&] {
+      for (int row = 1; row <= 25; ++row) shown += Chars(1, 80, row) + "\n";
+    };
+    io.Type(" "s + F10 + keys::Snap + keys::Enter);
+    EXPECT_EQ(static_cast<std::uint8_t>(RunForm(form)), kc::F10);
+    EXPECT_EQ(GetFieldValue(form, "cb"), 1);
+    EXPECT_NE(shown.find("A beállítások nem menthetők:"_852), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.file), std::string::npos) << shown;
+    form.Done();
+  }
 }
 
 TEST_F(FormTest, DownOpensTheOptionPopupUnderTheField) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "browse/notice.h"
 #include "core/codepage.h"
 #include "core/station.h"
 #include "mail_screen.h"
@@ -194,6 +195,21 @@ TEST_F(MailSettingsTest, F10ChecksGiveTheirMessagesInOrder) {
   ASSERT_EQ(screen.snaps.size(), 1u);
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], "Ha a usern"));
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], std::string("csak a küldő címe lehet!"_852)));
+}
+
+// marvok.bini a folder: the values cannot be stored, and the save says so
+// once, naming the file (the opening has told it cannot be read).
+TEST_F(MailSettingsTest, ASaveThatCannotBeStoredIsSaidNamingTheFile) {
+  std::filesystem::create_directory(Path("prog/marvok.bini"));
+  std::vector<std::string> notices;
+  NoticeHook = [&](std::string_view text) { notices.emplace_back(text); };
+  screen.Type("Kiss" + F10 + Snap + Enter);
+  EXPECT_TRUE(Run());
+  NoticeHook = nullptr;
+  EXPECT_EQ(notices.size(), 1u);
+  ASSERT_EQ(screen.snaps.size(), 1u);
+  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], std::string("A beállítások nem menthetők:"_852)));
+  EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], "marvok.bini"));
 }
 
 TEST_F(MailSettingsTest, FieldChecksWhenLeavingAField) {
