@@ -348,6 +348,7 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
     ShowIllegalOperation(IndexFile.DataFile);
     return;
   }
+  if (EmptyingRefusedInUse(IndexFile.DataFile)) return;
   // The file as opened (found through the search path); a station file is
   // made again from the name it was given.
   const std::string name = IndexFile.DataFile.OpenMode == OpenModeStationFile ? IndexFile.DataFile.GivenName
@@ -357,9 +358,17 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
   const std::int32_t mode = IndexFile.DataFile.OpenMode;
   const std::int16_t slot = IndexFile.DataFile.Slot;
   const std::int32_t group = slot > 0 ? OpenFileTable[static_cast<std::size_t>(slot)].Group : 0;
+  const bool wasOpen = IndexFile.DataFile.IsOpen();
   CloseIndexFile(IndexFile);
   TNextOpenModeScope scope(mode, group);
   CreateIndexFile(IndexFile, name, keyLength, duplicates);
+  // Another open came in between the test and the creation: the file was
+  // left as it was, and so is the handle.
+  if (!OpOk && LastIoResult == 5 && wasOpen) {
+    OpenIndexFile(IndexFile, name, keyLength, duplicates);
+    OpOk = false;
+    LastIoResult = 5;
+  }
 }
 
 void FlushIndexFile(TIndexFile& IndexFile) {
