@@ -989,7 +989,12 @@ void ReleaseColumnLayout(TFormDefinition& def) {
 }
 
 void RecreateFormFiles(TFormDefinition& def) {
-  if (def.DataFile.IsOpen()) EmptyDataFile(def.DataFile);
+  if (def.DataFile.IsOpen()) {
+    OpOk = false;
+    EmptyDataFile(def.DataFile);
+    // Refused (another open holds it): its indexes must keep its entries.
+    if (!OpOk) return;
+  }
   for (auto& index : def.Indexes)
     if (index.DataFile.IsOpen()) EmptyIndexFile(index);
 }

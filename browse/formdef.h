@@ -186,5 +186,9 @@ void FormEntryHandler(std::uint8_t mode, std::int16_t event, TEntryField*& curre
                       bool& changed, void* context, unsigned char* buffer);
 bool BuildColumnLayout();
 void ReleaseColumnLayout(TFormDefinition& def);
+// Empties the definition's data file and then each of its indexes. An
+// emptying refused because another open holds the file ("A file-t
+// foglalják!") leaves that file and its handle as they were; after a refused
+// data file the indexes are not touched.
 void RecreateFormFiles(TFormDefinition& def);
 void FreeFormDefinition(TFormDefinition& def);

@@ -94,6 +94,15 @@ int Fetch(TIndexTree& t, std::int32_t pageNo) {
 TIndexPage& Pg(int slot) { return PageCache[slot].Page; }
 void MarkDirty(int slot) { PageCache[slot].Dirty = true; }
 
+// The root a descent starts from, against the pages the file counts in use:
+// an empty tree holds no page, and a root that is a leaf is the only page.
+void CheckEmptyTree(TIndexTree& t) {
+  if (t.PagesInUse() > 0) Damaged("no root while pages are in use");
+}
+void CheckRoot(TIndexTree& t, const TIndexPage& root) {
+  if (root.LeftPage == 0 && t.PagesInUse() > 1) Damaged("root is a leaf beside other pages");
+}
+
 // The entries a page met on a descent may hold: those after the separator
 // left of it and before the separator right of it in the pages above (no
 // bound at the tree's edges). Separators are copied: the pages above may
@@ -127,11 +136,13 @@ class TDescentBounds {
   TIndexItem low_, high_;
 };
 
-// A new page record in a cache slot, empty and dirty.
+// A new page record in a cache slot, empty and dirty. The page is taken
+// before the slot gives up its page: a free list found damaged stops the
+// change before it writes anything more.
 int NewPage(TIndexTree& t, std::int32_t& pageNo) {
   const int s = PageCacheOrder[0];
-  FreeSlot(s, true);
   pageNo = t.AllocatePageRecord();
+  FreeSlot(s, true);
   TPageCacheSlot& c = PageCache[s];
   std::memset(c.Raw, 0, sizeof c.Raw);
   c.Page.ItemCount = 0;
@@ -254,11 +265,13 @@ bool DeletePredecessor(TIndexTree& t, std::int32_t q, std::int32_t target, int m
 bool DeleteFrom(TIndexTree& t, std::int32_t p, std::string_view key, std::int32_t& recNo,
                 int level, bool& found, TDescentBounds bounds = {}) {
   if (p == 0) {
+    if (level == 1) CheckEmptyTree(t);
     found = false;
     return false;
   }
   if (level > MaxTreeDepth) Damaged("tree deeper than the search path");
   const int s = Fetch(t, p);
+  if (level == 1) CheckRoot(t, Pg(s));
   bounds.Check(t, Pg(s));
   bool match = false;
   const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
@@ -320,9 +333,11 @@ bool SearchPath(TIndexTree& t, std::string_view key, std::int32_t n, std::int32_
   t.KeyPathDepth = 0;
   bool found = false;
   TDescentBounds bounds;
+  if (t.RootPage == 0) CheckEmptyTree(t);
   for (std::int32_t p = t.RootPage; p != 0 && !found;) {
     Push(t, p, 0);
     const int s = Fetch(t, p);
+    if (t.KeyPathDepth == 1) CheckRoot(t, Pg(s));
     bounds.Check(t, Pg(s));
     bool match = false;
     const int r = SearchIndexPage(Pg(s), key, n, t.DuplicatesAllowed, match);
@@ -419,10 +434,12 @@ bool StepNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
   } else {
     t.RootPage = t.StoredRoot();
     p = t.RootPage;
+    if (p == 0) CheckEmptyTree(t);
   }
   while (p != 0) {
     Push(t, p, 0);
     const int s = Fetch(t, p);
+    if (!fromPosition && t.KeyPathDepth == 1) CheckRoot(t, Pg(s));
     bounds.Check(t, Pg(s));
     p = Pg(s).LeftPage;
     if (p != 0) bounds.Narrow(Pg(s), 0);
@@ -460,9 +477,11 @@ bool StepPrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
   } else {
     t.RootPage = t.StoredRoot();
     p = t.RootPage;
+    if (p == 0) CheckEmptyTree(t);
   }
   while (p != 0) {
     const int s = Fetch(t, p);
+    if (!fromPosition && t.KeyPathDepth == 0) CheckRoot(t, Pg(s));
     bounds.Check(t, Pg(s));
     Push(t, p, Pg(s).ItemCount);
     p = Pg(s).ChildAfter(Pg(s).ItemCount);
@@ -530,9 +549,11 @@ bool TreeInsert(TIndexTree& t, std::int32_t recNo, std::string_view key) {
   int depth = 0;
   bool allFull = true;
   TDescentBounds bounds;
+  if (t.RootPage == 0) CheckEmptyTree(t);
   for (std::int32_t p = t.RootPage; p != 0;) {
     if (depth == MaxTreeDepth) Damaged("tree deeper than the search path");
     const int s = Fetch(t, p);
+    if (depth == 0) CheckRoot(t, Pg(s));
     bounds.Check(t, Pg(s));
     bool match = false;
     const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);

@@ -19,6 +19,10 @@
 // no checksums: these checks catch pages swapped, copied over one another or
 // with a changed key wherever that puts entries out of order, not a page
 // that is wrong yet self-consistent where it stands.
+// The root a descent starts from is checked against the pages the file counts
+// in use (PagesInUse): a root 0 while pages are in use, or a root that is a
+// leaf while more than one page is in use, is damage (the header names the
+// wrong page, and most keys would be out of reach).
 //
 // The saved search path names pages by number, and another workstation (or
 // this one, through InsertKey and RemoveKey) may change those pages between
@@ -65,6 +69,9 @@ class TIndexPageIo {
   // open the file): a saved search path then stays as it was saved, and a
   // step fetches only its top page instead of checking every level.
   virtual bool Unchanging() { return false; }
+  // Pages of the file in use as its header counts them (every page record
+  // but the free ones), or -1 when the file does not say.
+  virtual std::int32_t PagesInUse() { return -1; }
 
  protected:
   ~TIndexPageIo() = default;

@@ -811,19 +811,47 @@ void CloseAllFiles() {
   OpenFileCount = 0;
 }
 
+bool EmptyingRefusedInUse(TDataFile& DataFile) {
+  TDataFile& f = DataFile;
+  if (!f.IsOpen() || f.OpenMode == OpenModeStationFile) return false;
+  // The bytes the sole open of CreateDataFile locks or tests; this handle's
+  // own locks do not count.
+  bool held = false;
+  for (std::int64_t byte : {platform::kShareLockOffset, platform::kReaderLockOffset, platform::kDenyWriteLockOffset})
+    held = held || platform::ByteLockedByOther(f.Handle, byte, platform::LockKind::kWrite);
+  if (!held) return false;
+  TMirror mirror(f);
+  OpOk = false;
+  LastIoResult = 5;
+  NoteEngineFault(f.Name, "A file-t foglalják!"_852);
+  EngineShowMessage({std::string("A file-t foglalják!"_852), BaseFileName(f.Name)});
+  return true;
+}
+
 void EmptyDataFile(TDataFile& DataFile) {
   TDataFile& f = DataFile;
   if (f.IsOpen() && (f.OpenMode == OpenModeReadOnly || f.ReadOnly)) {
     ShowIllegalOperation(f);
     return;
   }
+  if (EmptyingRefusedInUse(f)) return;
   const std::string name = f.OpenMode == OpenModeStationFile ? f.GivenName : f.Name;
   const std::int16_t recLen = f.RecLen;
   const std::int32_t mode = f.OpenMode;
   const std::int32_t group = f.Slot > 0 ? OpenFileTable[static_cast<std::size_t>(f.Slot)].Group : 0;
+  const bool wasOpen = f.IsOpen();
   CloseDataFile(f);
   TNextOpenModeScope scope(mode, group);
-  CreateDataFile(f, mode == OpenModeStationFile ? name : EngineLocateFile(name), recLen);
+  const std::string target = mode == OpenModeStationFile ? name : EngineLocateFile(name);
+  CreateDataFile(f, target, recLen);
+  // Another open came in between the test and the creation: the file was
+  // left as it was, and so is the handle.
+  if (!OpOk && LastIoResult == 5 && wasOpen) {
+    OpenDataFile(f, target, recLen);
+    TMirror mirror(f);
+    OpOk = false;
+    LastIoResult = 5;
+  }
 }
 
 // --- Records ----------------------------------------------------------------------

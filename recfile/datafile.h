@@ -316,8 +316,17 @@ void CloseDataFile(TDataFile& DataFile);
 void CloseAllFiles();
 
 // Closes the file and creates it again empty under the same name, record
-// length, open mode and group flag.
+// length, open mode and group flag. While another open holds the file (even
+// only to read), the emptying is refused with "A file-t foglalják!" and the
+// name (OpOk = 0, LastIoResult = 5) and the handle stays open as it was.
 void EmptyDataFile(TDataFile& DataFile);
+
+// The test an emptying makes first: whether another open holds the file so
+// that it cannot be created again now (this handle's own locks do not
+// count). When it does: the message "A file-t foglalják!" and the name,
+// OpOk = 0, LastIoResult = 5, and true. A station file is never held by
+// another.
+bool EmptyingRefusedInUse(TDataFile& DataFile);
 
 // Reads record RecNo into Buffer (RecLen bytes). Holds its lock byte only for
 // the read; when another workstation holds the record, reads its first

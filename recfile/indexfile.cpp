@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/recfield.h"
 #include "platform/cp852.h"
 #include "platform/deferred_signals.h"
 #include "platform/filelock.h"
@@ -213,7 +214,30 @@ void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
   if (HoldsRecordLock(DataFile, pageNo)) SetRecordLock(DataFile, pageNo, 1);
 }
 
+namespace {
+// The page the free list offers must look free before anything is written
+// over it: a page record of the file that this handle keeps no change of,
+// marked free (byte 4 = 0), whose link ends the chain exactly when the header
+// counts one free page, and names another page of the file otherwise. Byte 4
+// of a page in use is the high byte of its left link, 0 in nearly every page,
+// so the mark alone does not tell a live page from a free one.
+void CheckFreeListHead(TIndexFile& f) {
+  TDataFile& df = f.DataFile;
+  const std::int32_t head = df.FreeListHead;
+  if (head == -1) return;
+  if (head < 1 || head >= df.RecordSlots || df.FreeCount < 1 || head == f.RootPage || f.PageCache.IsDirty(head))
+    throw TIndexDamaged("free list names a page in use");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(df.RecLen));
+  ReadRecord(df, head, bytes.data());
+  const std::int32_t link = GetInt32(bytes.data(), RecordRules::kFreeLinkOfs);
+  const bool last = link == -1;
+  if (RecordLive || last != (df.FreeCount == 1) || (!last && (link < 1 || link >= df.RecordSlots || link == head)))
+    throw TIndexDamaged("free list names a page in use");
+}
+}  // namespace
+
 std::int32_t TIndexFile::AllocatePageRecord() {
+  CheckFreeListHead(*this);
   BeginPageChange(*this);
   const std::int32_t n = AllocateRecordSlot(DataFile, true);
   if (n < 1) throw TIndexDamaged("no page could be allocated");
@@ -324,6 +348,7 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
     ShowIllegalOperation(IndexFile.DataFile);
     return;
   }
+  if (EmptyingRefusedInUse(IndexFile.DataFile)) return;
   // The file as opened (found through the search path); a station file is
   // made again from the name it was given.
   const std::string name = IndexFile.DataFile.OpenMode == OpenModeStationFile ? IndexFile.DataFile.GivenName
@@ -333,9 +358,17 @@ void EmptyIndexFile(TIndexFile& IndexFile) {
   const std::int32_t mode = IndexFile.DataFile.OpenMode;
   const std::int16_t slot = IndexFile.DataFile.Slot;
   const std::int32_t group = slot > 0 ? OpenFileTable[static_cast<std::size_t>(slot)].Group : 0;
+  const bool wasOpen = IndexFile.DataFile.IsOpen();
   CloseIndexFile(IndexFile);
   TNextOpenModeScope scope(mode, group);
   CreateIndexFile(IndexFile, name, keyLength, duplicates);
+  // Another open came in between the test and the creation: the file was
+  // left as it was, and so is the handle.
+  if (!OpOk && LastIoResult == 5 && wasOpen) {
+    OpenIndexFile(IndexFile, name, keyLength, duplicates);
+    OpOk = false;
+    LastIoResult = 5;
+  }
 }
 
 void FlushIndexFile(TIndexFile& IndexFile) {

@@ -88,6 +88,7 @@ struct TIndexFile final : TIndexTree {
     if (!PageCache.IsDirty(pageNo)) PageCache.Erase(pageNo);
   }
   bool Unchanging() override { return DataFile.OpenMode == OpenModeReadOnlyDenyWrite; }
+  std::int32_t PagesInUse() override { return DataFile.StoredSlots - 1 - DataFile.FreeCount; }
   // Whether ReadPageRecord took its bytes from PageCache.
   bool LastReadFromCache = false;
 };
@@ -118,7 +119,8 @@ void OpenDataAndIndex(TDataFile& DataFile, TIndexFile& IndexFile, const std::str
 // and closes the page file (CloseDataFile).
 void CloseIndexFile(TIndexFile& IndexFile);
 // Closes the index and creates it again empty with the same name, key length,
-// duplicates flag, open mode and group flag.
+// duplicates flag, open mode and group flag. Refused beside another open as
+// EmptyDataFile is: the handle stays open as it was.
 void EmptyIndexFile(TIndexFile& IndexFile);
 // FlushDataFile on the page file.
 void FlushIndexFile(TIndexFile& IndexFile);

@@ -228,6 +228,7 @@ struct TRebuild {
   std::int64_t Records = 0;  // file size in records
   TIndexFile Index;
   int IoFault = 0;        // first transfer fault on the data file
+  bool DataChanged = false;  // the repair wrote into the data file
   bool IndexFault = false;  // the index refused a key for another reason than a duplicate
   std::vector<std::int32_t> Refused;
   std::string ErrorList;  // the error list's lines
@@ -259,11 +260,16 @@ struct TRebuild {
       }
       std::memcpy(rec.data(), block.data() + (r - blockFirst) * Spec.RecLen, rec.size());
       if (rec[RecordRules::kLiveMarkOfs] == 0) {  // deleted: link it into the rebuilt free list
-        PutI32(rec.data() + RecordRules::kFreeLinkOfs, freeHead);
-        platform::CriticalSection section;
-        if (int rc = WriteRecordBytes(DataFd, rec.data(), rec.size(), at); rc != 0) {
-          IoFault = rc;
-          return;
+        // Written back only when its link changes: a sound free list is left
+        // as it stands.
+        if (GetI32(rec.data() + RecordRules::kFreeLinkOfs) != freeHead) {
+          PutI32(rec.data() + RecordRules::kFreeLinkOfs, freeHead);
+          platform::CriticalSection section;
+          DataChanged = true;
+          if (int rc = WriteRecordBytes(DataFd, rec.data(), rec.size(), at); rc != 0) {
+            IoFault = rc;
+            return;
+          }
         }
         freeHead = static_cast<std::int32_t>(r);
         ++freeCount;
@@ -291,7 +297,12 @@ struct TRebuild {
     PutI32(header.data() + FileHeaderLayout::kIndexRootOfs, 0);
     PutI32(header.data() + FileHeaderLayout::kStoredSlotsOfs,
            static_cast<std::int32_t>(std::max<std::int64_t>(Records, 1)));
+    // Written only when its fields differ from the header the file holds
+    // (the rest of record 0 is not interpreted in a data file).
+    std::uint8_t old[FileHeaderLayout::kHeaderLen];
+    if (ReadRecordBytes(DataFd, old, sizeof old, 0) == 0 && std::memcmp(old, header.data(), sizeof old) == 0) return;
     platform::CriticalSection section;
+    DataChanged = true;
     if (int rc = WriteRecordBytes(DataFd, header.data(), header.size(), 0); rc != 0) IoFault = rc;
   }
 
@@ -495,7 +506,8 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
   }
   std::int64_t size = RecordFileSize(fd);
   // A partial tail past the slots the header counts is a torn append: cut off.
-  if (size <= 0 || CutTornAppend(fd, static_cast<std::int16_t>(spec.RecLen), size) < 0) {
+  const int tailCut = size <= 0 ? -1 : CutTornAppend(fd, static_cast<std::int16_t>(spec.RecLen), size);
+  if (tailCut < 0) {
     close(fd);
     NoteEngineFault(dataName, T("Hibás rekordhossz a(z) "_852) + dataName + T(" állománynál!"_852));
     EngineShowMessage({T("Hibás rekordhossz a(z) "_852) + dataName + T(" állománynál!"_852)});
@@ -540,8 +552,9 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
   if (struct stat st {}; oldIndexFd >= 0 && fstat(oldIndexFd, &st) == 0) chmod(tempPath.c_str(), st.st_mode & 07777);
 
   SuspendRecordLocking();
-  TRebuild job{spec, fd, 0, {}, 0, false, {}, {}};
+  TRebuild job{spec, fd, 0, {}, 0, false, false, {}, {}};
   job.Records = size / spec.RecLen;
+  job.DataChanged = tailCut > 0;
   {
     // Built by this workstation alone: held exclusively (header in memory,
     // no record locks) until it is whole.
@@ -583,9 +596,13 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
     // The data file's repaired free list and header reach the disk first,
     // then the new index, before it takes the old one's name, and the folder
     // entry after: a power cut leaves the old index or the whole new one,
-    // never the new one beside a lost repair of the data file.
+    // never the new one beside a lost repair of the data file. A data file
+    // the repair did not change is not synced: there is nothing of the
+    // rebuild's to lose, and its sync would only wait for the pages earlier
+    // stores left to the system to write.
     const std::string indexPath = PathOf(indexName);
-    if (finishFault == 0 && (indexPath.empty() || platform::SyncFile(fd, dataPath) != 0 || !SyncClosedFile(tempPath) ||
+    if (finishFault == 0 && (indexPath.empty() || (job.DataChanged && platform::SyncFile(fd, dataPath) != 0) ||
+                             !SyncClosedFile(tempPath) ||
                              platform::RenameInto(tempPath, indexPath) != 0 ||
                              platform::SyncFolderOf(indexPath) != 0))
       finishFault = 101;

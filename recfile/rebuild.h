@@ -23,7 +23,9 @@
 // workstation has either open, even only to read. It reads every record of
 // the data file directly (no record locks), cuts off a torn append, links the deleted ones (byte 4 = 0) into a
 // new free list (the highest-numbered deleted record first), rewrites the
-// header (record 0) from what it found, and builds the index anew from the
+// header (record 0) from what it found (a record or header that already
+// reads so is not written, and a data file the repair did not change is not
+// synced), and builds the index anew from the
 // keys in key order, sorted by the disk-paged sort (with RebuildSortBudget of
 // memory) and built bottom-up (bulkbuild.h); equal keys come with the higher
 // record number first, so a unique index keeps the highest-numbered record of

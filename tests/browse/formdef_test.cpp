@@ -17,6 +17,7 @@
 #include "core/codepage.h"
 #include "core/reclayout.h"
 #include "platform/cp852.h"
+#include "recfile/engine_ui.h"
 #include "recfile/locking.h"
 #include "screen/fieldedit.h"
 
@@ -537,6 +538,38 @@ TEST_F(FormDefTest, MissingIndexBesideDataIsRebuiltFromTheRecords) {
   EXPECT_FALSE(Parse("vevo vevo vevo2"));
   EXPECT_TRUE(ShotHas("Hibás űrlapleírás:"_852));
   EXPECT_FALSE(def.DataFile.IsOpen());
+}
+
+// Emptying the files while another open reads the data file is refused:
+// the data file, both indexes and the definition's handles stay as they were.
+TEST_F(FormDefTest, RecreatingFilesBesideAReaderOfTheDataEmptiesNothing) {
+  ASSERT_TRUE(Parse("vevo vevo vevo2"));
+  CurrentForm = &def;
+  auto a = Form("EGY", "00001");
+  ASSERT_TRUE(StoreFormAsNewRecord(a.data(), true));
+  const auto keys = AllKeys();
+  ASSERT_EQ(keys.size(), 2u);
+  TDataFile reader;
+  {
+    TNextOpenModeScope scope(OpenModeReadOnly, 0);
+    OpenDataFile(reader, dir_ + "/vevo.dat", static_cast<std::int16_t>(VevoLayout::kRecLen));
+  }
+  ASSERT_TRUE(OpOk);
+  std::vector<std::vector<std::string>> shown;
+  const auto show = EngineUi.ShowMessage;
+  EngineUi.ShowMessage = [&](const std::vector<std::string>& lines) { shown.push_back(lines); };
+  RecreateFormFiles(def);
+  EngineUi.ShowMessage = show;
+  EXPECT_FALSE(OpOk);
+  EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{std::string("A file-t foglalják!"_852), "vevo.dat"}}));
+  ASSERT_TRUE(def.DataFile.IsOpen());
+  EXPECT_EQ(CountUsedRecords(def.DataFile), 1);
+  EXPECT_EQ(AllKeys(), keys);
+  // Once the reader is gone the files are emptied.
+  CloseDataFile(reader);
+  RecreateFormFiles(def);
+  EXPECT_EQ(CountUsedRecords(def.DataFile), 0);
+  EXPECT_TRUE(AllKeys().empty());
 }
 
 // --- The edit loop -----------------------------------------------------------------

@@ -423,6 +423,9 @@ TEST_F(IndexFileTest, DamageThatPutsEntriesOutOfOrderIsReported) {
       {"a leaf copied over another", spoil(b, page(a))},
       {"a key byte flipped in a leaf", flip(a, 3)},
       {"a key byte flipped in the root", flip(root, 1)},
+      {"the root swapped with a leaf",
+       spoil(root, page(a)).replace(static_cast<std::size_t>(a) * pageLen, pageLen, page(root))},
+      {"the header's root 0", std::string(bytes).replace(8, 4, Le32(0))},
   };
   for (const Case& c : cases) {
     for (std::int32_t mode : {OpenModeShared, OpenModeReadOnlyDenyWrite}) {
@@ -473,6 +476,68 @@ TEST_F(IndexFileTest, DamageThatPutsEntriesOutOfOrderIsReported) {
       CloseIndexFile(x);
     }
   }
+}
+
+// A free list whose head names a leaf in use (byte 4 of a leaf, the high
+// byte of its left link, reads as the free mark): a change that needs a new
+// page reports the index damaged before it writes anything, and no key is
+// lost.
+TEST_F(IndexFileTest, AFreeListNamingAPageInUseIsDamage) {
+  constexpr int kKeyLength = 5;
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
+  auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
+  TIndexFile x;
+  CreateIndexFile(x, Path("f.idx"), kKeyLength, 0);
+  for (int i = 0; i < 1000; ++i) Insert(x, i + 1, key(2 * i));
+  CloseIndexFile(x);
+  std::string bytes = ReadBytes(Path("f.idx"));
+  std::int32_t leaf = 1;
+  while (GetLe32(bytes, static_cast<std::size_t>(leaf) * pageLen + 1) != 0) ++leaf;
+  bytes.replace(0, 8, Le32(leaf) + Le32(1));
+  WriteBytes(Path("f.idx"), bytes);
+
+  OpenIndexFile(x, Path("f.idx"), kKeyLength, 0);
+  ASSERT_TRUE(OpOk);
+  std::vector<int> stored;
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::int32_t rec = 2000 + i;
+    std::string k = key(2 * i + 1);
+    InsertKey(x, rec, k);
+    if (OpOk) {
+      stored.push_back(i);
+    } else {
+      EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
+      ++refused;
+    }
+  }
+  CloseIndexFile(x);
+  EXPECT_GT(refused, 0);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_THAT(messages[0], ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
+                                       Text("Építse újra az indexet!"_852)));
+
+  // A fresh handle finds every old key and every key reported stored.
+  TIndexFile y;
+  OpenIndexFile(y, Path("f.idx"), kKeyLength, 0);
+  ASSERT_TRUE(OpOk);
+  int found = 0;
+  for (int i = 0; i < 1000; ++i) {
+    std::int32_t rec = 0;
+    std::string k = key(2 * i);
+    FindExactKey(y, rec, k);
+    found += OpOk && rec == i + 1;
+  }
+  EXPECT_EQ(found, 1000);
+  for (int i : stored) {
+    std::int32_t rec = 0;
+    std::string k = key(2 * i + 1);
+    FindExactKey(y, rec, k);
+    EXPECT_TRUE(OpOk && rec == 2000 + i) << k;
+  }
+  EXPECT_EQ(All(y).size(), 1000u + stored.size());
+  EXPECT_NE(LastIndexFault, TIndexFault::kDamaged);
+  CloseIndexFile(y);
 }
 
 // A randomized run against std::multimap on a real file, with the invariants

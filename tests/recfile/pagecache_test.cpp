@@ -410,7 +410,8 @@ TEST_F(IndexPageCacheTest, EmptyingOrCreatingAnIndexAgainMovesItsCounterOn) {
 }
 
 // Creating or emptying a file another process reads (mode 1) is refused with
-// the in-use message naming the file; neither file loses a byte.
+// the in-use message naming the file; neither file loses a byte, and a
+// handle whose emptying was refused stays open for its next call.
 TEST_F(IndexPageCacheTest, CreatingAFileBesideAReaderIsRefusedAndEmptiesNothing) {
   const std::string indexPath = Path("k.idx"), dataPath = Path("k.dat");
   {
@@ -469,6 +470,19 @@ TEST_F(IndexPageCacheTest, CreatingAFileBesideAReaderIsRefusedAndEmptiesNothing)
       if (shown.size() != 1 || shown[0].size() != 2) return 4;
       if (shown[0][0] != std::string("A file-t foglalják!"_852) || shown[0][1] != (index ? "k.idx" : "k.dat"))
         return 5;
+      // A refused emptying leaves the caller's handle open and in use.
+      if (what == kEmptyIndex) {
+        if (!y.DataFile.IsOpen()) return 6;
+        std::int32_t r = 0;
+        std::string k = "1042";
+        FindExactKey(y, r, k);
+        if (!OpOk || r != 43) return 7;
+      } else if (what == kEmptyData) {
+        if (!d.IsOpen()) return 6;
+        std::string rec(40, '\0');
+        ReadRecord(d, 1, rec.data());
+        if (!RecordLive) return 7;
+      }
       return 0;
     }));
     EXPECT_EQ(ReadBytes(indexPath), indexBefore);

@@ -391,10 +391,13 @@ namespace {
 // entry after.
 TEST_F(RebuildTest, TheDataAndTheNewIndexAreSyncedBeforeTheRenameAndTheFolderAfter) {
   MakeData("dt", 2100, {"11111111111", "22222222222", "33333333333"}, {});
+  // A header the repair must change: a stale shared-lock count.
+  std::string bytes = ReadBytes(Path("dt.dat"));
+  bytes[FileHeaderLayout::kSharedLockCountOfs] = 1;
+  WriteBytes(Path("dt.dat"), bytes);
   std::vector<std::pair<platform::DurableStep, std::string>> steps;
   platform::DurableStepHook = [&](platform::DurableStep s, const std::string& p) { steps.emplace_back(s, p); };
   RebuildIndexFromSpec(true, Path("dt") + " " + Path("dt") + " 2100 1 1 11");
-  platform::DurableStepHook = nullptr;
   ASSERT_TRUE(OpOk);
   ASSERT_EQ(steps.size(), 4u);
   EXPECT_EQ(steps[0], std::make_pair(platform::DurableStep::kSyncFile, Path("dt.dat")));
@@ -404,6 +407,18 @@ TEST_F(RebuildTest, TheDataAndTheNewIndexAreSyncedBeforeTheRenameAndTheFolderAft
   EXPECT_NE(steps[1].second, Path("dt.dat"));
   EXPECT_EQ(steps[2], std::make_pair(platform::DurableStep::kRename, Path("dt.idx")));
   EXPECT_EQ(steps[3], std::make_pair(platform::DurableStep::kSyncFolder, dir_));
+  EXPECT_EQ(Entries("dt", 11, 1).size(), 3u);
+  EXPECT_EQ(ReadBytes(Path("dt.dat"))[FileHeaderLayout::kSharedLockCountOfs], 0);
+  // Rebuilt again, the data file is sound: nothing of it is written or synced.
+  const std::string sound = ReadBytes(Path("dt.dat"));
+  steps.clear();
+  RebuildIndexFromSpec(true, Path("dt") + " " + Path("dt") + " 2100 1 1 11");
+  platform::DurableStepHook = nullptr;
+  ASSERT_TRUE(OpOk);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].first, platform::DurableStep::kSyncFile);
+  EXPECT_NE(steps[0].second, Path("dt.dat"));
+  EXPECT_EQ(ReadBytes(Path("dt.dat")), sound);
   EXPECT_EQ(Entries("dt", 11, 1).size(), 3u);
 }
 
