@@ -50,7 +50,7 @@ constexpr std::string_view kOldYear = "2024";
 constexpr std::string_view kNewYear = "2025";
 constexpr std::string_view kOldRegistryKey = "Marvok\\2024";
 constexpr std::string_view kNewRegistryKey = "marvok\\2025";
-constexpr std::string_view kFailedRun = "A nyitás hibával ért véget!"_852;
+constexpr std::string_view kFailedRun = kFailedRunLine;
 
 std::string Str(std::string_view s) { return std::string(s); }
 
@@ -105,15 +105,7 @@ int SaveLog(TOpenerRun& run) {
   return io;
 }
 
-// A text of several lines into the log: the first after `lead`, the others
-// indented under it.
-void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) {
-  bool first = true;
-  for (const std::string& line : SplitDialogText(text)) {
-    run.Log.Line((first ? std::string(lead) : std::string("  ")) + line);
-    first = false;
-  }
-}
+void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) { LogLines(run.Log, lead, text); }
 
 // A failure that stops the run: logged, the log closed, the message shown.
 int Fail(TOpenerRun& run, const std::string& detail) {
@@ -124,54 +116,6 @@ int Fail(TOpenerRun& run, const std::string& detail) {
   Message(detail + "\n" + Str(kFailedRun));
   return kExitFailed;
 }
-
-// The engine's fatal stop ends the program from inside a step: its report
-// goes into the log as the run's cause before it is shown; an end of the
-// engine's without a report (a wrong record length, a refused open) leaves
-// the last fault it reported, with the file.
-class TFatalStopLogged {
- public:
-  explicit TFatalStopLogged(TOpenerRun& run) : saved_(EngineUi.ShowFatal), savedExit_(EngineUi.Exit) {
-    EngineUi.Exit = [this, &run](int code) {
-      if (run.Log.Attached()) {
-        const TEngineFault fault = LastEngineFault();
-        const std::string cause =
-            faults_.Moved() && !fault.What.empty()
-                ? fault.What
-                : std::string("A rekordkezelő leállította a programot ("_852) + std::to_string(code) + ")";
-        LogLines(run, "HIBA: ", cause);
-        run.Log.Close({Str(kFailedRun)});
-      }
-      if (savedExit_) savedExit_(code);
-    };
-    EngineUi.ShowFatal = [this, &run](const std::vector<std::string>& lines) {
-      std::string text;
-      for (const auto& l : lines) {
-        if (l.find_first_not_of(' ') != std::string::npos) text += (text.empty() ? "" : "\n") + l;
-      }
-      if (run.Log.Attached()) {
-        LogLines(run, "HIBA: ", text);
-        run.Log.Close({Str(kFailedRun)});
-      }
-      if (saved_) {
-        saved_(lines);
-      } else {
-        for (const auto& l : lines) platform::WriteStandardError(EngineTextToUtf8(l) + "\n");
-      }
-    };
-  }
-  ~TFatalStopLogged() {
-    EngineUi.ShowFatal = saved_;
-    EngineUi.Exit = savedExit_;
-  }
-  TFatalStopLogged(const TFatalStopLogged&) = delete;
-  TFatalStopLogged& operator=(const TFatalStopLogged&) = delete;
-
- private:
-  std::function<void(const std::vector<std::string>&)> saved_;
-  std::function<void(int)> savedExit_;
-  TEngineFaultWatch faults_;
-};
 
 // A message of the run's own that ends it (a wrong folder, a busy program):
 // nothing was changed.
@@ -542,7 +486,7 @@ int RunOpener(TOpenerRun& run, Year2025::TEdition& E, const std::vector<std::str
   FillWindow(255, GetTextAttribute());
   ResDisabled = true;
   run.XModeActive = XModeArgument(args);
-  const TFatalStopLogged fatalStopLogged(run);
+  const TEngineStopLogger engineStopLogged(run.Log);
   const int code = run.XModeActive ? RunSingleFirm(run, E) : RunInstallationOpening(run, E);
   run.Log.Close();
   run.Lock.Release(true);

@@ -33,8 +33,8 @@
 #include <string_view>
 #include <vector>
 
-#include "newyear/progress.h"
 #include "newyear/runlock.h"
+#include "newyear/runlog.h"
 #include "payroll/year2025/edition.h"
 
 namespace NewYear {
