@@ -94,6 +94,7 @@ int TRunLog::Attach(std::string_view name852, bool append) {
   PrepareSignalCauses();
   fd_ = fd;
   writeIo_ = 0;
+  finished_ = false;
   for (const auto& l : lines_) Write(l);
   gHookFd = fd_;
   return writeIo_;
@@ -104,12 +105,20 @@ int TRunLog::Sync() {
   return writeIo_;
 }
 
+void TRunLog::Finish() {
+  if (finished_) return;
+  // The hook no longer writes here (a finished log has given it up): when
+  // it has already taken the file, the process is ending on a signal.
+  int expected = fd_;
+  if (fd_ < 0 || gHookFd.compare_exchange_strong(expected, -1)) finished_ = true;
+}
+
 int TRunLog::Close(const std::vector<std::string>& lines) {
   if (fd_ < 0) return writeIo_;
   // The hook no longer writes here; when it has already taken the file, the
   // process is ending on a signal and the file is its.
   int expected = fd_;
-  if (!gHookFd.compare_exchange_strong(expected, -1)) return writeIo_;
+  if (!finished_ && !gHookFd.compare_exchange_strong(expected, -1)) return writeIo_;
   for (const auto& l : lines) Line(l);
   const int io = Sync();
   ::close(fd_);
@@ -145,7 +154,7 @@ void LogLines(TRunLog& log, std::string_view lead, std::string_view text) {
 
 TEngineStopLogger::TEngineStopLogger(TRunLog& log) : saved_(EngineUi.ShowFatal), savedExit_(EngineUi.Exit) {
   EngineUi.Exit = [this, &log](int code) {
-    if (log.Attached()) {
+    if (log.Attached() && !log.Finished()) {
       const TEngineFault fault = LastEngineFault();
       const std::string cause = faults_.Moved() && !fault.What.empty()
                                     ? fault.What
@@ -161,7 +170,7 @@ TEngineStopLogger::TEngineStopLogger(TRunLog& log) : saved_(EngineUi.ShowFatal),
     for (const auto& l : lines) {
       if (l.find_first_not_of(' ') != std::string::npos) text += (text.empty() ? "" : "\n") + l;
     }
-    if (log.Attached()) {
+    if (log.Attached() && !log.Finished()) {
       LogLines(log, "HIBA: ", text);
       log.Close({std::string(kFailedRunLine)});
     }

@@ -3,7 +3,8 @@
 //
 // Who writes the log's last lines, by the way the run ends:
 //  - every step done: "Kész!" (the installation opening adds the shortcut's
-//    line after it);
+//    line after it). The run is finished then (TRunLog::Finish): whatever
+//    ends the program after it, its last box included, writes nothing more;
 //  - a refusal before anything was changed: the refusal's text;
 //  - a failure the run reports (the opener's Fail): "HIBA: " and the cause,
 //    then "A nyitás hibával ért véget!";
@@ -66,6 +67,11 @@ class TRunLog {
   int Close(const std::vector<std::string>& lines = {});
   // The first I/O result a write met (0 when none).
   int WriteResult() const { return writeIo_; }
+  // The run is done ("Kész!" is in the log): from now on neither a signal
+  // that ends the process nor the engine's stop writes a failure into the
+  // log; the run's own lines still go in.
+  void Finish();
+  bool Finished() const { return finished_; }
 
  private:
   void Write(std::string_view line);
@@ -73,6 +79,7 @@ class TRunLog {
   std::vector<std::string> lines_;
   int fd_ = -1;
   int writeIo_ = 0;
+  bool finished_ = false;
 };
 
 // A text of several lines into the log: the first after `lead`, the others
