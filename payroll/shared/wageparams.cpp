@@ -139,13 +139,14 @@ struct TReadFault {
   explicit operator bool() const { return !Reason.empty(); }
 };
 
-// Reads the parameters of an XML text into params (cleared by the caller). Unknown names are announced through `unknown`.
+// Reads the parameters of an XML text into params (cleared by the caller);
+// the year is set once the text is a document with parameterek/adatok. Unknown names are announced through `unknown`.
 // Every month attribute is empty or a whole number 1..12, a monthly range
 // does not run backwards, the tax bands take no month range, and every
 // figure of a listed element (one that is skipped for its range as well) is
 // a plain decimal standing alone in its element.
 TReadFault ReadWageParamText(const TWageParamTraits& traits, TWageParams& params, const std::string& bytes,
-                             const std::function<void(std::string_view)>& unknown) {
+                             const std::string& year, const std::function<void(std::string_view)>& unknown) {
   std::optional<XmlDocument> doc;
   try {
     doc = XmlDocument::Parse(bytes);
@@ -154,6 +155,7 @@ TReadFault ReadWageParamText(const TWageParamTraits& traits, TWageParams& params
   }
   const XmlNode adatok = FindXmlPath(doc->Node(), "parameterek/adatok");
   if (!adatok) return {std::string("Nincs benne parameterek/adatok elem."_852)};
+  params.Year = year;
 
   auto fault = [&](std::string_view what, const std::string& element, const std::string& value) {
     return TReadFault{std::string(what) + ": " + XmlToCp852(element, doc->encoding) + " = \"" +
@@ -242,7 +244,7 @@ TReadFault ReadWageParamText(const TWageParamTraits& traits, TWageParams& params
 
 std::string WageParamTextFault(const TWageParamTraits& traits, const std::string& bytes) {
   TWageParams params;
-  return ReadWageParamText(traits, params, bytes, [](std::string_view) {}).Reason;
+  return ReadWageParamText(traits, params, bytes, "", [](std::string_view) {}).Reason;
 }
 
 bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::string_view prefix,
@@ -257,10 +259,10 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
                                                : std::string("Olvasási hiba: "_852) + std::to_string(r));
     return false;
   }
-  params.Year = CenturyPrefix(yy + "0101") + yy;
   // A figure or month that is not what the file must hold fails the load,
   // naming the element and the value, rather than reaching the calculations.
-  const TReadFault fault = ReadWageParamText(traits, params, bytes, [&traits](std::string_view name) {
+  const std::string year = CenturyPrefix(yy + "0101") + yy;
+  const TReadFault fault = ReadWageParamText(traits, params, bytes, year, [&traits](std::string_view name) {
     WageParamNumber(traits, name);  // announces the unknown name
   });
   if (fault.TooManyBands) {
