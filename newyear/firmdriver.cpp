@@ -1,5 +1,7 @@
 #include "newyear/firmdriver.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "browse/shellcopy.h"
@@ -29,6 +31,8 @@
 namespace NewYear {
 
 namespace {
+
+std::string Str(std::string_view s) { return std::string(s); }
 
 std::string Lower(std::string_view s) {
   std::string l(s);
@@ -72,6 +76,48 @@ bool DeleteFirmData(std::string& error) {
   return true;
 }
 
+platform::EntryKind ListedKind(std::string_view folder852, const platform::FolderEntry& entry) {
+  if (!entry.symlink) return entry.kind;
+  std::string folder;
+  if (platform::ResolveSystemName(folder852, folder) != 0) return platform::EntryKind::kMissing;
+  return platform::KindOfPath(folder + "/" + entry.name);
+}
+
+namespace {
+
+// Why a listed entry that is no file or folder cannot be read (852).
+std::string NotAFileText(std::string_view folder852, const platform::FolderEntry& entry) {
+  std::string why = Str("nem közönséges állomány"_852);
+  std::string folder;
+  struct stat st {};
+  if (platform::ResolveSystemName(folder852, folder) != 0 || ::stat((folder + "/" + entry.name).c_str(), &st) != 0) {
+    why = Str("a hivatkozás nem vezet sehová"_852);
+  } else if (S_ISFIFO(st.st_mode)) {
+    why = "FIFO";
+  } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+    why = Str("eszköz"_852);
+  } else if (S_ISSOCK(st.st_mode)) {
+    why = "socket";
+  }
+  return Str("Nem olvasható állomány: "_852) + InFolder(folder852, platform::NameFromUtf8(entry.name)) + " (" + why +
+         ")";
+}
+
+}  // namespace
+
+std::string UnreadableOldFile(std::string_view oldDir) {
+  std::vector<platform::FolderEntry> entries;
+  if (int io = platform::ListFolder(oldDir, entries); io != 0) {
+    return std::string("A mappa nem olvasható: "_852) + std::string(oldDir) + IoReason(io);
+  }
+  for (const auto& e : entries) {
+    if (!IsFirmDataFile(e.name)) continue;
+    const platform::EntryKind kind = ListedKind(oldDir, e);
+    if (kind != platform::EntryKind::kFile && kind != platform::EntryKind::kFolder) return NotAFileText(oldDir, e);
+  }
+  return "";
+}
+
 bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_view newDir, std::string& error) {
   std::vector<platform::FolderEntry> entries;
   int io = platform::ListFolder(oldDir, entries);
@@ -80,7 +126,13 @@ bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_vi
     return false;
   }
   for (const auto& e : entries) {
-    if (e.kind != platform::EntryKind::kFile || !CopyMaskMatch(e.name, mask)) continue;
+    if (!CopyMaskMatch(e.name, mask)) continue;
+    const platform::EntryKind kind = ListedKind(oldDir, e);
+    if (kind == platform::EntryKind::kFolder) continue;
+    if (kind != platform::EntryKind::kFile) {
+      error = NotAFileText(oldDir, e);
+      return false;
+    }
     const std::string name = platform::NameFromUtf8(e.name);
     if (int c = platform::CopyFile(InFolder(oldDir, name), InFolder(newDir, name)); c != 0) {
       error = std::string("Nem másolható: "_852) + name + IoReason(c);
@@ -164,6 +216,9 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
     return res;
   };
   std::string error;
+  // Nothing is deleted while a file the firm's conversion reads would stop
+  // it.
+  if (std::string unreadable = UnreadableOldFile(O); !unreadable.empty()) return fail(unreadable);
   if (!xMode && !DeleteFirmData(error)) return fail(error);
 
   // The yearly earnings are copied as they are: checked first.

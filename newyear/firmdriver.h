@@ -1,8 +1,9 @@
 // The conversion of one firm: last year's firm folder (OldFirmDir) into the
 // new firm folder, which is the current folder.
 //
-// Order: the new folder's firm data deleted (not in X mode: the re-opening
-// has done it), last year's parameter and code files copied, the old year's
+// Order: last year's firm files checked to be readable as files
+// (UnreadableOldFile), the new folder's firm data deleted (not in X mode: the
+// re-opening has done it), last year's parameter and code files copied, the old year's
 // parameter files deleted, the data sheet set to the new year, the wage
 // parameters loaded, the code files and the employee master converted, the
 // data-sheet parameters merged, then, with the new employee files open, the
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "newyear/progress.h"
+#include "platform/files.h"
 #include "payroll/year2025/edition.h"
 
 namespace NewYear {
@@ -46,9 +48,22 @@ bool IsFirmDataFile(std::string_view name);
 // reason in `error`.
 bool DeleteFirmData(std::string& error);
 
-// Copies every regular file of oldDir whose name matches mask into newDir
-// under its own name. No match is no error; a failed copy is (false, the
-// name in `error`).
+// What a listed entry of folder852 stands for, a symbolic link followed:
+// kMissing for a link that leads nowhere, kOther for a FIFO, a device or a
+// socket.
+platform::EntryKind ListedKind(std::string_view folder852, const platform::FolderEntry& entry);
+
+// Last year's folders are only read, so their links are followed. The first
+// firm file of oldDir (IsFirmDataFile) that cannot be read as a file: a link
+// that leads nowhere, a FIFO, a device or a socket; "" when there is none,
+// else the message naming it. Nothing is opened, so nothing waits.
+std::string UnreadableOldFile(std::string_view oldDir);
+
+// Copies the bytes of every regular file of oldDir whose name matches mask
+// (a link to one included) into newDir under its own name, as a file of its
+// own. No match is no error; a failed copy is (false, the name in `error`),
+// and so is a match that is a link leading nowhere, a FIFO, a device or a
+// socket. Folders are left out.
 bool CopyMatching(std::string_view oldDir, std::string_view mask, std::string_view newDir, std::string& error);
 
 TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, std::string_view templateDir,

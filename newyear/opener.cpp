@@ -25,6 +25,7 @@
 #include "newyear/recconvert.h"
 #include "payroll/year2025/firmsheet.h"
 #include "payroll/year2025/smallutils.h"
+#include "payroll/year2025/wageparams.h"
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
@@ -50,7 +51,7 @@ constexpr std::string_view kOldYear = "2024";
 constexpr std::string_view kNewYear = "2025";
 constexpr std::string_view kOldRegistryKey = "Marvok\\2024";
 constexpr std::string_view kNewRegistryKey = "marvok\\2025";
-constexpr std::string_view kFailedRun = "A nyitás hibával ért véget!"_852;
+constexpr std::string_view kFailedRun = kFailedRunLine;
 
 std::string Str(std::string_view s) { return std::string(s); }
 
@@ -105,15 +106,7 @@ int SaveLog(TOpenerRun& run) {
   return io;
 }
 
-// A text of several lines into the log: the first after `lead`, the others
-// indented under it.
-void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) {
-  bool first = true;
-  for (const std::string& line : SplitDialogText(text)) {
-    run.Log.Line((first ? std::string(lead) : std::string("  ")) + line);
-    first = false;
-  }
-}
+void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) { LogLines(run.Log, lead, text); }
 
 // A failure that stops the run: logged, the log closed, the message shown.
 int Fail(TOpenerRun& run, const std::string& detail) {
@@ -124,54 +117,6 @@ int Fail(TOpenerRun& run, const std::string& detail) {
   Message(detail + "\n" + Str(kFailedRun));
   return kExitFailed;
 }
-
-// The engine's fatal stop ends the program from inside a step: its report
-// goes into the log as the run's cause before it is shown; an end of the
-// engine's without a report (a wrong record length, a refused open) leaves
-// the last fault it reported, with the file.
-class TFatalStopLogged {
- public:
-  explicit TFatalStopLogged(TOpenerRun& run) : saved_(EngineUi.ShowFatal), savedExit_(EngineUi.Exit) {
-    EngineUi.Exit = [this, &run](int code) {
-      if (run.Log.Attached()) {
-        const TEngineFault fault = LastEngineFault();
-        const std::string cause =
-            faults_.Moved() && !fault.What.empty()
-                ? fault.What
-                : std::string("A rekordkezelő leállította a programot ("_852) + std::to_string(code) + ")";
-        LogLines(run, "HIBA: ", cause);
-        run.Log.Close({Str(kFailedRun)});
-      }
-      if (savedExit_) savedExit_(code);
-    };
-    EngineUi.ShowFatal = [this, &run](const std::vector<std::string>& lines) {
-      std::string text;
-      for (const auto& l : lines) {
-        if (l.find_first_not_of(' ') != std::string::npos) text += (text.empty() ? "" : "\n") + l;
-      }
-      if (run.Log.Attached()) {
-        LogLines(run, "HIBA: ", text);
-        run.Log.Close({Str(kFailedRun)});
-      }
-      if (saved_) {
-        saved_(lines);
-      } else {
-        for (const auto& l : lines) platform::WriteStandardError(EngineTextToUtf8(l) + "\n");
-      }
-    };
-  }
-  ~TFatalStopLogged() {
-    EngineUi.ShowFatal = saved_;
-    EngineUi.Exit = savedExit_;
-  }
-  TFatalStopLogged(const TFatalStopLogged&) = delete;
-  TFatalStopLogged& operator=(const TFatalStopLogged&) = delete;
-
- private:
-  std::function<void(const std::vector<std::string>&)> saved_;
-  std::function<void(int)> savedExit_;
-  TEngineFaultWatch faults_;
-};
 
 // A message of the run's own that ends it (a wrong folder, a busy program):
 // nothing was changed.
@@ -213,13 +158,46 @@ std::string TakeRunLock(TOpenerRun& run, std::string_view folder) {
   return std::string("A nyitás zárja nem vehető fel: "_852) + Join(folder, kRunLockName) + IoReason(run.Lock.Io);
 }
 
-// The wage parameters every firm loads: read once before the first firm.
-// "" when readable, else the message naming the file.
-std::string WageParamsUnreadable(std::string_view installDir) {
+}  // namespace
+
+std::string WageParamsUnusable(std::string_view installDir) {
   const std::string name = Join(installDir, "mrv" + Str(kNewYear.substr(2)) + ".xml");
+  const std::string lead = Str("A bérparaméter-állomány nem olvasható: "_852) + name;
   std::string bytes;
-  if (int io = platform::ReadWholeFile(name, bytes); io != 0) {
-    return std::string("A bérparaméter-állomány nem olvasható: "_852) + name + IoReason(io);
+  if (int io = platform::ReadWholeFile(name, bytes); io != 0) return lead + IoReason(io);
+  if (std::string fault = Payroll::WageParamTextFault(Year2025::WageParamTraits, bytes); !fault.empty()) {
+    return lead + "\n" + fault;
+  }
+  return "";
+}
+
+namespace {
+
+// The real path of a folder (Linux path), "" when it cannot be resolved.
+std::string RealFolder(std::string_view name852) {
+  std::string path;
+  if (name852.empty() || platform::ResolveSystemName(name852, path) != 0) return "";
+  return platform::RealPath(path);
+}
+
+// A folder the run is about to write must not lead, through a link anywhere
+// on its way, into last year's installation (or the firm folder being read)
+// or into the medium: "" when it stays out of them, else the refusal that
+// names it. A folder that cannot be resolved is left to the step that uses
+// it.
+std::string WriteFolderRefusal(std::string_view folder, std::string_view oldDir, std::string_view oldFirmDir,
+                               std::string_view mediumDir) {
+  const std::string real = RealFolder(folder);
+  if (real.empty()) return "";
+  const std::string shown = Str(folder) + "\n" + platform::NameFromUtf8(real);
+  for (std::string_view old : {oldDir, oldFirmDir}) {
+    const std::string r = RealFolder(old);
+    if (!r.empty() && platform::PathWithin(real, r)) {
+      return Str("A mappa a 2024. évi programba vezet, nem írok bele:\n"_852) + shown;
+    }
+  }
+  if (const std::string r = RealFolder(mediumDir); !r.empty() && platform::PathWithin(real, r)) {
+    return Str("A mappa a telepítőbe vezet, nem írok bele:\n"_852) + shown;
   }
   return "";
 }
@@ -248,18 +226,19 @@ std::string Unpack(const TOpenerRun& run, std::string_view archive) {
 
 // The desktop shortcut of the new installation, made by the shortcut maker
 // on the system's path away from the terminal. The log says where it went,
-// or why there is none; a maker that fails is also reported on the screen.
-void MakeShortcut(TOpenerRun& run) {
+// or why there is none; a maker that fails gives its message for the
+// screen, else "".
+std::string MakeShortcut(TOpenerRun& run) {
   const std::string none = Str("Nem készült parancsikon: "_852);
   const std::string desktop = ShortcutFolder();
   if (desktop.empty()) {
     run.Log.Line(none + Str("nincs asztal mappa"_852));
-    return;
+    return "";
   }
   const std::string maker = platform::FindProgram("xxmklink", platform::SystemPathFolders());
   if (maker.empty()) {
     run.Log.Line(none + Str("nincs parancsikon-készítő (xxmklink)"_852));
-    return;
+    return "";
   }
   const std::string link = Join(desktop, "M v" + Str(kNewYear));
   std::string output;
@@ -269,11 +248,11 @@ void MakeShortcut(TOpenerRun& run) {
       output);
   if (code == 0) {
     run.Log.Line(Str("Parancsikon: "_852) + link);
-    return;
+    return "";
   }
   const std::string text = none + link + " (" + std::to_string(code) + ")" + LastOutputLines(output);
   LogLines(run, "", text);
-  Message(text);
+  return text;
 }
 
 std::string Lower(std::string_view s) {
@@ -468,7 +447,7 @@ std::vector<std::string> FirmFolders(std::string_view installDir) {
   std::vector<platform::FolderEntry> entries;
   if (platform::ListFolder(installDir, entries) != 0) return firms;
   for (const auto& e : entries) {
-    if (e.kind != platform::EntryKind::kFolder || e.name == "." || e.name == "..") continue;
+    if (e.name == "." || e.name == ".." || ListedKind(installDir, e) != platform::EntryKind::kFolder) continue;
     const std::string name = platform::NameFromUtf8(e.name);
     if (platform::FileExists(Join(installDir, name + "/mber.par"))) firms.push_back(name);
   }
@@ -483,7 +462,7 @@ TBusyFile OldInstallationBusy(std::string_view oldDir) {
     std::vector<platform::FolderEntry> entries;
     if (platform::ListFolder(folder, entries) != 0) return "";
     for (const auto& e : entries) {
-      if (e.kind != platform::EntryKind::kFile || !Lower(e.name).ends_with(".dat")) continue;
+      if (!Lower(e.name).ends_with(".dat") || ListedKind(folder, e) != platform::EntryKind::kFile) continue;
       const std::string name = Join(folder, platform::NameFromUtf8(e.name));
       if (FileInUse(name)) return name;
     }
@@ -542,7 +521,7 @@ int RunOpener(TOpenerRun& run, Year2025::TEdition& E, const std::vector<std::str
   FillWindow(255, GetTextAttribute());
   ResDisabled = true;
   run.XModeActive = XModeArgument(args);
-  const TFatalStopLogged fatalStopLogged(run);
+  const TEngineStopLogger engineStopLogged(run.Log);
   const int code = run.XModeActive ? RunSingleFirm(run, E) : RunInstallationOpening(run, E);
   run.Log.Close();
   run.Lock.Release(true);
@@ -581,10 +560,15 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   WriteLine("");
 
   if (platform::FolderExists(run.TemplateDir)) {
+    const std::string refusal = WriteFolderRefusal(run.TemplateDir, ParentDir(run.OldFirmDir), run.OldFirmDir, "");
+    if (!refusal.empty()) return Refuse(run, refusal);
     if (int io = OpenLog(run); io != 0) return Fail(run, LogFailure(run, io));
   }
   RemoveLeftTemporaries(run.StartDir);
-  if (std::string e = WageParamsUnreadable(ParentDir(run.StartDir)); !e.empty()) return Fail(run, e);
+  if (std::string e = WageParamsUnusable(ParentDir(run.StartDir)); !e.empty()) return Fail(run, e);
+  if (std::string e = UnreadableOldFile(run.OldFirmDir); !e.empty()) {
+    return Fail(run, FailedFirmsMessage({{LastComponent(run.StartDir), e}}));
+  }
   std::string error;
   if (!DeleteFirmData(error)) return Fail(run, error);
   SetProgramDir(platform::NameToUtf8(ParentDir(run.StartDir)));
@@ -597,9 +581,10 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   SearchPath = savedSearchPath;
   LogFirm(run, LastComponent(run.StartDir), r);
   if (!r.Ok) return Fail(run, FailedFirmsMessage({{LastComponent(run.StartDir), FirmCause(r)}}));
-  run.Log.Line(Str("Kész!"_852));
-  if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
   FlushFolder(run.StartDir);
+  run.Log.Line(Str("Kész!"_852));
+  run.Log.Finish();
+  if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
   Message("Kész!"_852);
   return kExitDone;
 }
@@ -635,6 +620,11 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   // neither the lock file nor the folder it made.
   const bool madeNewFolder = !platform::FolderExists(run.NewInstallDir);
   if (madeNewFolder) platform::MakeFolder(run.NewInstallDir);
+  if (std::string refusal = WriteFolderRefusal(run.NewInstallDir, run.OldInstallDir, "", run.MediumDir);
+      !refusal.empty()) {
+    if (madeNewFolder) platform::RemoveFolder(run.NewInstallDir);
+    return Refuse(run, refusal);
+  }
   if (std::string refusal = TakeRunLock(run, run.NewInstallDir); !refusal.empty()) {
     if (madeNewFolder && !run.Lock.Held()) platform::RemoveFolder(run.NewInstallDir);
     return Refuse(run, refusal);
@@ -668,6 +658,10 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   run.TemplateDir = Join(run.NewInstallDir, "ujev");
   platform::MakeFolder(run.NewInstallDir);
   platform::MakeFolder(run.TemplateDir);
+  if (std::string refusal = WriteFolderRefusal(run.TemplateDir, run.OldInstallDir, "", run.MediumDir);
+      !refusal.empty()) {
+    return leaveNothing(Refuse(run, refusal));
+  }
   if (platform::ChangeFolder(run.TemplateDir) != 0) {
     Message(run.TemplateDir + "\n" + Str(" mappát nem tudtam létrehozni!"_852));
     ChangeInto(run.StartDir);
@@ -755,7 +749,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   }
 
   // The wage parameters every firm loads, read once here.
-  if (std::string e = WageParamsUnreadable(run.NewInstallDir); !e.empty()) return Fail(run, e);
+  if (std::string e = WageParamsUnusable(run.NewInstallDir); !e.empty()) return Fail(run, e);
 
   // The installation's code files.
   run.Log.Firm(LastComponent(run.NewInstallDir));
@@ -770,6 +764,14 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   for (const std::string& firm : FirmFolders(run.OldInstallDir)) {
     const std::string newFirm = Join(run.NewInstallDir, firm);
     platform::MakeFolder(newFirm);
+    if (std::string refusal =
+            WriteFolderRefusal(newFirm, run.OldInstallDir, Join(run.OldInstallDir, firm), run.MediumDir);
+        !refusal.empty()) {
+      run.Log.Firm(firm);
+      LogLines(run, "  HIBA: ", refusal);
+      failedFirms.push_back({firm, refusal});
+      continue;
+    }
     if (platform::ChangeFolder(newFirm) != 0) {
       run.Log.Line(firm + Str(" mappát nem tudtam létrehozni!"_852));
       SaveLog(run);
@@ -795,20 +797,22 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   }
   if (!failedFirms.empty()) return Fail(run, FailedFirmsMessage(failedFirms));
 
-  // Done: the log, everything on disk, the new installation registered.
-  run.Log.Line(Str("Kész!"_852));
-  if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
+  // Done: everything on disk, the new installation registered, "Kész!" in
+  // the log; the run is finished from here. The desktop shortcut comes
+  // before the "Kész!" box, the log getting what became of it, so nothing
+  // that ends the program at the box undoes a finished run.
   FlushFolder(run.NewInstallDir);
   if (!AddSetupPath(kNewRegistryKey, run.NewInstallDir)) {
     return Fail(run, std::string("A program mappája nem jegyezhető be: "_852) + run.NewInstallDir);
   }
-  Message("Kész!"_852);
+  run.Log.Line(Str("Kész!"_852));
+  run.Log.Finish();
   ChangeInto(run.NewInstallDir);
-
-  // The desktop shortcut; the log gets what became of it.
-  MakeShortcut(run);
-  SaveLog(run);
+  const std::string shortcutFailure = MakeShortcut(run);
   ChangeInto(run.StartDir);
+  if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
+  Message("Kész!"_852);
+  if (!shortcutFailure.empty()) Message(shortcutFailure);
   return kExitDone;
 }
 

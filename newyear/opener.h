@@ -5,11 +5,14 @@
 // and unpacked, the program-level files of MRV24 copied and the year-bound
 // ones among them deleted, the program archive unpacked, the menus rewritten,
 // the data-sheet parameters merged, the installation's code files and every
-// firm folder converted, MRV25 registered, "Kész!", and the desktop shortcut.
+// firm folder converted, MRV25 registered, "Kész!" in the log, the desktop
+// shortcut, and the "Kész!" box.
 // With "X" the single-firm re-opening rebuilds the firm folder of MRV25 it is
 // started in from the same firm's folder in MRV24.
 //
-// Last year's installation is only read. A step that fails stops the run with
+// Last year's installation is only read: a folder the run writes (MRV25,
+// ujev, a firm folder) that leads into it or into the medium, through a link
+// anywhere on its way, is refused before anything is written there. A step that fails stops the run with
 // a message that names the file and the result; "Kész!" comes only when every
 // step succeeded, after the log ujev/nyitas.log is written and the new files
 // are flushed to disk. The log is written as the run goes: however the run
@@ -33,8 +36,8 @@
 #include <string_view>
 #include <vector>
 
-#include "newyear/progress.h"
 #include "newyear/runlock.h"
+#include "newyear/runlog.h"
 #include "payroll/year2025/edition.h"
 
 namespace NewYear {
@@ -125,9 +128,15 @@ std::string FailedFirmsMessage(const std::vector<TFailedFirm>& firms);
 // killed run) from the folder; only regular files. The number removed.
 int RemoveLeftTemporaries(std::string_view folder852);
 
-// The firm folders of an installation: its sub-folders holding mber.par, in
-// the order of the folder listing.
+// The firm folders of an installation: its sub-folders holding mber.par, a
+// link to a folder included, in the order of the folder listing.
 std::vector<std::string> FirmFolders(std::string_view installDir);
+
+// The wage parameters every firm loads (mrv25.xml of the installation
+// folder), read and checked whole once, before the first firm and before
+// any firm data is deleted: "" when they load, else the message naming the
+// file, and on its next line the element and the value at fault.
+std::string WageParamsUnusable(std::string_view installDir);
 
 // Whether the old installation is in use: its marvok.exe missing or held
 // open by a writer, or a record file of it or of a firm folder held open.

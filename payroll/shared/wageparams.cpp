@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "browse/notice.h"
@@ -106,45 +107,74 @@ std::int32_t WageParamNumber(const TWageParamTraits& traits, std::string_view na
   return 0;
 }
 
-bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::string_view prefix,
-                    std::string_view period) {
-  params = TWageParams{};
-  const std::string yy(period.substr(0, 2));
-  const std::string fileName = LocateFile(std::string(prefix) + yy + ".xml");
+namespace {
 
-  std::string bytes;
-  if (const int r = XmlReadFile(fileName, bytes); r != 0) {
-    ReportFileError(fileName, r == 2 || r == 3 ? std::string("Nincs ilyen állomány."_852)
-                                               : std::string("Olvasási hiba: "_852) + std::to_string(r));
-    return false;
+// The number of a listed name ("par_" put in front as WageParamNumber does);
+// -1 for a name that is not listed.
+std::int32_t ListedNumber(const TWageParamTraits& traits, std::string_view name) {
+  std::string full(name);
+  if (full.find("par_") == std::string::npos) full = "par_" + full;
+  for (std::size_t i = 0; i < traits.Names.size(); ++i)
+    if (traits.Names[i] == full) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+// An element's content as the file writes it: its text, and any comment or
+// other node inside it shown as markup.
+std::string ContentText(XmlNode node) {
+  std::string text;
+  for (XmlNode c = node.FirstChild(); c; c = c.NextSibling()) {
+    if (c.Type() == kXmlText || c.Type() == kXmlCData) text += c.Value();
+    else if (c.Type() == kXmlComment) text += "<!--" + c.Value() + "-->";
+    else text += "<" + c.Name() + ">";
   }
+  return text;
+}
+
+// What a reading of the file found: nothing when it was read whole, else the
+// reason (852); TooManyBands for more than nine tax bands.
+struct TReadFault {
+  std::string Reason;
+  bool TooManyBands = false;
+  explicit operator bool() const { return !Reason.empty(); }
+};
+
+// Reads the parameters of an XML text into params (cleared by the caller);
+// the year is set once the text is a document with parameterek/adatok. Unknown names are announced through `unknown`.
+// Every month attribute is empty or a whole number 1..12, a monthly range
+// does not run backwards, the tax bands take no month range, and every
+// figure of a listed element (one that is skipped for its range as well) is
+// a plain decimal standing alone in its element.
+TReadFault ReadWageParamText(const TWageParamTraits& traits, TWageParams& params, const std::string& bytes,
+                             const std::string& year, const std::function<void(std::string_view)>& unknown) {
   std::optional<XmlDocument> doc;
   try {
     doc = XmlDocument::Parse(bytes);
   } catch (const XmlError& e) {
-    ReportFileError(fileName, std::string("Hibás XML: "_852) + e.what());
-    return false;
+    return {std::string("Hibás XML: "_852) + e.what()};
   }
   const XmlNode adatok = FindXmlPath(doc->Node(), "parameterek/adatok");
-  if (!adatok) {
-    ReportFileError(fileName, "Nincs benne parameterek/adatok elem."_852);
-    return false;
-  }
-  params.Year = CenturyPrefix(yy + "0101") + yy;
+  if (!adatok) return {std::string("Nincs benne parameterek/adatok elem."_852)};
+  params.Year = year;
 
-  // A figure or month that is not what the file must hold fails the load,
-  // naming the element and the value, rather than reaching the calculations.
-  bool refused = false;
-  auto refuse = [&](std::string_view what, const std::string& element, const std::string& value) {
-    if (!refused)
-      ReportFileError(fileName, std::string(what) + ": " + XmlToCp852(element, doc->encoding) + " = \"" +
-                                    XmlToCp852(value, doc->encoding) + "\"");
-    refused = true;
+  auto fault = [&](std::string_view what, const std::string& element, const std::string& value) {
+    return TReadFault{std::string(what) + ": " + XmlToCp852(element, doc->encoding) + " = \"" +
+                      XmlToCp852(value, doc->encoding) + "\""};
   };
+  TReadFault refused;
   auto number = [&](const TAttributes& attrs, std::size_t i, const std::string& element) {
     const std::optional<double> v = attrs.Number(i);
-    if (!v) refuse("Hibás szám"_852, element, attrs.Text(i));
+    if (!v && !refused) refused = fault("Hibás szám"_852, element, attrs.Text(i));
     return v.value_or(0);
+  };
+  // The month range of an element: both months, or a fault.
+  auto range = [&](const TAttributes& attrs, const std::string& element) -> std::optional<std::pair<int, int>> {
+    const std::optional<int> from = MonthOf(attrs, 0, 1), to = MonthOf(attrs, 1, 12);
+    if (!from) refused = fault("Hibás hónap"_852, element, attrs.Text(0));
+    else if (!to) refused = fault("Hibás hónap"_852, element, attrs.Text(1));
+    else if (*from > *to) refused = fault("Hibás hónap"_852, element, attrs.Text(0) + ".." + attrs.Text(1));
+    if (refused) return std::nullopt;
+    return std::make_pair(*from, *to);
   };
 
   for (XmlNode node = adatok.NextSibling(); node; node = node.NextSibling()) {
@@ -152,13 +182,16 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
     const std::string name = node.Name();
     const TAttributes attrs(node);
     if (name == "adosavok") {
-      if (!attrs.RangeEmpty()) continue;
+      // The bands hold for the whole year: a range would leave the year
+      // without them.
+      if (!attrs.RangeEmpty()) {
+        return fault("Hibás hónap"_852, name, attrs.Text(0).empty() ? attrs.Text(1) : attrs.Text(0));
+      }
       const int count = attrs.Count() >= 2 ? static_cast<int>(attrs.Count() - 2) / 2 : 0;
       if (count > kMaxTaxBands) {
         // The band routines have nine slots: no bands rather than too many.
         params.BandCount = 0;
-        ShowNotice("Sok adósáv!"_852);
-        return false;
+        return {std::string("Sok adósáv!"_852), true};
       }
       params.BandCount = static_cast<std::int16_t>(count);
       for (int i = 1; i <= count; ++i) {
@@ -166,6 +199,7 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
         params.Bands[static_cast<std::size_t>(i)].Rate = number(attrs, static_cast<std::size_t>(2 * i + 1), name);
       }
     } else if (name == "adokedvek") {
+      if (!range(attrs, name)) break;
       if (!attrs.RangeEmpty()) continue;
       params.RowCount = kTaxAllowanceRows;
       for (std::size_t i = 1; i <= kTaxAllowanceRows; ++i) {
@@ -178,27 +212,66 @@ bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::st
         row.Flag = attrs.Char(a + 4);
       }
     } else {
-      const std::int32_t n = WageParamNumber(traits, name);
-      if (n <= 0 || n > kMaxWageParamNumber) continue;
+      std::int32_t n = ListedNumber(traits, name);
+      if (n < 0) {
+        unknown(name);
+        continue;
+      }
+      const bool yearly = InBlock(n, traits.YearlyFirst, traits.YearlyLast);
+      if (n == 0 || n > kMaxWageParamNumber || (!yearly && !InBlock(n, traits.MonthlyFirst, traits.MonthlyLast))) {
+        continue;
+      }
+      const std::optional<std::pair<int, int>> months = range(attrs, name);
+      if (!months) break;
       const XmlNode first = node.FirstChild();
       const std::string text = first ? first.Value() : std::string();
-      auto value = [&] {
-        const std::optional<double> v = CheckedParamNumber(text);
-        if (!v) refuse("Hibás szám"_852, name, text);
-        return v.value_or(0);
-      };
-      if (InBlock(n, traits.YearlyFirst, traits.YearlyLast)) {
-        if (attrs.RangeEmpty()) params.Yearly[static_cast<std::size_t>(n)] = value();
-      } else if (InBlock(n, traits.MonthlyFirst, traits.MonthlyLast)) {
-        const std::optional<int> from = MonthOf(attrs, 0, 1), to = MonthOf(attrs, 1, 12);
-        if (!from) refuse("Hibás hónap"_852, name, attrs.Text(0));
-        if (!to) refuse("Hibás hónap"_852, name, attrs.Text(1));
-        const double v = value();
-        for (int m = from.value_or(1); from && to && m <= *to; ++m)
-          params.Monthly[static_cast<std::size_t>(n)][static_cast<std::size_t>(m - 1)] = v;
+      const bool alone = !first || (!first.NextSibling() && (first.Type() == kXmlText || first.Type() == kXmlCData));
+      const std::optional<double> v = alone ? CheckedParamNumber(text) : std::nullopt;
+      if (!v) return fault("Hibás szám"_852, name, alone ? text : ContentText(node));
+      if (yearly) {
+        if (attrs.RangeEmpty()) params.Yearly[static_cast<std::size_t>(n)] = *v;
+      } else {
+        for (int m = months->first; m <= months->second; ++m)
+          params.Monthly[static_cast<std::size_t>(n)][static_cast<std::size_t>(m - 1)] = *v;
       }
     }
-    if (refused) return false;
+    if (refused) break;
+  }
+  return refused;
+}
+
+}  // namespace
+
+std::string WageParamTextFault(const TWageParamTraits& traits, const std::string& bytes) {
+  TWageParams params;
+  return ReadWageParamText(traits, params, bytes, "", [](std::string_view) {}).Reason;
+}
+
+bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::string_view prefix,
+                    std::string_view period) {
+  params = TWageParams{};
+  const std::string yy(period.substr(0, 2));
+  const std::string fileName = LocateFile(std::string(prefix) + yy + ".xml");
+
+  std::string bytes;
+  if (const int r = XmlReadFile(fileName, bytes); r != 0) {
+    ReportFileError(fileName, r == 2 || r == 3 ? std::string("Nincs ilyen állomány."_852)
+                                               : std::string("Olvasási hiba: "_852) + std::to_string(r));
+    return false;
+  }
+  // A figure or month that is not what the file must hold fails the load,
+  // naming the element and the value, rather than reaching the calculations.
+  const std::string year = CenturyPrefix(yy + "0101") + yy;
+  const TReadFault fault = ReadWageParamText(traits, params, bytes, year, [&traits](std::string_view name) {
+    WageParamNumber(traits, name);  // announces the unknown name
+  });
+  if (fault.TooManyBands) {
+    ShowNotice(fault.Reason);
+    return false;
+  }
+  if (fault) {
+    ReportFileError(fileName, fault.Reason);
+    return false;
   }
   PrepareTaxBands(traits, params);
   return true;

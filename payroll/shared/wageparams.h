@@ -19,9 +19,9 @@
 //     <par_minber tol="7" ig="12">290800</par_minber>  a parameter
 //   </parameterek>
 // Attributes count by position only; the first two of every element are the
-// month range (empty: 1 and 12; a yearly parameter and the two tables need
-// both empty). Numbers are plain decimals with a point; a text that is not
-// a number reads 0.
+// month range (empty: 1 and 12; a yearly parameter and adokedvek are read
+// only with both empty, adosavok must have both empty). Numbers are plain
+// decimals with a point, alone in their element.
 #pragma once
 
 #include <array>
@@ -86,10 +86,19 @@ std::int32_t WageParamNumber(const TWageParamTraits& traits, std::string_view na
 // "Sok adósáv!" (the band count then stays 0). A figure (a value, a band's
 // limit or rate, an allowance amount) that is not a plain decimal, and a
 // month attribute that is not a whole number 1..12, are reported as
-// "Hibás szám" / "Hibás hónap" with the element's name and the value. Either
-// way the result is false.
+// "Hibás szám" / "Hibás hónap" with the element's name and the value, as
+// WageParamTextFault finds them. Either way the result is false.
 bool LoadWageParams(const TWageParamTraits& traits, TWageParams& params, std::string_view prefix,
                     std::string_view period);
+
+// Checks the text of a parameter file as LoadWageParams reads it, showing
+// nothing: "" when it would load whole, else the reason (852), the element
+// and the value among it: "Hibás XML: ...", "Hibás szám: par_minber =
+// \"NaN\"", "Hibás hónap: ...", "Sok adósáv!". A month is checked on every
+// element, also where the range makes the element skipped, as is the figure
+// of every listed parameter; a monthly range that runs backwards and a tax
+// band list given a month are refused. Unknown names are no fault here.
+std::string WageParamTextFault(const TWageParamTraits& traits, const std::string& bytes);
 
 // Monthly values of -1 become 0; the band checks ("Hiba az adósávokban!" for
 // each band that does not rise, the work goes on); yearly values 4 (last

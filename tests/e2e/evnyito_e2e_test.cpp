@@ -732,4 +732,142 @@ TEST_F(Evnyito, MissingWageParametersStopTheRunOnce) {
   ExpectOldTreeUnchanged();
 }
 
+// The folders the opening writes never lead into last year's installation:
+// MRV25 itself, its ujev and a firm folder that are links into MRV24 are
+// refused, naming the folder, and last year's tree stays as it was (no lock
+// file, no log, nothing unpacked or deleted there); X mode likewise for ujev.
+TEST_F(Evnyito, LinksFromTheNewFolderIntoLastYearsAreRefused) {
+  const fs::path mrv25 = sample_ / "MRV25";
+  struct TCase {
+    std::string Link;    // under the sample, "" for none
+    std::string Target;  // the link's text
+    bool XMode;
+  };
+  for (const TCase& c : {TCase{"MRV25", "MRV24", false}, TCase{"MRV25/ujev", "../MRV24/CEG2", false},
+                         TCase{"MRV25/ujev", "../MRV24/CEG2", true}, TCase{"MRV25/CEG1", "../MRV24/CEG1", false}}) {
+    SCOPED_TRACE(c.Link + (c.XMode ? " X" : ""));
+    fs::remove_all(mrv25);
+    if (c.Link != "MRV25") fs::create_directories(mrv25);
+    fs::create_symlink(c.Target, sample_ / c.Link);
+    if (c.XMode) {
+      fs::create_directories(mrv25 / "CEG3");
+      Start(mrv25 / "CEG3", {"X"});
+      WaitFor("Tovább? (I/N):");
+      tmux().Literal("i");
+    } else {
+      Start(sample_);
+      ChooseOldInstallation();
+    }
+    WaitFor("A mappa a 2024. évi programba vezet, nem írok bele:");
+    std::string screen = tmux().LastScreen();
+    std::erase(screen, ' ');
+    std::string named = (sample_ / c.Link).string();
+    std::erase(named, ' ');
+    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+    if (c.Link == "MRV25/CEG1") {  // the other firms are converted
+      WaitFor("A nyitás hibával ért véget!");
+      tmux().Keys({"Enter"});
+      ExpectExit(2);
+      EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
+    } else {
+      tmux().Keys({"Enter"});
+      ExpectExit(2);
+    }
+    ExpectOldTreeUnchanged();
+  }
+}
+
+// Last year's folders are only read: a linked firm folder is converted, and
+// linked files are copied as files of their own. A FIFO where a firm's file
+// should be fails that firm, naming the file, and the run does not wait on
+// it.
+TEST_F(Evnyito, LinkedFoldersAndFilesOfLastYearAreReadAndAFifoIsNamed) {
+  const fs::path old = sample_ / "MRV24", elsewhere = dir_ / "elsewhere", mrv25 = sample_ / "MRV25";
+  fs::create_directories(elsewhere);
+  fs::rename(old / "CEG2", elsewhere / "CEG2");
+  fs::create_directory_symlink(elsewhere / "CEG2", old / "CEG2");
+  for (const char* f : {"CEG1/ker2024.dat", "CEG1/mber.par", "kozkod.dat", "kozkod.idx", "fofo00.men"}) {
+    const fs::path target = elsewhere / fs::path(f).filename();
+    fs::rename(old / f, target);
+    fs::create_symlink(target, old / f);
+  }
+  fs::remove(old / "CEG3" / "ker2024.dat");
+  ASSERT_EQ(mkfifo((old / "CEG3" / "ker2024.dat").c_str(), 0600), 0);
+  old_ = Snapshot(old);
+  const TTree away = Snapshot(elsewhere);
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Nem sikerült átírni: CEG3");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  EXPECT_EQ(Snapshot(elsewhere), away);
+  for (const char* firm : {"CEG1", "CEG2"}) EXPECT_EQ(Read(mrv25 / firm / "program.ver"), kFinalVersion) << firm;
+  for (const char* f : {"CEG1/ker2024.dat", "kozkod.dat", "kozkod.idx"}) {
+    EXPECT_FALSE(fs::is_symlink(mrv25 / f)) << f;
+    EXPECT_EQ(Read(mrv25 / f), Read(elsewhere / fs::path(f).filename())) << f;
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mrv25 / "fofo00.men")));
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG3" / "program.ver"));
+  const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find((old / "CEG3" / "ker2024.dat").string() + " (FIFO)"), std::string::npos) << log;
+}
+
+// Ctrl+C at the "Kész!" box ends a finished run: the shortcut is made, the
+// installation registered, and the log ends with what the run wrote, no
+// failure after "Kész!".
+TEST_F(Evnyito, CtrlCAtTheKeszBoxLeavesTheRunFinished) {
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Kész!");
+  tmux().Keys({"C-c"});
+  ExpectExit(130);
+  EXPECT_NE(Registry().find("SetupPath=" + (sample_ / "MRV25").string() + "\n"), std::string::npos) << Registry();
+  EXPECT_TRUE(fs::exists(dir_ / "shortcut.args"));
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_TRUE(log.ends_with("K\x82sz!\r\nParancsikon: " + (dir_ / "home" / "asztal" / "M v2025").string() + "\r\n"))
+      << log;
+  ExpectOldTreeUnchanged();
+}
+
+// A wage file that would not load is found once, before any firm data is
+// deleted, in both modes: one message with the element and the value, the
+// same in the log, and the firm's 2025 files stay whole.
+TEST_F(Evnyito, AnUnusableWageFileStopsTheRunBeforeAnythingIsDeleted) {
+  const fs::path mrv25 = sample_ / "MRV25";
+  const std::string nan =
+      "<?xml version=\"1.0\"?><parameterek><adatok/><par_minber>NaN</par_minber></parameterek>";
+  fs::create_directories(mrv25 / "CEG1");
+  std::ofstream(mrv25 / "CEG1" / "dt.dat") << "the firm's 2025 data";
+  std::ofstream(mrv25 / "CEG1" / "mber.par") << "the firm's 2025 sheet";
+  std::ofstream(mrv25 / "mrv25.xml") << nan;
+  const TTree firm = Snapshot(mrv25 / "CEG1");
+
+  Start(mrv25 / "CEG1", {"X"});
+  WaitFor("Tovább? (I/N):");
+  tmux().Literal("i");
+  WaitFor("Hibás szám: par_minber = \"NaN\"");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  EXPECT_EQ(Snapshot(mrv25 / "CEG1"), firm);
+
+  // The opening: the file that came with the medium holds NaN.
+  PutUnpacker("/usr/bin/unzip \"$@\"\nrc=$?\n[ -f mrv25.xml ] && printf '%s' '" + nan + "' > mrv25.xml\nexit $rc\n");
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Hibás szám: par_minber = \"NaN\"");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  EXPECT_EQ(Snapshot(mrv25 / "CEG1"), firm);
+  const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("HIBA: A b\x82rparam\x82ter-\xa0llom\xa0ny nem olvashat\xa2: " + (mrv25 / "mrv25.xml").string() +
+                     "\r\n  Hib\xa0s sz\xa0m: par_minber = \"NaN\"\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n"),
+            std::string::npos)
+      << log;
+  ExpectOldTreeUnchanged();
+}
+
 }  // namespace

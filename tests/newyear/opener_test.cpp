@@ -4,16 +4,20 @@
 // the in-use test, the desktop folder; the firm-data deletion refused while a
 // file is in use; the code-file converters on record files the engine wrote.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <set>
 
+#include "core/codepage.h"
 #include "core/recfield.h"
 #include "newyear/codeconvert.h"
 #include "newyear/firmdriver.h"
@@ -160,6 +164,62 @@ TEST_F(OpenerFolder, FirmsAreTheSubFoldersWithADataSheet) {
   auto firms = NewYear::FirmFolders(dir_ + "/I");
   std::sort(firms.begin(), firms.end());
   EXPECT_EQ(firms, (std::vector<std::string>{"CEG1", "Ceg2"}));
+}
+
+// Last year's folders are only read, so their links are followed: a linked
+// firm folder is a firm, a linked file is copied as a file of its own. What
+// cannot be read as a file (a link that leads nowhere, a FIFO, a device, a
+// socket) is named, and nothing waits on it.
+TEST_F(OpenerFolder, LinksInLastYearsFoldersAreReadOrNamed) {
+  Put("elsewhere/CEG2/mber.par", "sheet");
+  Put("elsewhere/ker2024.dat", "earnings");
+  Put("I/CEG1/mber.par");
+  fs::create_directory_symlink(dir_ + "/elsewhere/CEG2", "I/CEG2");
+  fs::create_directory_symlink(dir_ + "/nowhere", "I/CEG3");
+  auto firms = NewYear::FirmFolders(dir_ + "/I");
+  std::sort(firms.begin(), firms.end());
+  EXPECT_EQ(firms, (std::vector<std::string>{"CEG1", "CEG2"}));
+
+  fs::create_symlink(dir_ + "/elsewhere/ker2024.dat", "I/CEG1/ker2024.dat");
+  fs::create_directories("new");
+  std::string error;
+  ASSERT_TRUE(NewYear::CopyMatching(dir_ + "/I/CEG1", "ker2024.*", dir_ + "/new", error)) << error;
+  EXPECT_FALSE(fs::is_symlink("new/ker2024.dat"));
+  EXPECT_EQ(Get("new/ker2024.dat"), "earnings");
+  EXPECT_EQ(NewYear::UnreadableOldFile(dir_ + "/I/CEG1"), "");
+
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* why;
+  } cases[] = {
+      {"kod.dat", [&](const std::string& p) { fs::create_symlink(dir_ + "/nowhere", p); }, "nem vezet sehová"},
+      {"ker2024.dat", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "(FIFO)"},
+      {"mber.par", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "(eszköz)"},
+      {"dt.idx",
+       [](const std::string& p) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         std::strncpy(a.sun_path, p.c_str(), sizeof a.sun_path - 1);
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+         close(fd);
+       },
+       "(socket)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("odd");
+    fs::create_directories("odd");
+    c.make(dir_ + "/odd/" + c.name);
+    const std::string named = std::string("Nem olvasható állomány: "_852) + dir_ + "/odd/" + c.name + " ";
+    const std::string unreadable = NewYear::UnreadableOldFile(dir_ + "/odd");
+    EXPECT_TRUE(unreadable.starts_with(named)) << unreadable;
+    EXPECT_NE(unreadable.find(Utf8ToCp852(c.why)), std::string::npos) << unreadable;
+    error.clear();
+    EXPECT_FALSE(NewYear::CopyMatching(dir_ + "/odd", "*.*", dir_ + "/new", error));
+    EXPECT_TRUE(error.starts_with(named)) << error;
+  }
 }
 
 TEST_F(OpenerFolder, OldInstallationInUse) {

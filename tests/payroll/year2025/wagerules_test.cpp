@@ -6,6 +6,7 @@
 #include "core/recfield.h"
 #include "wage_fixture.h"
 #include "platform/cp852.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
       {"<adosavok a=\"\" b=\"\" l1=\"inf\" r1=\"15\"/>", "Hibás szám: adosavok = \"inf\""},
       {"<adosavok a=\"\" b=\"\" l1=\"0\" r1=\"nan\"/>", "Hibás szám: adosavok = \"nan\""},
       {"<adokedvek a=\"\" b=\"\" t=\"Csal\" c=\"A\" f=\"NaN\"/>", "Hibás szám: adokedvek = \"NaN\""},
+      // Checked also where the range leaves the element unread, and where
+      // the file would load with a figure silently lost.
+      {"<par_d1minber tol=\"13\" ig=\"\">5</par_d1minber>", "Hibás hónap: par_d1minber = \"13\""},
+      {"<par_d1minber tol=\"1\" ig=\"\">nan</par_d1minber>", "Hibás szám: par_d1minber = \"nan\""},
+      {"<adokedvek tol=\"0\" ig=\"\"/>", "Hibás hónap: adokedvek = \"0\""},
+      {"<adosavok tol=\"1\" ig=\"12\" l1=\"0\" r1=\"15\"/>", "Hibás hónap: adosavok = \"1\""},
+      {"<par_minber tol=\"12\" ig=\"1\">5</par_minber>", "Hibás hónap: par_minber = \"12..1\""},
+      {"<par_minber>26<!-- x -->6800</par_minber>", "Hibás szám: par_minber = \"26<!-- x -->6800\""},
+      {"<par_minber>266800<b/></par_minber>", "Hibás szám: par_minber = \"266800<b>\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -109,6 +119,10 @@ TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("mrv25.xml"), std::string::npos);
     EXPECT_NE(notices[0].find(Utf8ToCp852(c.message)), std::string::npos) << Cp852ToUtf8(notices[0]);
+    // The check before a run finds the same, showing nothing.
+    notices.clear();
+    EXPECT_EQ(Payroll::WageParamTextFault(WageParamTraits, Get("mrv25.xml")), Utf8ToCp852(c.message));
+    EXPECT_TRUE(notices.empty());
   }
   // A figure of 400 digits does not fit a double: refused as well.
   notices.clear();
@@ -131,6 +145,18 @@ TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
   }
   EXPECT_EQ(Payroll::ParseParamNumber("inf"), 0);
   EXPECT_EQ(Payroll::ParseParamNumber("nan"), 0);
+}
+
+// The check of a whole file before a run: a file that loads gives nothing,
+// one that is empty or cut gives the reader's reason.
+TEST_F(WageParamsTest, TheCheckTellsAWholeFileFromAnEmptyOrCutOne) {
+  std::string sample;
+  ASSERT_EQ(platform::ReadWholeFile(SampleDataDir() + "/mrv25.xml", sample), 0);
+  EXPECT_EQ(Payroll::WageParamTextFault(WageParamTraits, sample), "");
+  for (const std::string& bytes : {std::string(), sample.substr(0, sample.size() / 2)}) {
+    EXPECT_TRUE(Payroll::WageParamTextFault(WageParamTraits, bytes).starts_with("Hibás XML: "_852)) << bytes.size();
+  }
+  EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(WageParamsTest, UnknownNamesAreReportedAndTheLoadGoesOn) {

@@ -1,0 +1,110 @@
+// The run log of the opener, ujev/nyitas.log: lines in code page 852, CR LF
+// each, written as the run goes.
+//
+// Who writes the log's last lines, by the way the run ends:
+//  - every step done: "Kész!" (the installation opening adds the shortcut's
+//    line after it). The run is finished then (TRunLog::Finish): whatever
+//    ends the program after it, its last box included, writes nothing more;
+//  - a refusal before anything was changed: the refusal's text;
+//  - a failure the run reports (the opener's Fail): "HIBA: " and the cause,
+//    then "A nyitás hibával ért véget!";
+//  - the record engine's stop (its fatal report, or its exit without one):
+//    TEngineStopLogger writes "HIBA: " and the engine's report or its last
+//    fault, then "A nyitás hibával ért véget!", before the engine ends the
+//    program;
+//  - a signal that ends the process (Ctrl+C, a closed terminal, SIGTERM ...):
+//    the log's exit hook writes "HIBA: A nyitás megszakadt: " and the signal,
+//    then "A nyitás hibával ért véget!";
+//  - an input/output error no step may meet (exit 217): the log is closed as
+//    it stands.
+// So the cause of a stopped run is the line before its last.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "newyear/progress.h"
+#include "platform/cp852.h"
+#include "recfile/engine_faults.h"
+
+namespace NewYear {
+
+// The last line of a run that ended with a failure.
+inline constexpr std::string_view kFailedRunLine = "A nyitás hibával ért véget!"_852;
+
+// The log of one run.
+//
+// Once attached to its file the log writes every line as it comes, so that
+// however the run ends the file holds the lines so far: a signal that ends
+// the process adds its cause through an exit hook (exit_hooks.h), and a run
+// that ends otherwise without closing the log (the engine's stop) gets its
+// cause through Close. One log of a process is attached at a time.
+class TRunLog {
+ public:
+  TRunLog() = default;
+  ~TRunLog();
+  TRunLog(const TRunLog&) = delete;
+  TRunLog& operator=(const TRunLog&) = delete;
+
+  void Line(std::string_view text);
+  void Firm(std::string_view name) { Line("[" + std::string(name) + "]"); }
+  void File(const TFileResult& r);
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // Writes the lines, CR LF each, over `name852` (temporary file and
+  // rename). 0 or the I/O result.
+  int Save(std::string_view name852) const;
+
+  // Opens name852 as the log's file, anew or (append) after what it holds,
+  // and writes the lines so far into it. 0 or the I/O result.
+  int Attach(std::string_view name852, bool append);
+  bool Attached() const { return fd_ >= 0; }
+  // Flushes the file to disk. 0, or the first I/O result a write of the
+  // file met.
+  int Sync();
+  // Writes `lines` (when any) and closes the file; the result as Sync.
+  int Close(const std::vector<std::string>& lines = {});
+  // The first I/O result a write met (0 when none).
+  int WriteResult() const { return writeIo_; }
+  // The run is done ("Kész!" is in the log): from now on neither a signal
+  // that ends the process nor the engine's stop writes a failure into the
+  // log; the run's own lines still go in.
+  void Finish();
+  bool Finished() const { return finished_; }
+
+ private:
+  void Write(std::string_view line);
+
+  std::vector<std::string> lines_;
+  int fd_ = -1;
+  int writeIo_ = 0;
+  bool finished_ = false;
+};
+
+// A text of several lines into the log: the first after `lead`, the others
+// indented under it.
+void LogLines(TRunLog& log, std::string_view lead, std::string_view text);
+
+// The log line that names a signal that ends the run (852).
+std::string SignalCauseLine(int sig);
+
+// While it lives, the record engine's stop (EngineUi.ShowFatal and
+// EngineUi.Exit) writes its cause and the failed run's last line into the
+// log before the engine's own handling ends the program: the engine's
+// report, or for an exit without one (a wrong record length, a refused
+// open) the last fault it reported, with the file.
+class TEngineStopLogger {
+ public:
+  explicit TEngineStopLogger(TRunLog& log);
+  ~TEngineStopLogger();
+  TEngineStopLogger(const TEngineStopLogger&) = delete;
+  TEngineStopLogger& operator=(const TEngineStopLogger&) = delete;
+
+ private:
+  std::function<void(const std::vector<std::string>&)> saved_;
+  std::function<void(int)> savedExit_;
+  TEngineFaultWatch faults_;
+};
+
+}  // namespace NewYear
