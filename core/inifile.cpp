@@ -38,7 +38,7 @@ int ReadAllFromFd(int fd, std::string& bytes) {
     ssize_t n = pread(fd, buf, sizeof buf, at);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return platform::kIoReadError;
+      return platform::NoteIoResult(platform::kIoReadError, errno);
     }
     if (n == 0) return platform::kIoOk;
     bytes.append(buf, static_cast<std::size_t>(n));

@@ -89,7 +89,7 @@ void RefuseUnreadable(int slot) {
   if (ResDisabled || slot < 1 || slot > 4) return;
   const TSettingsStore::Slot& s = SettingsStore.slots[static_cast<std::size_t>(slot)];
   if (!s.loaded && !s.unreadable.empty())
-    throw SettingsIoError(platform::kIoAccessDenied, platform::NameFromUtf8(s.filePath),
+    throw SettingsIoError(platform::NoteIoResult(platform::kIoAccessDenied), platform::NameFromUtf8(s.filePath),
                           "cannot be read: " + s.unreadable);
 }
 

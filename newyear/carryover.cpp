@@ -6,6 +6,7 @@
 #include "core/numtext.h"
 #include "core/recfield.h"
 #include "newyear/convertframe.h"
+#include "newyear/ioerror.h"
 #include "newyear/previousyear.h"
 #include "newyear/yearcrossing.h"
 #include "payroll/year2024/annual_leave.h"
@@ -60,6 +61,7 @@ TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view oldD
     return r;
   }
   Year2024::TEdition& old = previous.Edition();
+  const TEngineFaultWatch openFaults;
   Year2024::OpenEmployeeFiles(old);
   bool ok = OpOk;
   if (ok) {
@@ -131,7 +133,12 @@ TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view oldD
     Year2024::CloseWorkSchedules(old);
     Year2024::FreePayItemTable(old);
   } else {
-    r.Fail(std::string("Az előző év állományai nem nyithatók meg: "_852) + std::string(oldDir));
+    // A damaged file is named by the engine's report of it.
+    if (openFaults.Moved())
+      r.Fail(EngineFaultText());
+    else
+      r.Fail(std::string("Az előző év állományai nem nyithatók meg: "_852) + std::string(oldDir) +
+             (LastIoResult != 0 ? IoReason(LastIoResult) : std::string()));
   }
   Year2024::CloseEmployeeFiles(old);
   Year2024::CloseAbsenceFiles(old);

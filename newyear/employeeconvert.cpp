@@ -188,12 +188,17 @@ void NewYearLeave(const TEdition& E, unsigned char* rec) {
 bool OpenOldIndex(TIndexFile& ix, std::string_view dir, std::string_view base, std::int16_t keyLength,
                   std::string& error) {
   const std::string name = InFolder(dir, std::string(base) + ".idx");
+  const TEngineFaultWatch faults;
   SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
   OpenIndexFile(ix, name, keyLength, 1);
   const bool ok = OpOk;
   const std::int16_t io = LastIoResult;
   RestoreNextOpenMode();
   if (ok) return true;
+  if (faults.Moved()) {  // damage the engine reported, naming the file
+    error = EngineFaultText();
+    return false;
+  }
   if (io != 2) {
     error = std::string("A régi index nem nyitható meg: "_852) + name + IoReason(io);
     return false;

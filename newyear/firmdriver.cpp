@@ -24,6 +24,7 @@
 #include "platform/io_result.h"
 #include "recfile/datafile.h"
 #include "recfile/engine_faults.h"
+#include "recfile/file_access.h"
 #include "recfile/indexfile.h"
 #include "recfile/engine_status.h"
 #include "screen/clipboard.h"
@@ -43,7 +44,8 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 void WriteInitialDataVersion() {
-  CheckIo(platform::ReplaceWholeFile("program.ver", Concat({kInitialDataVersion, "\r\n"})), "program.ver");
+  CheckIo(platform::ReplaceWholeFile("program.ver", Concat({kInitialDataVersion, "\r\n"})),
+          platform::NameFromUtf8(platform::CurrentFolderPath()) + "/program.ver");
 }
 
 bool IsFirmDataFile(std::string_view name) {
@@ -158,7 +160,13 @@ TFileResult CheckCopiedRecordFile(std::string_view dir, const TCopiedRecordFile&
     }
     return r;
   }
-  if (platform::FileExists(index)) {
+  // Copied as it is, the file must be whole records: a part of a record
+  // past the slots its header counts (which a read-only open leaves alone)
+  // would be carried into the new year.
+  if (const std::int64_t size = RecordFileSize(f.Handle); size < 0 || size % file.RecLen != 0) {
+    NoteEngineFault(f, std::string("Csonka rekord az állomány végén!"_852));
+  }
+  if (!faults.Moved() && platform::FileExists(index)) {
     TIndexFile ix;
     SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
     OpenIndexFile(ix, index, file.KeyLength, file.Duplicates ? 1 : 0);

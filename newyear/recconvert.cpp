@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "core/recfield.h"
 #include "newyear/convertframe.h"
+#include "newyear/ioerror.h"
 #include "payroll/year2025/employee.h"
 #include "payroll/year2025/fixedcodes.h"
 #include "payroll/year2025/periodcalc.h"
@@ -264,7 +265,8 @@ TFileResult ConvertBenefitFile(TEdition& E, std::string_view oldDir, std::string
   if (!OpOk) {
     TFileResult r;
     r.File = "tapind.dat";
-    r.Fail(std::string("Az új év ellátás-állományai nem nyithatók meg"_852));
+    r.Fail(std::string("Az új év ellátás-állományai nem nyithatók meg: "_852) + InFolder(newDir, "tapind.dat") +
+           IoReason(LastIoResult));
     Year2025::CloseBenefitFiles(E);
     return r;
   }

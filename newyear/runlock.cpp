@@ -48,15 +48,23 @@ TRunLock::TResult TRunLock::Take(std::string_view folder852, std::string_view co
   // A run that ends with nothing made removes the file while it holds the
   // lock: a lock taken on a file no longer under that name is tried again.
   for (int tries = 0; tries < 10; ++tries) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link: the file is cut to the workstation's name.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       Io = platform::IoResultFromErrno(errno);
       return TResult::kFailed;
     }
-    if (platform::TryLockByte(fd, 0, platform::LockKind::kWrite) != 0) {
-      Holder = ReadHolder(fd);
+    // Only a lock that another open holds means another run; any other
+    // failure (a file system without locks) is a failure with its reason.
+    if (const int locked = platform::TryLockByte(fd, 0, platform::LockKind::kWrite); locked != 0) {
+      if (locked == platform::kIoAccessDenied) {
+        Holder = ReadHolder(fd);
+        ::close(fd);
+        return TResult::kHeld;
+      }
       ::close(fd);
-      return TResult::kHeld;
+      Io = locked;
+      return TResult::kFailed;
     }
     struct stat open {}, named {};
     if (::fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0 || open.st_ino != named.st_ino ||
@@ -70,7 +78,8 @@ TRunLock::TResult TRunLock::Take(std::string_view folder852, std::string_view co
     if (::ftruncate(fd, 0) == 0) platform::WriteAll(fd, text);
     return TResult::kTaken;
   }
-  Io = platform::kIoAccessDenied;
+  // The name kept pointing at another file than the one locked.
+  Io = platform::NoteIoResult(platform::kIoAccessDenied, EBUSY);
   return TResult::kFailed;
 }
 

@@ -30,7 +30,7 @@ void OnSignal(int sig);
 
 void InstallOne(int sig) {
   struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
+  EndingSignals(sa.sa_mask);  // the hooks run to their end (exit_hooks.h)
   sa.sa_handler = OnSignal;
   sa.sa_flags = SA_RESTART;
   ::sigaction(sig, &sa, nullptr);

@@ -1,5 +1,7 @@
 #include "platform/exit_hooks.h"
 
+#include <pthread.h>
+
 #include <atomic>
 
 #include "platform/deferred_signals.h"
@@ -24,6 +26,17 @@ bool AddSignalExitHook(SignalExitHook hook) {
   gCount.store(n + 1);
   InstallEndingSignalHandlers();
   return true;
+}
+
+void EndingSignals(sigset_t& set) {
+  sigemptyset(&set);
+  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGTSTP}) sigaddset(&set, sig);
+}
+
+void BlockEndingSignals() {
+  sigset_t set;
+  EndingSignals(set);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void RunSignalExitHooks(int sig) {

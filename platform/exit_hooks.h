@@ -14,6 +14,8 @@
 // so a process without a terminal runs its hooks as well.
 #pragma once
 
+#include <signal.h>
+
 namespace platform {
 
 using SignalExitHook = void (*)(int sig);
@@ -24,5 +26,15 @@ bool AddSignalExitHook(SignalExitHook hook);
 // Runs every hook once, with the signal that ends the process
 // (async-signal-safe). Later calls do nothing.
 void RunSignalExitHooks(int sig);
+
+// The signals that end or stop the program from outside (SIGHUP, SIGINT,
+// SIGTERM, SIGQUIT, SIGTSTP). The handlers that run the hooks block them in
+// their masks, so a second signal (SIGTERM, then the SIGHUP of a session's
+// end) waits until the first one's hooks are done instead of ending the
+// process in the middle of them.
+void EndingSignals(sigset_t& set);
+// Blocks them in the calling thread for the rest of its run: for a thread
+// that runs the hooks itself and then ends the process (async-signal-safe).
+void BlockEndingSignals();
 
 }  // namespace platform

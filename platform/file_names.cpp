@@ -298,19 +298,20 @@ int ResolveName(std::string_view linuxPath, std::string& resolved) {
     struct stat st {};
     if (lstat(candidate.c_str(), &st) != 0) {
       int err = errno;
-      if (err == ENOTDIR) return finish(kIoPathNotFound, i);
-      if (err != ENOENT) return finish(err == EACCES ? kIoAccessDenied : IoResultFromErrno(err), i);
+      if (err == ENOTDIR) return finish(NoteIoResult(kIoPathNotFound, err), i);
+      if (err != ENOENT) return finish(IoResultFromErrno(err), i);
       // Not there as written: look for the same name in another case.
       std::string dir = cur.empty() ? "." : cur;
       int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) {
         int e = errno;
-        return finish(e == ENOENT || e == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(e), i);
+        return finish(e == ENOENT || e == ENOTDIR ? NoteIoResult(kIoPathNotFound, e) : IoResultFromErrno(e), i);
       }
       DIR* d = fdopendir(fd);
       if (!d) {
+        const int e = errno;
         close(fd);
-        return finish(kIoAccessDenied, i);
+        return finish(NoteIoResult(kIoAccessDenied, e), i);
       }
       // A '?' (never part of a Windows name) stands where a name shown in
       // code page 852 had a character the code page lacks: such a name is
@@ -331,15 +332,17 @@ int ResolveName(std::string_view linuxPath, std::string& resolved) {
       }
       const bool found = bestRank < 2;
       closedir(d);
-      if (!found) return finish(last ? kIoFileNotFound : kIoPathNotFound, i);
+      if (!found) return finish(NoteIoResult(last ? kIoFileNotFound : kIoPathNotFound, ENOENT), i);
       candidate = join(cur, best);
-      if (lstat(candidate.c_str(), &st) != 0) return finish(last ? kIoFileNotFound : kIoPathNotFound, i);
+      if (lstat(candidate.c_str(), &st) != 0)
+        return finish(NoteIoResult(last ? kIoFileNotFound : kIoPathNotFound, errno), i);
     }
     if (!last) {
       struct stat target {};
-      if (stat(candidate.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) {
+      const int err = stat(candidate.c_str(), &target) != 0 ? errno : S_ISDIR(target.st_mode) ? 0 : ENOTDIR;
+      if (err != 0) {  // ENOTDIR: a file where a folder should be
         cur = candidate;
-        return finish(kIoPathNotFound, i + 1);
+        return finish(NoteIoResult(kIoPathNotFound, err), i + 1);
       }
     }
     cur = std::move(candidate);

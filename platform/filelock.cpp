@@ -5,19 +5,21 @@
 
 #include <cerrno>
 
+#include "platform/io_result.h"
+
 namespace platform {
 namespace {
 
-// The I/O result of a failed lock call.
+// The I/O result of a failed lock call, with the call's errno as its reason.
 int LockFailure(int err) {
   switch (err) {
     case EAGAIN:
     case EACCES:
-      return 5;  // held by another open file
+      return NoteIoResult(kIoAccessDenied, err);  // held by another open file
     case EBADF:
-      return 103;  // not open (or a write lock on a read-only descriptor)
+      return NoteIoResult(kIoNotOpen, err);  // not open (or a write lock on a read-only descriptor)
     default:
-      return 31;
+      return NoteIoResult(kIoGeneralFailure, err);  // ENOLCK: a file system without locks
   }
 }
 
@@ -66,7 +68,7 @@ namespace {
 int UnlessWritesDenied(int fd, int r) {
   if (r == 0 && ByteLockedByOther(fd, kDenyWriteLockOffset, LockKind::kWrite)) {
     UnlockRange(fd, kShareLockOffset, 2);
-    r = 5;
+    r = NoteIoResult(kIoAccessDenied, EAGAIN);
   }
   return r;
 }
@@ -92,12 +94,13 @@ int TakeShareLock(int fd, ShareMode mode) {
     case ShareMode::kReaderDenyWrite: {
       int r = TryLockByte(fd, kReaderLockOffset, LockKind::kRead);
       if (r == 0) r = TryLockByte(fd, kDenyWriteLockOffset, LockKind::kRead);
-      if (r == 0 && ByteLockedByOther(fd, kShareLockOffset, LockKind::kWrite)) r = 5;
+      if (r == 0 && ByteLockedByOther(fd, kShareLockOffset, LockKind::kWrite))
+        r = NoteIoResult(kIoAccessDenied, EAGAIN);
       if (r != 0) UnlockRange(fd, kReaderLockOffset, 2);
       return r;
     }
   }
-  return 31;
+  return NoteIoResult(kIoGeneralFailure, EINVAL);
 }
 
 bool FileHeldByOther(int fd) { return ByteLockedByOther(fd, kShareLockOffset, LockKind::kWrite); }

@@ -106,8 +106,9 @@ int ReadWholeFilePath(const std::string& path, std::string& bytes) {
   UniqueFd fd(open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.Valid()) return IoFromOpenErrno(errno);
   struct stat st {};
-  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoAccessDenied;
-  if (st.st_size > kMaxWholeFileBytes) return kIoReadError;
+  if (fstat(fd.Get(), &st) != 0) return NoteIoResult(kIoAccessDenied, errno);
+  if (!S_ISREG(st.st_mode)) return NoteIoResult(kIoAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : 0);
+  if (st.st_size > kMaxWholeFileBytes) return NoteIoResult(kIoReadError, EFBIG);
   fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
@@ -115,13 +116,14 @@ int ReadWholeFilePath(const std::string& path, std::string& bytes) {
     ssize_t n = read(fd.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int err = errno;
       bytes.clear();
-      return kIoReadError;
+      return NoteIoResult(kIoReadError, err);
     }
     if (n == 0) break;
     if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxWholeFileBytes)) {
       bytes.clear();  // grew past the limit while being read
-      return kIoReadError;
+      return NoteIoResult(kIoReadError, EFBIG);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -144,13 +146,13 @@ int ReplaceTarget(const std::string& path, std::string& resolved) {
   if (rc == kIoFileNotFound) return kIoOk;
   if (rc != kIoOk) return rc;
   struct stat st {};
-  if (stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kIoAccessDenied;
+  if (stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return NoteIoResult(kIoAccessDenied, EISDIR);
   return kIoOk;
 }
 
 int IoFromReplaceErrno(int err) {
   // mkstemp in a missing folder: the path, not the file, is missing.
-  return err == ENOENT ? kIoPathNotFound : IoResultFromErrno(err);
+  return err == ENOENT ? NoteIoResult(kIoPathNotFound, err) : IoResultFromErrno(err);
 }
 
 }  // namespace
@@ -294,7 +296,7 @@ int ChangeFolderPath(const std::string& path) {
   if (rc != kIoOk) return rc;
   if (chdir(resolved.c_str()) != 0) {
     int err = errno;
-    return err == ENOENT || err == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(err);
+    return err == ENOENT || err == ENOTDIR ? NoteIoResult(kIoPathNotFound, err) : IoResultFromErrno(err);
   }
   return kIoOk;
 }
@@ -412,7 +414,8 @@ int ListFolderPath(const std::string& folder, std::vector<FolderEntry>& entries,
   int fd = open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     osError = errno;
-    return osError == ENOENT || osError == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(osError);
+    return osError == ENOENT || osError == ENOTDIR ? NoteIoResult(kIoPathNotFound, osError)
+                                                   : IoResultFromErrno(osError);
   }
   DIR* d = fdopendir(fd);
   if (!d) {

@@ -7,9 +7,11 @@ namespace platform {
 
 namespace {
 
-// The last errno this thread turned into an I/O result, and that result.
-thread_local int gLastErrno = 0;
-thread_local int gLastResult = 0;
+// For each I/O result, the errno of this thread's latest failure with that
+// result (0: a failure without one, or none yet). Kept per result, so that
+// other failures in between (a lookup of a missing name) do not lose it.
+constexpr int kResults = 256;
+thread_local int gReason[kResults] = {};
 
 int ResultOf(int err) {
   switch (err) {
@@ -77,16 +79,19 @@ int TypicalErrno(int io) {
 
 int IoResultFromErrno(int err) {
   const int io = ResultOf(err);
-  if (err != 0) {
-    gLastErrno = err;
-    gLastResult = io;
-  }
+  if (err != 0) NoteIoResult(io, err);
+  return io;
+}
+
+int NoteIoResult(int io, int err) {
+  if (io > 0 && io < kResults) gReason[io] = err;
   return io;
 }
 
 std::string IoReasonText(int io) {
   if (io == 0) return "";
-  return std::strerror(io == gLastResult && gLastErrno != 0 ? gLastErrno : TypicalErrno(io));
+  const int err = io > 0 && io < kResults ? gReason[io] : 0;
+  return std::strerror(err != 0 ? err : TypicalErrno(io));
 }
 
 std::string IoResultWithReason(int io) { return std::to_string(io) + ": " + IoReasonText(io); }

@@ -40,10 +40,17 @@ inline constexpr int kIoNotForOutput = 105;
 // the file layer's opens do that already. 0 gives 0.
 int IoResultFromErrno(int err);
 
+// For a result that was not made by IoResultFromErrno: records `err` (the
+// errno of the failure, 0 when the failure has none) as this thread's reason
+// for `io`, so that the reason of an earlier, unrelated failure is not given
+// for it. Returns io.
+int NoteIoResult(int io, int err = 0);
+
 // The system's reason for an I/O result, in words ("No space left on
-// device"): the text of the errno this thread last turned into that result,
-// else the usual reason for the result. "" for 0. For messages that carry
-// an I/O result: "<text> (<result>: <reason>)", see IoResultWithReason.
+// device"): the text of the errno of this thread's latest failure with that
+// result (IoResultFromErrno, NoteIoResult), else, when that failure had none,
+// the usual reason for the result. "" for 0. For messages that carry an I/O
+// result: "<text> (<result>: <reason>)", see IoResultWithReason.
 std::string IoReasonText(int io);
 // "<io>: <reason>", the form messages carry in their parentheses.
 std::string IoResultWithReason(int io);

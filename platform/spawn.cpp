@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +81,26 @@ std::vector<char*> ArgVector(const std::string& program, const std::vector<std::
 // ended with the run when a signal ends the program (exit_hooks.h).
 std::atomic<pid_t> gQuietChild{0};
 
+// How long a quiet child has to end after SIGTERM before its whole group is
+// killed: a child that ignores SIGTERM (or a process it left behind) must
+// not go on writing after the run has ended and dropped its lock.
+constexpr int kQuietChildGraceMs = 500;
+
+// From a signal handler: only async-signal-safe calls. The child is looked
+// at without being reaped (WNOWAIT), so its number stays its own until the
+// group is killed.
 void EndQuietChild(int) {
-  if (const pid_t pid = gQuietChild.load(); pid > 0) ::kill(-pid, SIGTERM);
+  const pid_t pid = gQuietChild.load();
+  if (pid <= 0) return;
+  ::kill(-pid, SIGTERM);
+  for (int waited = 0; waited < kQuietChildGraceMs; waited += 10) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) break;
+    timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  // Whatever of the group is left (the child, or what it started) ends now.
+  ::kill(-pid, SIGKILL);
 }
 
 // Starts the child (SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty

@@ -50,7 +50,9 @@ inline constexpr std::size_t kQuietOutputLimit = 64 * 1024;
 // its own, so it has no controlling terminal to write to or prompt on. When
 // it has ended, `output` receives what it printed (the last
 // kQuietOutputLimit bytes, as the child wrote them). A child that leaves a
-// process of its own behind does not hold the caller up. Results as
+// process of its own behind does not hold the caller up. When a signal ends
+// the program meanwhile, the child's process group gets SIGTERM and, after a
+// short grace, SIGKILL: nothing of it outlives the run. Results as
 // SpawnAndWait; kNotStarted also when the output file cannot be made.
 int SpawnQuietly(const std::string& program, const std::vector<std::string>& args, std::string& output);
 

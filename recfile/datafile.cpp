@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/recfield.h"
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "platform/deferred_signals.h"
+#include "platform/file_names.h"
 #include "platform/filelock.h"
+#include "platform/io_result.h"
 #include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/file_access.h"
@@ -155,6 +158,10 @@ std::int32_t SavedOpenGroup = 0;
 
 std::string Number(long long n) { return std::to_string(n); }
 
+// A result the engine sets itself, recorded with its own reason (`err`, or
+// none: the usual one), so that a message never gives an earlier failure's.
+std::int16_t NotedIo(int io, int err = 0) { return static_cast<std::int16_t>(platform::NoteIoResult(io, err)); }
+
 [[noreturn]] void WrongRecordLength(const std::string& name) {
   const std::string what = std::string("Hibás rekordhossz a(z) "_852) + name + std::string(" állománynál!"_852);
   NoteEngineFault(name, what);
@@ -225,11 +232,11 @@ void UnregisterFile(TDataFile& f) {
 void WriteRecordImpl(TDataFile& f, std::int32_t recNo, const void* buffer, bool keepLock) {
   TMirror mirror(f);
   if (!f.IsOpen()) {
-    LastIoResult = 103;
+    LastIoResult = NotedIo(103);
     IoCheckAbort(f, recNo);
   }
   if (recNo < 0) {
-    LastIoResult = 101;
+    LastIoResult = NotedIo(101);
     IoCheckAbort(f, recNo);
   }
   if (f.ReadOnly) {
@@ -237,7 +244,7 @@ void WriteRecordImpl(TDataFile& f, std::int32_t recNo, const void* buffer, bool 
     return;
   }
   if (!HoldsRecordLock(f, recNo) && !WaitWhileLockedByOther(f, recNo, false)) {
-    LastIoResult = 33;  // the record is held by another workstation
+    LastIoResult = NotedIo(33, EAGAIN);  // the record is held by another workstation
     IoCheckAbort(f, recNo);
   }
   LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(
@@ -366,9 +373,12 @@ void ShowIllegalOperation(const TDataFile& DataFile) {
 
 void IoCheckAbort(const TDataFile& DataFile, std::int32_t RecNo) {
   if (LastIoResult == 0) return;
-  NoteEngineFault(DataFile, "Record-access I/O error " + Number(LastIoResult));
-  EngineFatalStop({"", "Record-access I/O error " + Number(LastIoResult), "File   " + BaseFileName(DataFile.Name),
-                   "Record " + Number(RecNo), "Program aborted", std::string("Tovább..."_852)},
+  // The result with the system's reason, and the file with its folder.
+  const std::string error = "Record-access I/O error " + Number(LastIoResult) + ": " +
+                            platform::NameFromUtf8(platform::IoReasonText(LastIoResult));
+  NoteEngineFault(DataFile, error);
+  EngineFatalStop({"", error, "File   " + LastEngineFault().File, "Record " + Number(RecNo), "Program aborted",
+                   std::string("Tovább..."_852)},
                   EngineFatalExitCode);
 }
 
@@ -500,7 +510,7 @@ std::int32_t AllocateRecordSlot(TDataFile& DataFile, bool KeepHeaderLock) {
     // records, never a partial one. The live mark stays 0 until the
     // caller's data follow.
     const std::int64_t end = (static_cast<std::int64_t>(recNo) + 1) * f.RecLen;
-    LastIoResult = static_cast<std::int16_t>(ftruncate(f.Handle, static_cast<off_t>(end)) == 0 ? 0 : 101);
+    LastIoResult = ftruncate(f.Handle, static_cast<off_t>(end)) == 0 ? 0 : NotedIo(101, errno);
     IoCheckAbort(f, recNo);
     // (A file nobody else reads through its header lock, modes 2 and 3, has
     // the zeros of the extension as its slot until the caller writes it.)
@@ -559,7 +569,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
       // the open would empty it and the close erase it.
       EngineShowMessage({std::string("Nincs munkaállomás-azonosító:"_852),
                          std::string("a(z) "_852) + BaseFileName(Name) + std::string(" munkafájlja nem nyitható meg!"_852)});
-      LastIoResult = 5;
+      LastIoResult = NotedIo(5);
       return;
     }
     name = StationFileName(Name);
@@ -620,7 +630,7 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
         std::string("A(z) "_852) + name + std::string(" állomány sérült: nincs fejrekordja!"_852);
     NoteEngineFault(name, what);
     EngineShowMessage({what});
-    LastIoResult = 100;
+    LastIoResult = NotedIo(100);
     return;
   }
   if (size > 0 && size % RecLen != 0) {
@@ -679,9 +689,24 @@ void OpenDataFile(TDataFile& DataFile, const std::string& Name, std::int16_t Rec
   } else {
     size = RecordFileSize(fd);
     if (size < 0) {
-      LastIoResult = 100;
+      LastIoResult = NotedIo(100);
       IoCheckAbort(f, 0);
     }
+  }
+  // An append grows the file by its whole record before the header counts
+  // the new slot, so a header that counts more slots than the file holds
+  // means records are missing (a file cut short, or copied in part): damage,
+  // reported as such, never a shorter file read as if it were whole.
+  if (f.StoredSlots > size / RecLen) {
+    const std::string what =
+        std::string("A(z) "_852) + name +
+        std::string(" állomány sérült: kevesebb rekordot tartalmaz, mint amennyit a fejrekordja számol!"_852);
+    NoteEngineFault(f, what);
+    close(fd);
+    f.Handle = -1;
+    EngineShowMessage({what});
+    LastIoResult = NotedIo(100);
+    return;
   }
   f.RecordSlots = static_cast<std::int32_t>(size / RecLen);
   OpOk = true;
@@ -860,13 +885,13 @@ void ReadRecord(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   TDataFile& f = DataFile;
   TMirror mirror(f);
   if (!f.IsOpen()) {
-    LastIoResult = 103;
+    LastIoResult = NotedIo(103);
     IoCheckAbort(f, RecNo);
   }
   const std::int64_t pos = static_cast<std::int64_t>(RecNo) * f.RecLen;
   const auto len = static_cast<std::size_t>(f.RecLen);
   if (RecNo < 0) {
-    LastIoResult = 100;
+    LastIoResult = NotedIo(100);
   } else if (f.OpenMode == OpenModeReadOnlyDenyWrite && !f.UpdateMarks) {
     // Nobody writes the file: records come from the block read last (index
     // pages, read in tree order, keep their own cache).
@@ -897,11 +922,11 @@ void ReadRecordLocked(TDataFile& DataFile, std::int32_t RecNo, void* Buffer) {
   TDataFile& f = DataFile;
   TMirror mirror(f);
   if (!f.IsOpen()) {
-    LastIoResult = 103;
+    LastIoResult = NotedIo(103);
     IoCheckAbort(f, RecNo);
   }
   if (RecNo < 0) {
-    LastIoResult = 100;
+    LastIoResult = NotedIo(100);
     IoCheckAbort(f, RecNo);
   }
   const bool locking = LocksApply(f, RecNo);

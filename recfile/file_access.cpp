@@ -27,7 +27,8 @@ int OpenRecordFileByName(const std::string& name852, RecordFileOpen how, int& fd
   // Only a regular file holds records (a device or a pipe in the way is
   // refused like a folder).
   struct stat st {};
-  if (fstat(opened.fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::kIoAccessDenied;
+  if (fstat(opened.fd.Get(), &st) != 0) return platform::NoteIoResult(platform::kIoAccessDenied, errno);
+  if (!S_ISREG(st.st_mode)) return platform::NoteIoResult(platform::kIoAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : 0);
   path = opened.path;
   fd = opened.fd.Release();
   return platform::kIoOk;
@@ -53,14 +54,14 @@ int OpenRecordFileNoFollow(const std::string& name852, RecordFileOpen how, int& 
   }
   const int opened = open(resolved.c_str(), flags, 0666);
   if (opened < 0) {
-    if (errno == ELOOP) return platform::kIoAccessDenied;  // a symbolic link
-    if (errno == EEXIST) return platform::kIoFileExists;
+    if (errno == ELOOP) return platform::NoteIoResult(platform::kIoAccessDenied, ELOOP);  // a symbolic link
     return platform::IoResultFromErrno(errno);
   }
   struct stat st {};
   if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : 0;
     close(opened);
-    return platform::kIoAccessDenied;
+    return platform::NoteIoResult(platform::kIoAccessDenied, err);
   }
   fd = opened;
   path = resolved;
@@ -74,9 +75,9 @@ int ReadRecordBytes(int fd, void* buffer, std::size_t size, std::int64_t offset)
     ssize_t n = pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? platform::kIoNotOpen : platform::kIoReadError;
+      return platform::NoteIoResult(errno == EBADF ? platform::kIoNotOpen : platform::kIoReadError, errno);
     }
-    if (n == 0) return platform::kIoReadError;
+    if (n == 0) return platform::NoteIoResult(platform::kIoReadError);  // past the end
     done += static_cast<std::size_t>(n);
   }
   return platform::kIoOk;
@@ -89,11 +90,15 @@ int WriteRecordBytes(int fd, const void* buffer, std::size_t size, std::int64_t 
     ssize_t n = pwrite(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EBADF) return fcntl(fd, F_GETFL) >= 0 ? platform::kIoNotForOutput : platform::kIoNotOpen;
-      int r = platform::IoResultFromErrno(errno);
-      return r == platform::kIoGeneralFailure || r == platform::kIoReadError ? platform::kIoWriteError : r;
+      const int err = errno;
+      if (err == EBADF)
+        return platform::NoteIoResult(fcntl(fd, F_GETFL) >= 0 ? platform::kIoNotForOutput : platform::kIoNotOpen, err);
+      const int r = platform::IoResultFromErrno(err);
+      if (r == platform::kIoGeneralFailure || r == platform::kIoReadError)
+        return platform::NoteIoResult(platform::kIoWriteError, err);
+      return r;
     }
-    if (n == 0) return platform::kIoWriteError;
+    if (n == 0) return platform::NoteIoResult(platform::kIoWriteError);
     done += static_cast<std::size_t>(n);
   }
   return platform::kIoOk;

@@ -20,6 +20,7 @@
 #include "platform/durable.h"
 #include "platform/file_names.h"
 #include "platform/filelock.h"
+#include "platform/io_result.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 #include "recfile/bulkbuild.h"
@@ -186,10 +187,16 @@ void SayBadSpec(const std::string& spec, const std::string& why) {
   EngineShowMessage({T("Hibás indexleírás:"_852), spec, why});
 }
 
+// The file is named with its folder, and the result with the system's
+// reason for it.
 void SayIoFault(const std::string& name, int code) {
-  NoteEngineFault(name, T("Az index újraépítése nem sikerült."_852));
+  std::string where = name;
+  if (where.empty() || (where.front() != '/' && where.find(':') == std::string::npos))
+    where = platform::NameFromUtf8(platform::CurrentFolderPath()) + "/" + where;
+  NoteEngineFault(where, T("Az index újraépítése nem sikerült."_852));
   EngineShowMessage({T("Az index újraépítése nem sikerült."_852),
-                     BaseFileName(name) + T(" - hibakód: "_852) + std::to_string(code)});
+                     where + T(" - hibakód: "_852) + std::to_string(code) + " (" +
+                         platform::NameFromUtf8(platform::IoReasonText(code)) + ")"});
 }
 
 // Flushes a file written and closed by this process to disk.

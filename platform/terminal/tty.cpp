@@ -126,6 +126,7 @@ class TtyIo final : public TerminalIo {
           // under nohup) it ends here all the same, since it would otherwise
           // wait for keys that can never come, polling a dead terminal.
           ::raise(SIGHUP);
+          BlockEndingSignals();
           RunSignalExitHooks(SIGHUP);
           std::exit(1);
         }
@@ -195,8 +196,15 @@ void OnFatalSignal(int sig) {
   RunSignalExitHooks(sig);
   ::sigaction(sig, &gOldActions[sig], nullptr);
   // A crash signal comes again from the same instruction, now to the former
-  // handler; any other is sent again.
-  if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) ::raise(sig);
+  // handler; any other is sent again, unblocked alone, so that the process
+  // ends by this signal and not by another one that waited for the hooks.
+  if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+  }
 }
 
 // Ctrl+C. Waiting for input, the program's thread is at a safe point: the
@@ -264,7 +272,8 @@ bool StartedIgnored(int sig) {
 
 void InstallHandlers() {
   struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
+  // A second ending signal waits until the first one's hooks are done.
+  EndingSignals(sa.sa_mask);
   sa.sa_handler = OnFatalSignal;
   for (int sig : kGiveBackSignals)
     if (!StartedIgnored(sig)) ::sigaction(sig, &sa, &gOldActions[sig]);
@@ -273,6 +282,7 @@ void InstallHandlers() {
   sa.sa_handler = OnStop;
   if (!StartedIgnored(SIGTSTP)) ::sigaction(SIGTSTP, &sa, nullptr);
   sa.sa_handler = OnResize;
+  sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &sa, nullptr);
   gOldTerminate = std::set_terminate(OnTerminate);
@@ -342,6 +352,8 @@ void StopTerminal() {
 void EndIfInterrupted() {
   if (!gState.interrupted || gState.ending) return;
   gState.ending = 1;
+  // A SIGTERM or SIGHUP now waits: the hooks and the exit run to their end.
+  BlockEndingSignals();
   RunSignalExitHooks(SIGINT);
   std::exit(130);
 }

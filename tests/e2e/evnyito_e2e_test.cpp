@@ -705,7 +705,7 @@ TEST_F(Evnyito, AStartUpRefusalIsShownAfterTheScreen) {
   std::erase(screen, '\n');  // the message wraps at the window's edge
   EXPECT_NE(screen.find("evnyito: settings file " + (dir_ / "not-a-folder").string() + "/"), std::string::npos)
       << screen;
-  EXPECT_NE(screen.find(": I/O result 3 (No such file or directory)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(": I/O result 3 (Not a directory)"), std::string::npos) << screen;
 }
 
 // Wage parameters that did not come with the medium: one message naming the

@@ -32,6 +32,8 @@ enum class TDamage {
   kIndexAllNoise,  // every byte of every index of the file random, its header too
   kHeaderCount,  // the header counts three records more than the file holds
   kCutRecord,    // the file cut in the middle of its middle record
+  kCutAtRecord,  // the file cut at a record boundary: its last half of records gone, the header as it was
+  kHalfAppended, // half a record appended past the slots the header counts
 };
 
 const char* DamageName(TDamage d) {
@@ -40,6 +42,8 @@ const char* DamageName(TDamage d) {
     case TDamage::kIndexAllNoise: return "whole index noise";
     case TDamage::kHeaderCount: return "header count";
     case TDamage::kCutRecord: return "cut record";
+    case TDamage::kCutAtRecord: return "cut at a record boundary";
+    case TDamage::kHalfAppended: return "half a record appended";
   }
   return "";
 }
@@ -122,6 +126,13 @@ void Damage(const fs::path& mrv24, const TOldFile& f, TDamage d, unsigned seed) 
     case TDamage::kCutRecord:
       bytes.resize(bytes.size() / recLen / 2 * recLen + recLen / 2);
       WriteBytes(data, bytes);
+      return;
+    case TDamage::kCutAtRecord:
+      bytes.resize((bytes.size() / recLen + 1) / 2 * recLen);
+      WriteBytes(data, bytes);
+      return;
+    case TDamage::kHalfAppended:
+      WriteBytes(data, bytes + std::string(recLen / 2, 'x'));
       return;
   }
 }
@@ -215,7 +226,13 @@ TEST_F(DamagedFilesTest, EveryDamageFailsNamingTheFileOrChangesNothing) {
   std::vector<TRow> rows;
   for (const TOldFile& f : kOldFiles) {
     for (TDamage d : {TDamage::kIndexNoise, TDamage::kCutRecord}) rows.push_back({f.Name, {f}, d});
-    if (f.CopiedAsItIs) rows.push_back({f.Name, {f}, TDamage::kIndexAllNoise});
+    // A file of more than its header: cut at a record boundary.
+    if (ReadBytes(pristine_ + "/MRV24/" + f.Name + ".dat").size() > static_cast<std::size_t>(f.RecLen))
+      rows.push_back({f.Name, {f}, TDamage::kCutAtRecord});
+    if (f.CopiedAsItIs) {
+      rows.push_back({f.Name, {f}, TDamage::kIndexAllNoise});
+      rows.push_back({f.Name, {f}, TDamage::kHalfAppended});
+    }
   }
   rows.push_back({"every file", kOldFiles, TDamage::kHeaderCount});
 
@@ -228,9 +245,13 @@ TEST_F(DamagedFilesTest, EveryDamageFailsNamingTheFileOrChangesNothing) {
     const auto oldBefore = Snapshot(top_ + "/MRV24");
     const TOutcome out = Convert();
     EXPECT_EQ(Snapshot(top_ + "/MRV24"), oldBefore) << "last year's folder was written";
-    // A damaged file the opener would copy as it is is never carried over.
+    // A damaged file the opener would copy as it is is never carried over,
+    // and a file that lost records is never read as one that has fewer.
     if (row.Files.size() == 1 && row.Files.front().CopiedAsItIs) {
       EXPECT_TRUE(out.Failed || out.Stopped) << "copied as it is without a word";
+    }
+    if (row.Damage == TDamage::kCutAtRecord) {
+      EXPECT_TRUE(out.Failed || out.Stopped) << "records lost without a word";
     }
 
     if (out.Failed || out.Stopped) {

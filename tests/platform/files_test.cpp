@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "platform/delete_files.h"
 #include "platform/desktop_open.h"
 #include "platform/file_names.h"
+#include "platform/filelock.h"
 #include "platform/filelock.h"
 #include "platform/io_result.h"
 #include "platform/private_temp.h"
@@ -344,6 +346,37 @@ TEST(IoResult, FromErrno) {
       {EEXIST, 80}, {EIO, 100}, {ENOSPC, 101}, {EBADF, 103}, {EINVAL, 31},
   };
   for (const Case& c : cases) EXPECT_EQ(IoResultFromErrno(c.err), c.io) << c.err;
+}
+
+// Each failure gives its own reason, never that of an earlier failure of the
+// thread with the same result.
+TEST_F(FilesTest, AFailureGivesItsOwnReasonNeverABorrowedOne) {
+  // A file where a folder should be: "Not a directory".
+  Put("file", "x");
+  std::string bytes;
+  IoResultFromErrno(ENAMETOOLONG);  // an earlier result 3 with another reason
+  EXPECT_EQ(ReadWholeFilePath(P("file/settings.ini"), bytes), kIoPathNotFound);
+  EXPECT_EQ(IoReasonText(kIoPathNotFound), std::strerror(ENOTDIR));
+  IoResultFromErrno(ENAMETOOLONG);
+  EXPECT_EQ(MakeFolderPath(P("file/mrv")), kIoPathNotFound);
+  EXPECT_EQ(IoReasonText(kIoPathNotFound), std::strerror(ENOTDIR));
+
+  // A lock another open holds: result 5, and not the reason of an earlier 5.
+  Put("locked", "x");
+  const int a = open(P("locked").c_str(), O_RDWR | O_CLOEXEC), b = open(P("locked").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_EQ(TryLockByte(a, 0, LockKind::kWrite), 0);
+  IoResultFromErrno(EROFS);
+  EXPECT_EQ(TryLockByte(b, 0, LockKind::kWrite), kIoAccessDenied);
+  EXPECT_NE(IoReasonText(kIoAccessDenied), std::strerror(EROFS));
+  close(a);
+  close(b);
+
+  // A result noted without an errno gives the usual reason of the result.
+  IoResultFromErrno(EDQUOT);
+  EXPECT_EQ(NoteIoResult(kIoWriteError), kIoWriteError);
+  EXPECT_EQ(IoReasonText(kIoWriteError), std::strerror(ENOSPC));
 }
 
 TEST_F(FilesTest, GuardedDeletionOnePassRegularFilesOnly) {

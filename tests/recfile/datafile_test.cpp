@@ -2,11 +2,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <gmock/gmock.h>
 
 #include "engine_fixture.h"
 #include "platform/cp852.h"
+#include "platform/io_result.h"
+#include "recfile/engine_faults.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -323,6 +327,29 @@ TEST_F(DataFileTest, WrongRecordLengthStopsInEveryModeWithTheMessage) {
   }
 }
 
+TEST_F(DataFileTest, AHeaderCountingMoreSlotsThanTheFileHoldsIsDamageInEveryMode) {
+  // Cut at a record boundary: the header counts 4 slots, the file holds 3.
+  WriteBytes(Path("cut.dat"), HeaderBytes(-1, 0, 0, 4) + std::string(kLen - 19, '\0') + LiveRecord(kLen, 'a') +
+                                  LiveRecord(kLen, 'b'));
+  const std::string before = ReadBytes(Path("cut.dat"));
+  for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeReadOnlyDenyWrite, OpenModeExclusive}) {
+    SCOPED_TRACE(mode);
+    messages.clear();
+    const TEngineFaultWatch faults;
+    TDataFile f;
+    OpenIn(f, Path("cut.dat"), kLen, mode);
+    EXPECT_FALSE(OpOk);
+    EXPECT_NE(LastIoResult, 0);
+    EXPECT_NE(LastIoResult, 2);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_TRUE(faults.Moved());
+    EXPECT_THAT(LastEngineFault().File, HasSubstr("cut.dat"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0][0], HasSubstr(Path("cut.dat")));
+    EXPECT_EQ(ReadBytes(Path("cut.dat")), before);
+  }
+}
+
 TEST_F(DataFileTest, ASizeCaughtInTheMiddleOfAnAppendIsJudgedOnceTheAppendEnds) {
   TDataFile f, writer;
   MakeFile(f, 2);
@@ -508,8 +535,21 @@ TEST_F(DataFileTest, AFailedTransferIsFatal) {
   } catch (const FatalExit& e) {
     EXPECT_EQ(e.code, 1);
   }
-  EXPECT_THAT(fatal, ElementsAre("", "Record-access I/O error 100", "File   t.dat", "Record 5", "Program aborted",
-                                 Text("Tovább..."_852)));
+  // The result with its reason, the file with its folder.
+  EXPECT_THAT(fatal, ElementsAre("", std::string("Record-access I/O error 100: ") + std::strerror(EIO),
+                                 "File   " + Path("t.dat"), "Record 5", "Program aborted", Text("Tovább..."_852)));
+}
+
+TEST_F(DataFileTest, AFatalReportGivesTheReasonOfItsOwnFailureNeverAnEarlierOne) {
+  TDataFile f;
+  MakeFile(f, 1);
+  // An earlier failure of this thread with the same result, and its reason.
+  ASSERT_EQ(platform::IoResultFromErrno(EDQUOT), 101);
+  std::string buf(kLen, '\0');
+  EXPECT_THROW(WriteRecord(f, -1, buf.data()), FatalExit);  // a failure without an errno of its own
+  ASSERT_EQ(fatal.size(), 6u);
+  EXPECT_EQ(fatal[1].substr(0, 29), "Record-access I/O error 101: ");
+  EXPECT_EQ(fatal[1].find(std::strerror(EDQUOT)), std::string::npos) << fatal[1];
 }
 
 using DataFileDeathTest = DataFileTest;
@@ -524,7 +564,8 @@ TEST_F(DataFileDeathTest, TheFatalStopEndsTheProgramWithANonZeroExitCode) {
         EngineUi.WaitKey = [] {};
         ReadRecord(f, 9, buf.data());
       },
-      ::testing::ExitedWithCode(1), "Record-access I/O error 100\nFile   t.dat\nRecord 9\nProgram aborted\nTovább");
+      ::testing::ExitedWithCode(1),
+      "Record-access I/O error 100: .*\nFile   .*/t.dat\nRecord 9\nProgram aborted\nTovább");
 }
 
 }  // namespace

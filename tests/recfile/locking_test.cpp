@@ -179,7 +179,7 @@ TEST_F(LockingTest, AWriteOverARecordHeldElsewhereWaitsThenStopsTheProgram) {
   sleeps.clear();
   EXPECT_THROW(WriteRecord(mine, 3, r.data()), FatalExit);
   EXPECT_EQ(LastIoResult, 33);
-  EXPECT_EQ(fatal[1], "Record-access I/O error 33");
+  EXPECT_EQ(fatal[1].substr(0, 28), "Record-access I/O error 33: ");
   EXPECT_EQ(fatal[3], "Record 3");
   int total = 0;
   for (int s : sleeps) total += s;
