@@ -267,7 +267,12 @@ TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDi
   }
   Year2025::ReadDataVersion(E);
   if (VersionBefore(E.DataVersion, kReindexGate) && platform::FileExists("idok.dat") && !ReindexPeriods()) {
-    r.Fail(std::string("Az időszak-indexek nem építhetők fel"_852));
+    // The period index failed, not the data version: the line names it, with
+    // the engine's report of the file and the reason when there is one.
+    r.File = "idok.idx";
+    std::string why = std::string("Az időszak-indexek nem építhetők fel"_852);
+    if (faults.Moved()) why += " - " + EngineFaultText();
+    r.Fail(std::move(why));
     return r;
   }
   if (VersionBefore(E.DataVersion, kEmployeeGate)) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string_view>
@@ -193,19 +194,22 @@ void SayIoFault(const std::string& name, int code) {
   std::string where = name;
   if (where.empty() || (where.front() != '/' && where.find(':') == std::string::npos))
     where = platform::NameFromUtf8(platform::CurrentFolderPath()) + "/" + where;
-  NoteEngineFault(where, T("Az index újraépítése nem sikerült."_852));
-  EngineShowMessage({T("Az index újraépítése nem sikerült."_852),
-                     where + T(" - hibakód: "_852) + std::to_string(code) + " (" +
-                         platform::NameFromUtf8(platform::IoReasonText(code)) + ")"});
+  const std::string result = T("hibakód: "_852) + std::to_string(code) + " (" +
+                             platform::NameFromUtf8(platform::IoReasonText(code)) + ")";
+  // The noted fault carries the result and its reason too: callers that name
+  // the failed file in their own lines give the cause with it.
+  NoteEngineFault(where, T("Az index újraépítése nem sikerült, "_852) + result);
+  EngineShowMessage({T("Az index újraépítése nem sikerült."_852), where + " - " + result});
 }
 
-// Flushes a file written and closed by this process to disk.
-bool SyncClosedFile(const std::string& path) {
+// Flushes a file written and closed by this process to disk: 0, or the
+// errno of the failure.
+int SyncClosedFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  const bool synced = platform::SyncFile(fd, path) == 0;
+  if (fd < 0) return errno;
+  const int err = platform::SyncFile(fd, path);
   close(fd);
-  return synced;
+  return err;
 }
 
 void SayInUse(const std::string& name) {
@@ -608,11 +612,16 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
     // rebuild's to lose, and its sync would only wait for the pages earlier
     // stores left to the system to write.
     const std::string indexPath = PathOf(indexName);
-    if (finishFault == 0 && (indexPath.empty() || (job.DataChanged && platform::SyncFile(fd, dataPath) != 0) ||
-                             !SyncClosedFile(tempPath) ||
-                             platform::RenameInto(tempPath, indexPath) != 0 ||
-                             platform::SyncFolderOf(indexPath) != 0))
-      finishFault = 101;
+    // Each step gives the system's error of its failure, kept as the
+    // reason of the write error reported, never another failure's.
+    if (finishFault == 0) {
+      int err = indexPath.empty() ? ENOENT : 0;
+      if (err == 0 && job.DataChanged) err = platform::SyncFile(fd, dataPath);
+      if (err == 0) err = SyncClosedFile(tempPath);
+      if (err == 0) err = platform::RenameInto(tempPath, indexPath);
+      if (err == 0) err = platform::SyncFolderOf(indexPath);
+      if (err != 0) finishFault = platform::NoteIoResult(platform::kIoWriteError, err);
+    }
     failed = finishFault != 0;
   }
   closeAll();

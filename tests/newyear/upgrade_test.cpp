@@ -172,6 +172,20 @@ TEST_F(UpgradeTest, UnreachableLastYearFailsTheFirmAndKeepsTheVersion) {
   EXPECT_EQ(Version(), "V2025.01(2025.01.14)\r\n");
 }
 
+TEST_F(UpgradeTest, AFailedPeriodReindexIsNamedAsTheIndexNotTheVersion) {
+  WriteFirm("V2025.01(2025.01.01");
+  // The new index cannot take its name: a folder stands there.
+  std::filesystem::remove(new_ + "/idok.idx");
+  std::filesystem::create_directory(new_ + "/idok.idx");
+  const NewYear::TFileResult r = NewYear::UpgradeCompanyDataQuietly(E, old_);
+  ASSERT_TRUE(r.Failed);
+  EXPECT_EQ(r.File, "idok.idx");
+  // The file with its folder, and the system's reason.
+  EXPECT_NE(r.Error.find("/CEG/idok.idx"), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("Is a directory"), std::string::npos) << r.Error;
+  EXPECT_EQ(Version(), "V2025.01(2025.01.01\r\n");
+}
+
 TEST_F(UpgradeTest, FamilyAllowanceRecalculated) {
   struct Case {
     const char* name;
