@@ -9,6 +9,7 @@
 #include "platform/durable.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
+#include "print/printers.h"
 #include "print/printsystem.h"
 
 namespace {
@@ -16,15 +17,6 @@ namespace {
 std::string UserName() {
   if (const passwd* pw = getpwuid(getuid())) return pw->pw_name;
   return "";
-}
-
-// A value of the options file as one line: a control character (a line
-// break above all) would start a line of its own, an option the job never
-// asked for, so each becomes a blank.
-std::string OptionValue(std::string value) {
-  for (char& c : value)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  return value;
 }
 
 // The job number of a name "job-<digits>", else 0.
@@ -174,9 +166,9 @@ class DirSystem : public TPrintSystem {
           name.resize(name.size() - ext.size());
       next = std::max(next, JobNumber(name) + 1);
     }
-    std::string opt = "title=" + OptionValue(title) + "\ncopies=" + std::to_string(options.Copies) + "\n";
+    std::string opt = "title=" + OneLineOptionValue(title) + "\ncopies=" + std::to_string(options.Copies) + "\n";
     if (options.TwoSided) opt += "sides=two-sided-long-edge\n";
-    opt += "user=" + OptionValue(UserName()) + "\n";
+    opt += "user=" + OneLineOptionValue(UserName()) + "\n";
     for (int tries = 0; tries < 1000; ++tries, ++next) {
       std::string base = folder + "/job-" + std::to_string(next);
       platform::OpenedFile f = platform::OpenFilePath(base + ".opt", platform::OpenMode::kCreateNew);

@@ -31,13 +31,6 @@ void StartPrintModule(std::unique_ptr<TPrintSystem> system) {
 
 namespace {
 
-// A title is one line of the job's options: control characters as blanks.
-std::string OneLineTitle(std::string title) {
-  for (char& c : title)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  return title;
-}
-
 std::string JobTitleText(std::string_view fileName852) {
   const TPrintModule& s = PrintState();
   if (!s.ListDocumentName.empty()) return platform::NameToUtf8(s.ListDocumentName);
@@ -50,7 +43,13 @@ std::string JobTitleText(std::string_view fileName852) {
 
 }  // namespace
 
-std::string PrintJobTitle(std::string_view fileName852) { return OneLineTitle(JobTitleText(fileName852)); }
+std::string OneLineOptionValue(std::string value) {
+  for (char& c : value)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return value;
+}
+
+std::string PrintJobTitle(std::string_view fileName852) { return OneLineOptionValue(JobTitleText(fileName852)); }
 
 void StopPrintModule() {
   FreePrinterList();

@@ -48,6 +48,9 @@ bool IsDocumentQueued(const std::string& printer, const std::string& document);
 // name. A name is given as its Linux path, never as a drive-letter name.
 // Control characters become blanks: a title is one line of a job's options.
 std::string PrintJobTitle(std::string_view fileName852);
+// A value of a job's options as one line: every control character (a line
+// break above all, which would start an option of its own) becomes a blank.
+std::string OneLineOptionValue(std::string value);
 
 // The print system's name for a printer name of the list (852 -> UTF-8).
 std::string SystemPrinterName(const std::string& name852);
