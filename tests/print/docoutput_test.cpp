@@ -5,6 +5,7 @@
 
 #include <utime.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <tuple>
@@ -176,6 +177,28 @@ TEST_F(DocOutputTest, AnArchiveSwappedForALinkWhileZipRunsIsNotWrittenThrough) {
   ASSERT_EQ(stat(Path(zip).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_TRUE(notices_.empty());
+}
+
+// With the real zip: the copy it packs, put in place, holds the day's
+// documents one after another, and the private folder keeps nothing of it.
+TEST_F(DocOutputTest, TheRealZipAddsEachDocumentToTheArchive) {
+  Script("prog/zip", "exec zip \"$@\"");
+  Write("firm/lista.txt", "sor\r\n");
+  for (const char* name : {"elso", "masodik"}) {
+    SetMailRecord("", name);
+    EXPECT_TRUE(AddToMailArchive("lista.txt", false)) << (notices_.empty() ? "" : notices_[0]);
+  }
+  const std::string zip = "firm/posta" + StationTag + ".zip";
+  Script("prog/list", "unzip -Z1 \"" + Path(zip) + "\" > \"" + Path("list.txt") + "\"");
+  ASSERT_EQ(std::system(Path("prog/list").c_str()), 0);
+  EXPECT_EQ(Lines("list.txt"), (std::vector<std::string>{"elso.rtf", "masodik.rtf"}));
+  struct stat st {};
+  ASSERT_EQ(stat(Path(zip).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(platform::PrivateTempDir()))
+    if (e.path().filename() != ".run-lock") left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(DocOutputTest, RefusedNameOrFailedConversionPacksNothing) {
