@@ -165,6 +165,80 @@ std::string MissingProgramText(std::string_view what, std::string_view program) 
   return std::string(what) + std::string(" nem indítható: "_852) + std::string(program) + " (" + reason + ")";
 }
 
+// The post archive as the system keeps it: a regular file with one name.
+// Anything else standing at its name (a symbolic link, a second name of a
+// file kept elsewhere, a pipe, a folder) is neither read, written, deleted
+// nor taken for the archive: what is done to the archive would reach
+// another file. One check for the day's clean-up and for the packing.
+struct MailArchive {
+  int err = 0;      // 0 the archive is open; ENOENT there is none; else refused
+  std::string why;  // why it is refused (852)
+  platform::UniqueFd fd;
+  struct stat st {};
+};
+
+// Why what stands at the archive's name is not the archive (852), "" when
+// it is a regular file with one name.
+std::string NotTheArchive(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return std::string("a helyén hivatkozás áll"_852);
+  if (!S_ISREG(st.st_mode)) return std::string("nem fájl"_852);
+  if (st.st_nlink != 1) return std::string("a fájlnak más neve is van"_852);
+  return "";
+}
+
+MailArchive OpenMailArchive(const std::string& path) {
+  MailArchive a;
+  auto failed = [&a](int err, std::string why) {
+    a.err = err;
+    a.why = std::move(why);
+    a.fd.Reset();
+    return std::move(a);
+  };
+  // Looked at before it is opened: a device or a pipe is never opened.
+  struct stat seen {};
+  if (::lstat(path.c_str(), &seen) != 0) {
+    const int err = errno;
+    return failed(err, err == ENOENT ? "" : std::strerror(err));
+  }
+  if (std::string why = NotTheArchive(seen); !why.empty()) return failed(EPERM, std::move(why));
+  // Opened without following a link, and checked again on the descriptor:
+  // the name may have been given to another file meanwhile.
+  a.fd = platform::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!a.fd.Valid()) {
+    const int err = errno;
+    struct stat link {};
+    link.st_mode = S_IFLNK;
+    return failed(err, err == ELOOP ? NotTheArchive(link) : std::strerror(err));
+  }
+  if (::fstat(a.fd.Get(), &a.st) != 0) {
+    const int err = errno;
+    return failed(err, std::strerror(err));
+  }
+  if (std::string why = NotTheArchive(a.st); !why.empty()) return failed(EPERM, std::move(why));
+  return a;
+}
+
+// Copies what is left of `from` to `to`: 0 or an errno value.
+int CopyRest(int from, int to) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      done += w;
+    }
+  }
+}
+
 }  // namespace
 
 std::string FullPathName(std::string_view name852) { return platform::NameFromUtf8(LinuxPath(name852)); }
@@ -203,9 +277,9 @@ bool DeleteStaleMailArchive() {
   if (zip.empty()) return false;
   std::string path;
   if (platform::ResolveSystemName(zip, path) != 0) return false;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (DateTextOf(st.st_mtime) == TodayText()) return true;
+  const MailArchive archive = OpenMailArchive(path);
+  if (archive.err != 0) return false;
+  if (DateTextOf(archive.st.st_mtime) == TodayText()) return true;
   platform::DeleteOneFilePath(path);
   return platform::FileExists(zip);
 }
@@ -262,33 +336,58 @@ bool AddToMailArchive(std::string_view fileName, bool announce, std::string_view
   TPrintModule& s = PrintState();
   const std::string target = MakeMailDocument(fileName);
   if (target.empty()) return false;
+  const std::string archiveName = FullPathName(s.MailZipName);
+  const std::string path = LinuxPath(s.MailZipName);
+  // On failure the notice says why and the document is kept.
+  auto fail = [&](const std::string& head, std::string_view output = {}) {
+    const std::string folder = keepIn.empty() ? ListKeepFolder(fileName) : std::string(keepIn);
+    ShowNotice(FailureNotice(head, output, KeepAfterFailure(target, folder, fileName)));
+    return false;
+  };
+  auto failWith = [&](std::string_view why) {
+    return fail(std::string("A postába tétel nem sikerült!\n"_852) + archiveName + "\n(" + std::string(why) + ")");
+  };
+  // zip never touches the archive's name: it works on a copy in the private
+  // folder, which replaces the archive by rename once it is whole and on
+  // disk (mode 0600). What stands at the name is checked first, and the
+  // rename replaces the name itself, never a file it leads to.
+  MailArchive archive = OpenMailArchive(path);
+  if (archive.err != 0 && archive.err != ENOENT) return failWith(archive.why);
+  const std::string temp = platform::PrivateTempDir();
+  if (temp.empty()) return fail(std::string("Az ideiglenes mappát nem tudom létrehozni!"_852));
+  const std::string work = temp + "/" + path.substr(path.find_last_of('/') + 1);
+  ::unlink(work.c_str());
+  struct WorkCopy {
+    const std::string& name;
+    ~WorkCopy() { ::unlink(name.c_str()); }
+  } workGuard{work};
+  if (archive.fd.Valid()) {
+    platform::UniqueFd copy(::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const int err = copy.Valid() ? CopyRest(archive.fd.Get(), copy.Get()) : errno;
+    if (err != 0) return failWith(std::strerror(err));
+    if (::close(copy.Release()) != 0) return failWith(std::strerror(errno));
+    archive.fd.Reset();
+  }
   // zip runs away from the terminal as the mail program does; the document
   // goes only once its exit code says it is packed. On failure the notice
   // says so with zip's last lines, and the document is kept.
   const std::string zip = platform::NameFromUtf8(ProgramDir) + "/zip.exe";
-  std::string head = MissingProgramText("A zip program"_852, zip);
+  if (const std::string missing = MissingProgramText("A zip program"_852, zip); !missing.empty()) return fail(missing);
   std::string output;
-  if (head.empty()) {
-    const std::uint16_t rc = RunProgramQuietly(zip, {"-qj", s.MailZipName, target}, output);
-    if (rc == kRunProgramFailed)
-      head = std::string("A zip program nem indítható: "_852) + zip;
-    else if (rc != 0)
-      head = std::string("A postába tétel nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!\n" +
-             FullPathName(s.MailZipName);
-  }
-  if (!head.empty()) {
-    const std::string folder = keepIn.empty() ? ListKeepFolder(fileName) : std::string(keepIn);
-    ShowNotice(FailureNotice(head, output, KeepAfterFailure(target, folder, fileName)));
-    return false;
-  }
+  const std::uint16_t rc = RunProgramQuietly(zip, {"-qj", platform::NameFromUtf8(work), target}, output);
+  if (rc == kRunProgramFailed) return fail(std::string("A zip program nem indítható: "_852) + zip, output);
+  if (rc != 0)
+    return fail(std::string("A postába tétel nem sikerült (hibakód: "_852) + std::to_string(rc) + ")!\n" + archiveName,
+                output);
+  // The archive is the owner's alone, as the documents it holds: a mode
+  // that cannot be set fails the packing.
+  platform::UniqueFd packed(::open(work.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!packed.Valid()) return failWith(std::strerror(errno));
+  const int err = platform::ReplaceFileWith(
+      path, [&packed](int fd) { return CopyRest(packed.Get(), fd); }, S_IRUSR | S_IWUSR);
+  if (err != 0) return failWith(std::strerror(err));
   platform::DeleteOneFile(target);
-  // The archive is the owner's alone, as the documents it holds.
-  std::string path;
-  if (platform::ResolveSystemName(s.MailZipName, path) == 0) {
-    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.Valid()) ::fchmod(fd.Get(), S_IRUSR | S_IWUSR);
-  }
-  if (announce) ShowNotice(std::string("Postába: \n"_852) + FullPathName(s.MailZipName) + ":\n" + NamePart(target));
+  if (announce) ShowNotice(std::string("Postába: \n"_852) + archiveName + ":\n" + NamePart(target));
   return true;
 }
 

@@ -6,10 +6,18 @@
 // opener. Documents for mail are collected during the day in the post
 // archive beside the firm's data (PrintState().MailZipName, relative to the
 // current folder) by the system's zip program, run as
-//     zip -qj <archive> <document>
-// with an argument vector, away from the terminal as the mail program; a
-// document is made in the private temporary folder under a cleaned name
-// (CleanDocumentName) and deleted once zip says it is packed.
+//     zip -qj <copy> <document>
+// with an argument vector, away from the terminal as the mail program. zip
+// works on a copy of the archive in the private temporary folder, which
+// replaces the archive by rename once it is whole and on disk: nothing is
+// written through the archive's name. A document is made in the private
+// temporary folder under a cleaned name (CleanDocumentName) and deleted once
+// the archive holding it is in place.
+//
+// The archive is a regular file with one name. Anything else at its name (a
+// symbolic link, even a dangling one, a second name of a file kept
+// elsewhere, a folder, a pipe) is not the archive: the day's clean-up
+// neither deletes it nor counts it, and packing refuses it.
 //
 // Mail is sent by the program the installation names in prog.res (settings
 // slot 1), section "posta", key "program": one line, split once into words
@@ -40,7 +48,8 @@
 void TextToPdf(std::string_view textFile, std::string_view pdfFile, std::string_view titles, bool show);
 
 // Deletes a post archive whose last change is not of today. Whether an
-// archive of today exists afterwards.
+// archive of today exists afterwards. What is not the archive (see the top)
+// is left as it is and counts as none.
 bool DeleteStaleMailArchive();
 
 // One document name of the user (852) as a file name: '\', '/' and control
@@ -65,10 +74,14 @@ std::string MakeMailDocument(std::string_view fileName);
 // "Postába:", the archive's full path + ":" and the document's name are
 // shown. A failed conversion shows "Txt->Pdf konvertálási hiba!" or
 // "Txt->Rtf konvertálási hiba!". zip runs away from the terminal; when it is
-// missing or fails the notice says so with its last lines, and the document
-// is kept as SendMail keeps one (in keepIn, by default ListKeepFolder of the
-// list, else the documents or home folder). True when the document went
-// into the archive.
+// missing or fails the notice says so with its last lines. What is not the
+// archive at its name is refused ("A postába tétel nem sikerült!", the
+// archive's full path and why: a link stands there, it is no file, the file
+// has another name) before zip runs, and a copy, mode or rename that fails is
+// said with the system's reason. On every failure the document is kept as
+// SendMail keeps one (in keepIn, by default ListKeepFolder of the list, else
+// the documents or home folder). True when the document went into the
+// archive.
 bool AddToMailArchive(std::string_view fileName, bool announce, std::string_view keepIn = {});
 
 // A recipient that may be passed to a program: local@domain, one '@', no

@@ -5,7 +5,9 @@
 
 #include <utime.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <tuple>
 
 #include "doc_fixture.h"
@@ -78,8 +80,10 @@ TEST_F(DocOutputTest, ArchiveGetsTheCleanedDocumentAndTheFirmFileStays) {
   SetMailRecord("", "..\\Dt.dat");
   AddToMailArchive("lista.txt", true);
   const std::string doc = TempFile("..dt.rtf");
-  EXPECT_EQ(Lines("zip.args"), (std::vector<std::string>{"-qj", "posta" + StationTag + ".zip",
-                                                          doc}));
+  // zip packs a copy in the private folder; the copy then takes the
+  // archive's name by rename.
+  EXPECT_EQ(Lines("zip.args"), (std::vector<std::string>{"-qj", TempFile("posta" + StationTag + ".zip"), doc}));
+  EXPECT_FALSE(std::filesystem::exists(TempFile("posta" + StationTag + ".zip")));
   EXPECT_FALSE(std::filesystem::exists(doc));
   EXPECT_EQ(Read("firm/dt.dat"), "records");
   EXPECT_NE(Read("firm/posta" + StationTag + ".zip").find("{\\rtf1"), std::string::npos);
@@ -107,6 +111,94 @@ TEST_F(DocOutputTest, AFailedArchiveIsSaidAndTheDocumentKept) {
   EXPECT_EQ(Read("firm/posta1.rtf").rfind("{\\rtf1", 0), 0u);
   EXPECT_FALSE(Exists("firm/posta" + StationTag + ".zip"));
   EXPECT_FALSE(std::filesystem::exists(TempFile("posta1.rtf")));
+}
+
+// What stands at the archive's name is packed only when it is a regular
+// file with one name: zip is not run, the file a link or a second name leads
+// to keeps its bytes and mode (a dangling link makes none), the refusal is
+// said and the document kept.
+TEST_F(DocOutputTest, AnArchiveThatIsNotOneRegularFileIsRefused) {
+  namespace fs = std::filesystem;
+  const std::string zip = "firm/posta" + StationTag + ".zip";
+  const std::string link = std::string("a helyén hivatkozás áll"_852), second = std::string("a fájlnak más neve is van"_852);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string why;
+  } cases[] = {
+      {"link to an archive elsewhere", [&] { fs::create_symlink(Path("other/posta.zip"), Path(zip)); }, link},
+      {"dangling link", [&] { fs::create_symlink(Path("other/none.zip"), Path(zip)); }, link},
+      {"second name", [&] { fs::create_hard_link(Path("other/posta.zip"), Path(zip)); }, second},
+      {"folder", [&] { fs::create_directory(Path(zip)); }, std::string("nem fájl"_852)},
+      {"pipe", [&] { ASSERT_EQ(mkfifo(Path(zip).c_str(), 0644), 0); }, std::string("nem fájl"_852)},
+  };
+  Write("firm/lista.txt", "sor\r\n");
+  SetMailRecord("", "posta1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("other/posta.zip", "PK elsewhere");
+    ASSERT_EQ(chmod(Path("other/posta.zip").c_str(), 0644), 0);
+    c.make();
+    const auto kind = fs::symlink_status(Path(zip)).type();
+    notices_.clear();
+    EXPECT_FALSE(AddToMailArchive("lista.txt", true));
+    EXPECT_FALSE(Exists("zip.args"));
+    EXPECT_EQ(Read("other/posta.zip"), "PK elsewhere");
+    struct stat st {};
+    ASSERT_EQ(stat(Path("other/posta.zip").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_FALSE(Exists("other/none.zip"));
+    EXPECT_EQ(fs::symlink_status(Path(zip)).type(), kind);
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string("A postába tétel nem sikerült!\n"_852) + Path(zip) + "\n(" +
+                                                 c.why + ")" + std::string("\nA fájl megmaradt:\n"_852) +
+                                                 Path("firm/posta1.rtf")});
+    EXPECT_EQ(Read("firm/posta1.rtf").rfind("{\\rtf1", 0), 0u);
+    fs::remove(Path(zip));
+    fs::remove_all(Path("other"));
+    fs::remove(Path("firm/posta1.rtf"));
+  }
+}
+
+// The name given to another file while zip runs: the packed copy replaces
+// the name itself, and the file the name was made to lead to is not written.
+TEST_F(DocOutputTest, AnArchiveSwappedForALinkWhileZipRunsIsNotWrittenThrough) {
+  const std::string zip = "firm/posta" + StationTag + ".zip";
+  Write(zip, "old;");
+  Write("other/posta.zip", "PK elsewhere");
+  Script("prog/zip", "rm -f \"" + Path(zip) + "\"; ln -s \"" + Path("other/posta.zip") + "\" \"" + Path(zip) +
+                         "\"\ncat \"$3\" >> \"$2\"");
+  Write("firm/lista.txt", "sor\r\n");
+  SetMailRecord("", "lista");
+  EXPECT_TRUE(AddToMailArchive("lista.txt", false));
+  EXPECT_EQ(Read("other/posta.zip"), "PK elsewhere");
+  EXPECT_EQ(std::filesystem::symlink_status(Path(zip)).type(), std::filesystem::file_type::regular);
+  EXPECT_EQ(Read(zip).rfind("old;{\\rtf1", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat(Path(zip).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(notices_.empty());
+}
+
+// With the real zip: the copy it packs, put in place, holds the day's
+// documents one after another, and the private folder keeps nothing of it.
+TEST_F(DocOutputTest, TheRealZipAddsEachDocumentToTheArchive) {
+  Script("prog/zip", "exec zip \"$@\"");
+  Write("firm/lista.txt", "sor\r\n");
+  for (const char* name : {"elso", "masodik"}) {
+    SetMailRecord("", name);
+    EXPECT_TRUE(AddToMailArchive("lista.txt", false)) << (notices_.empty() ? "" : notices_[0]);
+  }
+  const std::string zip = "firm/posta" + StationTag + ".zip";
+  Script("prog/list", "unzip -Z1 \"" + Path(zip) + "\" > \"" + Path("list.txt") + "\"");
+  ASSERT_EQ(std::system(Path("prog/list").c_str()), 0);
+  EXPECT_EQ(Lines("list.txt"), (std::vector<std::string>{"elso.rtf", "masodik.rtf"}));
+  struct stat st {};
+  ASSERT_EQ(stat(Path(zip).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(platform::PrivateTempDir()))
+    if (e.path().filename() != ".run-lock") left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(DocOutputTest, RefusedNameOrFailedConversionPacksNothing) {
@@ -148,6 +240,13 @@ TEST_F(DocOutputTest, StaleArchiveIsDeletedTodaysKept) {
   Write(zip, "new");
   EXPECT_TRUE(DeleteStaleMailArchive());
   EXPECT_EQ(Read(zip), "new");
+  // A second name of a file kept elsewhere is not the day's archive: the
+  // viewer then mails the document alone, not that file.
+  std::filesystem::remove(Path(zip));
+  Write("other.zip", "elsewhere");
+  std::filesystem::create_hard_link(Path("other.zip"), Path(zip));
+  EXPECT_FALSE(DeleteStaleMailArchive());
+  EXPECT_EQ(Read("other.zip"), "elsewhere");
 }
 
 // The configured line: quoted words stay one, placeholders are replaced
