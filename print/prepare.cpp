@@ -154,7 +154,7 @@ void TPageCutter::Put(std::string text, std::size_t fileLine, bool afterBreak) {
     counted_ = 0;
   }
   breaks_ = 0;
-  current_.Lines.push_back({std::move(text), fileLine, afterBreak});
+  current_.Lines.push_back({std::move(text), fileLine, afterBreak, !counts});
   if (counts) ++counted_;
 }
 

@@ -86,12 +86,13 @@ int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_
 std::string ChoosePitch(std::int16_t kind, std::int16_t width, std::int16_t& indent);
 
 // A line of a page: its text (no page break left in it), the file line it
-// came from (1-based), and whether it is the text that followed a break on
-// that line.
+// came from (1-based), whether it is the text that followed a break on that
+// line, and whether it is made only of meta codes (no line of the 69).
 struct TPageLine {
   std::string Text;
   std::size_t FileLine = 0;
   bool AfterBreak = false;
+  bool CodesOnly = false;
 };
 
 // A page of a print file. OpenedByBreakLine: a break with nothing after it

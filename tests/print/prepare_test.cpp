@@ -247,6 +247,10 @@ TEST_F(PrepareTest, EveryPrintoutHasTheDialogsPages) {
       {"a page of 100 lines", NumberedLines(100), {Numbered(69), Numbered(31, 70)}},
       {"lines of codes are no lines of a page", S(BoldOnCode) + "\r\n" + NumberedLines(69) + S(BoldOffCode) + "\r\nX",
        {Numbered(69), {"X"}}},
+      {"lines of codes among a full page",
+       S(BoldOnCode) + "\r\n" + NumberedLines(20) + S(BoldOffCode) + "\r\n" + S(PitchCode132) + "\r\n" +
+           NumberedLines(20, 21) + S(BoldOnCode) + "\r\n" + NumberedLines(29, 41) + S(BoldOffCode) + "\r\nX",
+       {Numbered(69), {"X"}}},
       {"breaks only", "\f\f\f", {}},
   };
   for (const auto& c : cases) {
