@@ -200,7 +200,10 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
   }
   if (maxWidth == 0 || pages == 0) {
     std::int32_t w = 0, p = 0, lines = 0;
-    CountPrintFile(fileName, w, p, lines);
+    if (const int io = CountPrintFile(fileName, w, p, lines); io != 0) {
+      ShowListReadFailure(fileName, io);
+      return;
+    }
     if (maxWidth == 0) maxWidth = w;
     if (pages == 0) pages = p;
   }
