@@ -171,6 +171,28 @@ TEST_F(PrintDialogTest, TypedPagesAndCopiesAreNumbers) {
   EXPECT_EQ(Read("job.txt"), "masodik\n\n\fharmadik\n\n\f");
 }
 
+// A list of more pages than the four-digit range fields name: its count is
+// said whole under the range, never cut to four digits, the range offered
+// ends at 9999, and left so it prints the whole list.
+TEST_F(PrintDialogTest, ALongListIsPrintedWholeAsOffered) {
+  std::string list;
+  for (int i = 1; i <= 10500; ++i) list += "Lap " + std::to_string(i) + "\r\n\f";
+  Write("firm/hosszu.txt", list);
+  std::vector<std::string> rows;
+  onSnap = [&] {
+    for (int row : {11, 17, 18}) rows.push_back(TrimBoth(Chars(40, 63, row)));
+  };
+  io.Type(keys::Snap + "LPT2" + keys::Tab + keys::Down + Space + F10);
+  ShowPrintDialog("hosszu.txt", 1, true, 0, 0);
+  EXPECT_EQ(rows, (std::vector<std::string>{std::string("Laptól-ig:    1 9999"_852), "A lista 10500 lapos;",
+                                            std::string("9999-ig: a végéig."_852)}));
+  const std::string out = Read("printers/LPT2");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 10500);
+  EXPECT_NE(out.find("Lap 10000\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Lap 10500\r\n"), std::string::npos);
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string("Nyomtatás vége"_852)});
+}
+
 // Files this process writes stop growing at a size: a write past it fails
 // (EFBIG) as a write to a full disk does. Undone at the end of the scope.
 class FileSizeLimit {
