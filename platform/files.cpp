@@ -175,7 +175,8 @@ namespace {
 // Moves `size` bytes by repeated calls of `step` (given how many bytes are
 // done, it moves some of the rest and returns how many, as read and write
 // do), trying again after EINTR. 0, 103 for a descriptor that is not open,
-// else `failure` (also for a call that moves nothing).
+// else `failure` (also for a call that moves nothing); the failed call's
+// errno is noted as the result's reason (IoReasonText).
 template <class Step>
 int Transfer(std::size_t size, int failure, Step step) {
   std::size_t done = 0;
@@ -183,9 +184,10 @@ int Transfer(std::size_t size, int failure, Step step) {
     ssize_t n = step(done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? kIoNotOpen : failure;
+      const int err = errno;
+      return NoteIoResult(err == EBADF ? kIoNotOpen : failure, err);
     }
-    if (n == 0) return failure;
+    if (n == 0) return NoteIoResult(failure);
     done += static_cast<std::size_t>(n);
   }
   return kIoOk;

@@ -138,8 +138,9 @@ bool PlaceOutputPdf() {
 }
 
 // Draws one line of a page (no page break in it); `last`: the file's last
-// line, after which no blank is printed.
-bool DrawLine(std::string line, bool last, int lineStep) {
+// line, after which no blank is printed. A line of codes alone without a
+// `row` sets its codes and prints nothing: the next line takes its place.
+bool DrawLine(std::string line, bool last, int lineStep, bool row = true) {
   TPrintModule& s = PrintState();
   TPrintJobState& job = Job();
   job.CursorX = job.LeftMargin;
@@ -173,18 +174,21 @@ bool DrawLine(std::string line, bool last, int lineStep) {
     // The pages are cut before (TPageCutter): a break left here is none.
     if (!job.Surface) return false;  // a font failed: reported and released
   }
+  if (!row) return true;
   if (!last) PrintTextRun(" ");
   if (job.LineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
   return true;
 }
 
 // Draws the pages of the file, cut as every printout cuts them
-// (TPageCutter); false when it stopped on an error (reported). A page that
-// a break line opened starts with that line's row; a page whose lines would
-// run past the sheet (many lines of codes alone) goes on on a new sheet.
+// (TPageCutter), each on one sheet; false when it stopped on an error
+// (reported). A page that a break line opened starts with that line's row,
+// and a line of codes alone takes a row of its own, as long as the page's
+// rows fit the sheet: on a page they would push past it (many lines of
+// codes among its 69 lines), the lines of codes alone take no row.
 bool DrawPages(TPrintLines& in) {
   TPrintJobState& job = Job();
-  int pages = 0, lineStep = 0, rows = 0;
+  int pages = 0, lineStep = 0;
   auto newPage = [&]() {
     if (pages > 0 && !EndPageChecked()) return ReportPrintError(6), false;
     if (!StartPageChecked()) return ReportPrintError(5), false;
@@ -193,7 +197,6 @@ bool DrawPages(TPrintLines& in) {
       if (!CreatePrintFont(false, 0)) return false;
       lineStep = (job.PageHeight - job.TopMargin) / kLinesPerPage;
     }
-    rows = 0;
     job.CursorY = job.TopMargin;
     job.CursorX = job.LeftMargin;
     return true;
@@ -205,17 +208,18 @@ bool DrawPages(TPrintLines& in) {
     page = std::move(next);
     more = cutter.Next(next);
     if (!newPage()) return false;
+    const std::size_t rows = page.Lines.size() + (page.OpenedByBreakLine ? 1 : 0);
+    const bool codeRows = rows <= static_cast<std::size_t>(kLinesPerPage);
     if (page.OpenedByBreakLine) {
       // The break line's own row: a line of codes takes one.
       job.LineHeight = 0;
       PrintTextRun(" ");
       if (job.LineHeight > 0) job.CursorY = static_cast<std::int16_t>(job.CursorY + lineStep);
-      rows = 1;
     }
     for (std::size_t i = 0; i < page.Lines.size(); ++i) {
-      if (rows >= kLinesPerPage && !newPage()) return false;
-      ++rows;
-      if (!DrawLine(std::move(page.Lines[i].Text), !more && i + 1 == page.Lines.size(), lineStep)) return false;
+      TPageLine& line = page.Lines[i];
+      if (!DrawLine(std::move(line.Text), !more && i + 1 == page.Lines.size(), lineStep, codeRows || !line.CodesOnly))
+        return false;
     }
   }
   if (!EndPageChecked()) return ReportPrintError(6), false;

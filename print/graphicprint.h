@@ -13,8 +13,9 @@
 //
 // Pages: the file is cut into pages by the one rule of print files
 // (prepare.h, TPageCutter): page n here is page n of the print dialog and
-// of every other printout. A page that would run past its 73 rows (lines of
-// codes alone take a row but are no line of a page) goes on on a new sheet.
+// of every other printout, and one sheet. A line of codes alone (no line of
+// a page's 69) takes a row of its own while the page's rows fit the sheet's
+// 73; on a page where such lines would push it past them, they take none.
 // The width is measured over every line of the file; above the narrowest
 // pitch (220) the characters take the measured width's own cells, and a
 // pitch code never widens them beyond those cells, so every character of

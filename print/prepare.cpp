@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "platform/cp852.h"
 #include "platform/io_result.h"
+#include "print/docoutput.h"
 #include "print/printstate.h"
 #include "screen/metacodes.h"
 
@@ -44,6 +45,10 @@ std::size_t FindBreak(std::string_view line, std::size_t& length) {
 
 // Whether a line is made only of meta codes: it prints no text.
 bool OnlyCodes(std::string_view line) { return !line.empty() && PrintableLength(line) <= 0; }
+
+void ShowFileFailure(std::string_view what, std::string_view name852, int io) {
+  ShowNotice("Hiba!\n" + std::string(what) + "\n" + FullPathName(name852) + "\n" + platform::IoReasonText(io));
+}
 
 }  // namespace
 
@@ -154,7 +159,7 @@ void TPageCutter::Put(std::string text, std::size_t fileLine, bool afterBreak) {
     counted_ = 0;
   }
   breaks_ = 0;
-  current_.Lines.push_back({std::move(text), fileLine, afterBreak});
+  current_.Lines.push_back({std::move(text), fileLine, afterBreak, !counts});
   if (counts) ++counted_;
 }
 
@@ -180,10 +185,17 @@ void TPageCutter::Advance() {
   }
 }
 
+void ShowListReadFailure(std::string_view name852, int io) {
+  ShowFileFailure("A nyomtatandó lista nem olvasható:"_852, name852, io);
+}
+
 bool PreparePrintFile(std::string_view source, std::int16_t kind, std::int16_t width, char sourceCodePage,
                       char targetCodePage, std::int16_t rangeKind, std::int32_t first, std::int32_t last) {
   TPrintLines in;
-  if (in.Open(source) != 0) return false;
+  if (int io = in.Open(source); io != 0) {
+    ShowListReadFailure(source, io);
+    return false;
+  }
   if (rangeKind != 0 && rangeKind != 1 && rangeKind != 2) rangeKind = -1;  // selects nothing
   TPrintFile out;
   try {
@@ -232,14 +244,20 @@ bool PreparePrintFile(std::string_view source, std::int16_t kind, std::int16_t w
       }
       if (passed) break;
     }
-    if (!wroteAny || in.Failed()) {
+    if (in.Failed()) {
       out.Close();
-      if (!in.Failed()) ShowNotice("Nincs nyomtatandó!"_852);
+      ShowListReadFailure(source, platform::kIoReadError);
+      return false;
+    }
+    if (!wroteAny) {
+      out.Close();
+      ShowNotice("Nincs nyomtatandó!"_852);
       return false;
     }
     out.Write(std::string(PrinterResetCode) + std::string(PageBreakCode));
     out.Close();
-  } catch (const PrintFileIoError&) {
+  } catch (const PrintFileIoError& e) {
+    ShowFileFailure("A nyomtatási fájl nem írható:"_852, e.Name, e.Io);
     return false;
   }
   return true;

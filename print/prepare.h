@@ -42,8 +42,9 @@ inline constexpr int kPreparedPageLines = 69;
 class PrintFileIoError : public std::runtime_error {
  public:
   PrintFileIoError(int io, const std::string& name)
-      : std::runtime_error("print file " + name + ": I/O result " + std::to_string(io)), Io(io) {}
+      : std::runtime_error("print file " + name + ": I/O result " + std::to_string(io)), Io(io), Name(name) {}
   int Io;
+  std::string Name;  // the file's 852 name
 };
 
 // A print file being written (code page 852 lines ended by CR LF).
@@ -86,12 +87,13 @@ int CountPrintFile(std::string_view name852, std::int32_t& maxWidth, std::int32_
 std::string ChoosePitch(std::int16_t kind, std::int16_t width, std::int16_t& indent);
 
 // A line of a page: its text (no page break left in it), the file line it
-// came from (1-based), and whether it is the text that followed a break on
-// that line.
+// came from (1-based), whether it is the text that followed a break on that
+// line, and whether it is made only of meta codes (no line of the 69).
 struct TPageLine {
   std::string Text;
   std::size_t FileLine = 0;
   bool AfterBreak = false;
+  bool CodesOnly = false;
 };
 
 // A page of a print file. OpenedByBreakLine: a break with nothing after it
@@ -134,11 +136,18 @@ class TPageCutter {
   std::size_t taken_ = 0;
 };
 
+// Says that a list to print (852 name) cannot be read: "Hiba!", "A
+// nyomtatandó lista nem olvasható:", its full path and the system's reason
+// for the I/O result, on lines of their own.
+void ShowListReadFailure(std::string_view name852, int io);
+
 // Copies the chosen part of a print file into the station's print file:
 // rangeKind 0 the whole file, 1 pages first..last, 2 lines first..last (last
 // 0: to the end). Code page '1' (437 convention) or '2' (852): lines are
-// converted when source and target differ. False when the source cannot be
-// read, the print file cannot be written, or the range holds nothing ("Nincs
-// nyomtatandó!" is shown then).
+// converted when source and target differ. False, with a notice, when the
+// source cannot be read (ShowListReadFailure), the print file cannot be
+// made or written ("Hiba!", "A nyomtatási fájl nem írható:", its full path
+// and the system's reason), or the range holds nothing ("Nincs
+// nyomtatandó!").
 bool PreparePrintFile(std::string_view source, std::int16_t kind, std::int16_t width, char sourceCodePage,
                       char targetCodePage, std::int16_t rangeKind, std::int32_t first, std::int32_t last);

@@ -71,9 +71,21 @@ class SlotTwo {
   std::string failure_;
 };
 
+// The largest page the range fields name: they hold four digits.
+constexpr std::int32_t kLastNamedPage = 9999;
+
 // A count field's whole number (0 .. 9999: the fields hold four digits).
 std::int32_t FieldCount(const TForm& form, std::string_view name) {
-  return static_cast<std::int32_t>(std::clamp(std::lround(GetFieldValue(form, name)), 0L, 9999L));
+  return static_cast<std::int32_t>(std::clamp(std::lround(GetFieldValue(form, name)), 0L, long{kLastNamedPage}));
+}
+
+// The note under the range of a list with more pages than the range names:
+// the count, and that the last page the fields name stands for the end.
+std::vector<std::string> LongListNote(std::int32_t pages) {
+  constexpr std::size_t kWidth = 22;  // the dialog's right column
+  std::string count = "A lista " + std::to_string(pages) + " lapos;";
+  if (count.size() > kWidth) count = std::to_string(pages) + " lapos;";
+  return {count, std::to_string(kLastNamedPage) + std::string("-ig: a végéig."_852)};
 }
 
 void ShowRunResult(const std::string& error) {
@@ -200,7 +212,10 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
   }
   if (maxWidth == 0 || pages == 0) {
     std::int32_t w = 0, p = 0, lines = 0;
-    CountPrintFile(fileName, w, p, lines);
+    if (const int io = CountPrintFile(fileName, w, p, lines); io != 0) {
+      ShowListReadFailure(fileName, io);
+      return;
+    }
     if (maxWidth == 0) maxWidth = w;
     if (pages == 0) pages = p;
   }
@@ -228,6 +243,10 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
     label = "File:" + std::string(cut == std::string_view::npos ? fileName : fileName.substr(cut + 1));
   }
   if (label.size() > 47) label.resize(47);
+
+  // A list of more pages than the range names offers the last page it
+  // names, which prints to the list's end, and says so under the range.
+  const bool longList = askRange && pages > kLastNamedPage;
 
   const TKeySet none;
   std::int16_t font = 1, position = 0, mode = 1, control = 1, codePage = 2, copiesChosen = 0;
@@ -262,7 +281,12 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
       AddLabel(form, 26, 7, std::string("Laptól-ig:"_852));
       AddInputField(form, "LAPTOL", kKeyFrom, 0, 37, 7, 'S', 4, "####", 0, nullptr, false, none, "", 1);
       AddLabel(form, 41, 7, "-");
-      AddInputField(form, "LAPIG", kKeyTo, 0, 42, 7, 'S', 4, "####", 0, nullptr, false, none, "", pages);
+      AddInputField(form, "LAPIG", kKeyTo, 0, 42, 7, 'S', 4, "####", 0, nullptr, false, none, "",
+                    std::min(pages, kLastNamedPage));
+      if (longList) {
+        const std::vector<std::string> note = LongListNote(pages);
+        for (std::size_t i = 0; i < note.size(); ++i) AddLabel(form, 26, 13 + static_cast<int>(i), note[i]);
+      }
     }
     AddLabel(form, 26, 9, std::string("Példányszám:"_852));
     // The option list's n-th item is n copies: the field's value is both.
@@ -284,6 +308,7 @@ void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRan
     if (askRange) {
       first = FieldCount(form, "LAPTOL");
       last = FieldCount(form, "LAPIG");
+      if (longList && last == kLastNamedPage) last = 0;  // to the end
     }
     form.Done();
   }

@@ -54,8 +54,11 @@ std::vector<std::string> FillPrinterNames(int width);
 std::int16_t PickPrinter(int x, int y);
 
 // The dialog for a file (852 name): copies preset (below 1: 1), the page
-// range asked for or not, the width and pages (0: counted). Esc or 0 copies
-// prints nothing and stores nothing.
+// range asked for or not, the width and pages (0: counted; a file that
+// cannot be read is said, and no dialog opens). Esc or 0 copies prints
+// nothing and stores nothing. The range fields name pages up to 9999: for a
+// list of more pages "ig" is offered at 9999, which then prints to the end,
+// and a note under the range gives the count and says so.
 void ShowPrintDialog(std::string_view fileName, std::int16_t copies, bool askRange, std::int32_t maxWidth,
                      std::int32_t pages);
 

@@ -25,7 +25,8 @@ int TPrintLines::Open(std::string_view name852) {
   platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.Valid()) return platform::IoResultFromErrno(errno);
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::kIoAccessDenied;
+  if (::fstat(fd.Get(), &st) != 0) return platform::NoteIoResult(platform::kIoAccessDenied, errno);
+  if (!S_ISREG(st.st_mode)) return platform::NoteIoResult(platform::kIoAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : 0);
   ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
   fd_ = std::move(fd);
   Fetch();
@@ -64,8 +65,11 @@ bool TPrintLines::Fill() {
   do {
     n = ::read(fd_.Get(), block_.data() + had, kBlockSize);
   } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    failed_ = true;
+    platform::NoteIoResult(platform::kIoReadError, errno);  // the reason Failed() reports
+  }
   block_.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
-  if (n < 0) failed_ = true;
   if (n <= 0) endOfFile_ = true;
   return n > 0;
 }

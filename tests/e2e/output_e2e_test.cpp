@@ -3,6 +3,7 @@
 // print dialog to a printer and to LPT2, the viewer's keys and a printed
 // block.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -113,6 +114,33 @@ TEST_F(OutputDemo, DialogPrintsOnAPrinterAndOnLpt2) {
   tmux().Keys({"Enter"});
   MenuDone();
   EXPECT_NE(Read("printers/LPT2").find("sor 12\r\n"), std::string::npos);
+}
+
+// A list of 10,500 pages: the dialog says the count whole and offers the
+// range to 9999, and F10 on the range as offered prints every page.
+TEST_F(OutputDemo, ALongListIsPrintedWholeFromTheDialog) {
+  {
+    std::ofstream list(dir_ + "/firm/lista.txt", std::ios::binary);
+    for (int i = 1; i <= 10500; ++i) list << "Lap " << i << "\r\n\f";
+  }
+  Menu();
+  tmux().Keys({"S"});
+  ASSERT_TRUE(tmux().WaitFor("A lista 10500 lapos;")) << tmux().LastScreen();
+  const std::string dialog = tmux().Screen();
+  EXPECT_NE(dialog.find("Laptól-ig:    1 9999"), std::string::npos) << dialog;
+  EXPECT_NE(dialog.find("9999-ig: a végéig."), std::string::npos) << dialog;
+  tmux().Keys({"F10"});
+  ASSERT_TRUE(tmux().WaitFor("Nyomtatás vége", std::chrono::seconds(60))) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  MenuDone();
+  const std::string command = "pdfinfo '" + dir_ + "/printers/alfa/job-1'";
+  FILE* info = popen(command.c_str(), "r");
+  ASSERT_NE(info, nullptr);
+  std::string text;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, info) != nullptr) text += buffer;
+  EXPECT_EQ(pclose(info), 0) << text;
+  EXPECT_NE(text.find("\nPages:           10500\n"), std::string::npos) << text;
 }
 
 // The print dialog draws inside its frame: no copy of an item beside it, no

@@ -146,6 +146,29 @@ TEST_F(PageLayoutTest, PageBreaks) {
   EXPECT_EQ(p2[1].y, kTop + kStep);
 }
 
+// A page is one sheet: on a page that lines of codes alone would push past
+// the sheet's 73 rows they take no row, but their codes still hold; on a
+// page that fits they keep their rows.
+TEST_F(PageLayoutTest, APageWithManyLinesOfCodesIsOneSheet) {
+  std::string bytes;
+  for (int i = 1; i <= 69; ++i) {
+    if (i % 14 == 0) bytes += S(i % 28 == 0 ? BoldOffCode : BoldOnCode) + "\r\n";
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  ASSERT_EQ(PrintBytes(bytes + S(BoldOnCode) + "\r\nX\r\n"), "");  // 69 lines and 5 of codes, then X
+  ASSERT_EQ(pages_.pages.size(), 2u);
+  const auto& texts = pages_.pages[0].texts;
+  ASSERT_EQ(texts.size(), 69u);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    EXPECT_EQ(texts[i].y, kTop + static_cast<int>(i) * kStep) << n;
+    EXPECT_EQ(texts[i].font.Weight, (n / 14) % 2 == 1 ? 700 : 500) << n;
+  }
+  ASSERT_EQ(pages_.pages[1].texts.size(), 1u);
+  EXPECT_EQ(pages_.pages[1].texts[0].font.Weight, 700);
+  EXPECT_EQ(pages_.pages[1].texts[0].y, kTop);
+}
+
 TEST_F(PageLayoutTest, Failures) {
   EXPECT_EQ(PrintBytes("a\r\n", 0, 1), "");
   Write("empty.txt", "");

@@ -171,6 +171,32 @@ TEST_F(PrepareTest, SelectsPagesAndLines) {
   EXPECT_FALSE(PreparePrintFile(Path("missing.txt"), 0, 80, '2', '2', 0, 0, 0));
 }
 
+// A preparation that cannot read its list or write the print file says
+// what failed, naming the file, with the system's reason.
+TEST_F(PrepareTest, AFailedPreparationIsSaid) {
+  StartWithPrinters({});
+  Write("list.txt", NumberedLines(3));
+  std::filesystem::create_directories(Path("folder"));
+  std::filesystem::create_symlink("/proc/self/mem", Path("unreadable.txt"));  // its reading fails, even for root
+  const std::string unreadable = S("Hiba!\nA nyomtatandó lista nem olvasható:\n"_852);
+  const std::string unwritable = S("Hiba!\nA nyomtatási fájl nem írható:\n"_852);
+  const struct {
+    std::string list, printFile, notice;
+  } cases[] = {
+      {"missing.txt", "out.txt", unreadable + Path("missing.txt") + "\nNo such file or directory"},
+      {"folder", "out.txt", unreadable + Path("folder") + "\nIs a directory"},
+      {"unreadable.txt", "out.txt", unreadable + Path("unreadable.txt") + "\nInput/output error"},
+      {"list.txt", "folder", unwritable + Path("folder") + "\nIs a directory"},
+      {"list.txt", "none/out.txt", unwritable + Path("none/out.txt") + "\nNo such file or directory"},
+  };
+  for (const auto& c : cases) {
+    notices_.clear();
+    PrintState().PrintFileName = Path(c.printFile);
+    EXPECT_FALSE(PreparePrintFile(Path(c.list), 0, 80, '2', '2', 0, 0, 0)) << c.notice;
+    EXPECT_EQ(notices_, std::vector<std::string>{c.notice});
+  }
+}
+
 // A print file larger than 64 MiB is read as any other, a line at a time:
 // counted, its last page prepared, drawn; an RTF document of it is refused
 // as too large, not called missing.
@@ -246,6 +272,10 @@ TEST_F(PrepareTest, EveryPrintoutHasTheDialogsPages) {
        {Numbered(69), {"line 70"}, {"X"}, {}, {"Y"}}},
       {"a page of 100 lines", NumberedLines(100), {Numbered(69), Numbered(31, 70)}},
       {"lines of codes are no lines of a page", S(BoldOnCode) + "\r\n" + NumberedLines(69) + S(BoldOffCode) + "\r\nX",
+       {Numbered(69), {"X"}}},
+      {"lines of codes among a full page",
+       S(BoldOnCode) + "\r\n" + NumberedLines(20) + S(BoldOffCode) + "\r\n" + S(PitchCode132) + "\r\n" +
+           NumberedLines(20, 21) + S(BoldOnCode) + "\r\n" + NumberedLines(29, 41) + S(BoldOffCode) + "\r\nX",
        {Numbered(69), {"X"}}},
       {"breaks only", "\f\f\f", {}},
   };

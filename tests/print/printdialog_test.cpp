@@ -2,6 +2,9 @@
 // dialog run on typed keys, and the output menu's choices.
 #include "print/printdialog.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "doc_fixture.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
@@ -166,6 +169,87 @@ TEST_F(PrintDialogTest, TypedPagesAndCopiesAreNumbers) {
   ASSERT_FALSE(pdftotext.empty());
   ASSERT_EQ(platform::SpawnAndWait(pdftotext, {Path("printers/beta/job-1"), Path("job.txt")}), 0);
   EXPECT_EQ(Read("job.txt"), "masodik\n\n\fharmadik\n\n\f");
+}
+
+// A list of more pages than the four-digit range fields name: its count is
+// said whole under the range, never cut to four digits, the range offered
+// ends at 9999, and left so it prints the whole list.
+TEST_F(PrintDialogTest, ALongListIsPrintedWholeAsOffered) {
+  std::string list;
+  for (int i = 1; i <= 10500; ++i) list += "Lap " + std::to_string(i) + "\r\n\f";
+  Write("firm/hosszu.txt", list);
+  std::vector<std::string> rows;
+  onSnap = [&] {
+    for (int row : {11, 17, 18}) rows.push_back(TrimBoth(Chars(40, 63, row)));
+  };
+  io.Type(keys::Snap + "LPT2" + keys::Tab + keys::Down + Space + F10);
+  ShowPrintDialog("hosszu.txt", 1, true, 0, 0);
+  EXPECT_EQ(rows, (std::vector<std::string>{std::string("Laptól-ig:    1 9999"_852), "A lista 10500 lapos;",
+                                            std::string("9999-ig: a végéig."_852)}));
+  const std::string out = Read("printers/LPT2");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 10500);
+  EXPECT_NE(out.find("Lap 10000\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Lap 10500\r\n"), std::string::npos);
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string("Nyomtatás vége"_852)});
+}
+
+// Files this process writes stop growing at a size: a write past it fails
+// (EFBIG) as a write to a full disk does. Undone at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldSignal_;
+};
+
+// A print run whose print file cannot be written says so, naming the file
+// and the reason: from the dialog and from the menu's copies.
+TEST_F(PrintDialogTest, APreparationThatCannotWriteIsSaid) {
+  Write("firm/lista.txt", NumberedLines(1000));
+  SetSetting(2, Section(), "PRINTER", "1");
+  SetSetting(2, Printers(), "MODalfa", "1");
+  const std::string head = std::string("Hiba!\nA nyomtatási fájl nem írható:\n"_852) +
+                           platform::NameFromUtf8(platform::PrivateTempDir()) + "/";
+  for (const bool dialog : {true, false}) {
+    notices_.clear();
+    {
+      const FileSizeLimit limit(4096);
+      if (dialog) {
+        io.Type(F10);
+        ShowPrintDialog("lista.txt", 1, true, 0, 0);
+      } else {
+        RunOutputChoice("lista.txt", "2x");
+      }
+    }
+    ASSERT_EQ(notices_.size(), 1u) << dialog;
+    EXPECT_EQ(notices_[0].rfind(head, 0), 0u) << notices_[0];
+    EXPECT_TRUE(notices_[0].ends_with(".txt\nFile too large")) << notices_[0];
+    EXPECT_TRUE(Files("printers/alfa").empty());
+  }
+}
+
+// A list that cannot be read is said, with its name and the reason, and no
+// dialog opens on a range of no pages.
+TEST_F(PrintDialogTest, AListThatCannotBeReadIsSaid) {
+  // A regular file whose reading fails, even for root.
+  std::filesystem::create_symlink("/proc/self/mem", Path("firm/titkos.txt"));
+  io.Type(F10);
+  ShowPrintDialog("titkos.txt", 1, true, 0, 0);
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string("Hiba!\nA nyomtatandó lista nem olvasható:\n"_852) +
+                                               Path("firm/titkos.txt") + "\nInput/output error"});
+  EXPECT_TRUE(Files("printers/beta").empty());
 }
 
 TEST_F(PrintDialogTest, EscPrintsAndStoresNothing) {
