@@ -414,6 +414,103 @@ int DigitCount(std::int64_t v) {
   return n;
 }
 
+// A clipboard text read as an amount: its sign and the digits before and
+// after its decimal separator.
+struct TPastedNumber {
+  bool negative = false;
+  std::string ints, decs;
+};
+
+// Blanks around a pasted text; within its digits only the blank and the
+// no-break space (0xFF) group them.
+bool IsPasteBlank(u8 c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xFF; }
+bool IsGroupBlank(u8 c) { return c == ' ' || c == 0xFF; }
+
+std::string_view TrimPasteBlanks(std::string_view s) {
+  while (!s.empty() && IsPasteBlank(Byte(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && IsPasteBlank(Byte(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Digits in groups of three after a first group of one to three, split by
+// sep (' ' stands for both blanks), appended to out; false when the text is
+// grouped otherwise.
+bool ReadGroupedDigits(std::string_view s, char sep, std::string& out) {
+  std::size_t group = 0, groups = 0;
+  for (char ch : s) {
+    if (IsDigit(Byte(ch))) {
+      out += ch;
+      ++group;
+    } else if (sep == ' ' ? IsGroupBlank(Byte(ch)) : ch == sep) {
+      if (group == 0 || (groups == 0 ? group > 3 : group != 3)) return false;
+      ++groups;
+      group = 0;
+    } else {
+      return false;
+    }
+  }
+  return group == 3 || (groups == 0 && group > 0);
+}
+
+// Reads an amount as people write it: an optional sign in front or at the
+// end, digits, and a decimal separator that is ',' or '.' (or ':', the
+// editor's third decimal key). The integer digits may be grouped by three
+// with blanks, or with whichever of '.' and ',' is not the decimal separator
+// ("1234.50", "1234,50", "1.234,50", "1 234,50" and "1,234.50" are all one
+// thousand two hundred and thirty-four and a half). A lone '.' or ',' that
+// occurs more than once groups ("1.234.567"); once, it is the decimal
+// separator. A trailing "Ft" is left out. Anything else -- letters, a second
+// sign, groups not of three, two kinds of grouping -- is no amount: false.
+bool ReadPastedNumber(std::string_view s, TPastedNumber& n) {
+  s = TrimPasteBlanks(s);
+  if (s.size() >= 2 && (s[s.size() - 2] == 'F' || s[s.size() - 2] == 'f') &&
+      (s.back() == 't' || s.back() == 'T')) {
+    s = TrimPasteBlanks(s.substr(0, s.size() - 2));
+  }
+  bool sign = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    sign = true;
+    n.negative = s.front() == '-';
+    s = TrimPasteBlanks(s.substr(1));
+  }
+  if (!s.empty() && (s.back() == '+' || s.back() == '-')) {
+    if (sign) return false;
+    n.negative = s.back() == '-';
+    s = TrimPasteBlanks(s.substr(0, s.size() - 1));
+  }
+  const std::size_t dots = static_cast<std::size_t>(std::count(s.begin(), s.end(), '.'));
+  const std::size_t commas = static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));
+  const bool blanks = std::any_of(s.begin(), s.end(), [](char c) { return IsGroupBlank(Byte(c)); });
+  // The decimal separator: a ':' (as the editor's decimal key), else the
+  // later of '.' and ',' when both occur, else the one that occurs once.
+  std::size_t point = s.find(':');
+  if (point == std::string_view::npos) {
+    if (dots > 0 && commas > 0) point = s.find_last_of(".,");
+    else if (dots + commas == 1) point = s.find_first_of(".,");
+  }
+  if (point != std::string_view::npos && std::count(s.begin(), s.end(), s[point]) != 1) return false;
+  const std::string_view whole = s.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+  for (char c : fraction) {
+    if (!IsDigit(Byte(c))) return false;
+    n.decs += c;
+  }
+  // The grouping mark of the integer digits, at most one kind.
+  const bool dotsGroup = dots > 0 && (point == std::string_view::npos || s[point] != '.');
+  const bool commasGroup = commas > 0 && (point == std::string_view::npos || s[point] != ',');
+  if (int{dotsGroup} + int{commasGroup} + int{blanks} > 1) return false;
+  const char group = dotsGroup ? '.' : commasGroup ? ',' : blanks ? ' ' : 0;
+  if (group != 0) {
+    if (!ReadGroupedDigits(whole, group, n.ints)) return false;
+  } else {
+    for (char c : whole) {
+      if (!IsDigit(Byte(c))) return false;
+      n.ints += c;
+    }
+  }
+  return !n.ints.empty() || !n.decs.empty();
+}
+
 // The number as a magnitude in units of the mask's last decimal and a sign,
 // so that digit edits are exact; shown through the mask.
 class NumberEditor {
@@ -574,51 +671,46 @@ class NumberEditor {
     units_ = std::llroundl(std::fabs(v)) * Pow10(decimals_);
   }
 
-  // Pastes a clipboard text as typing its characters into a cleared field
-  // would enter it: the digits before the first separator go to the integer
-  // part as long as the mask has room for them (leading zeros take none),
-  // those after it fill the decimal places, a '+' (else a '-') anywhere gives
-  // the sign on a signed mask. What typing would refuse -- letters, digits
-  // past the mask's places, a sign on an unsigned mask, a separator where
-  // the mask has no decimals, a second separator -- is left out, with a beep
-  // when it was a digit or a separator. Without a digit in the text nothing
-  // changes and the key beeps. So the number is always one the mask shows
-  // whole.
+  // Pastes a clipboard text read as an amount (ReadPastedNumber): the
+  // number becomes the value as any value is put into the field, rounded
+  // half away from zero to the mask's decimal places; the cursor goes home
+  // and entry mode ends. A text that is no amount, a number with more integer
+  // digits than the mask has places, or a negative one on an unsigned mask
+  // changes nothing and beeps: the field never holds a number other than the
+  // one pasted.
   void Paste(std::string_view s) {
-    const int intLimit = std::min(nInt_, 18 - decimals_);
-    std::int64_t ip = 0, fp = 0;
-    int decimalsTaken = 0;
-    bool inDecimals = false, digit = false, refused = false, plus = false, minus = false;
-    for (char ch : s) {
-      const u8 c = Byte(ch);
-      if (IsDigit(c)) {
-        digit = true;
-        if (!inDecimals && (DigitCount(ip) < intLimit || (ip == 0 && c == '0'))) {
-          ip = ip * 10 + (c - '0');
-        } else if (inDecimals && decimalsTaken < std::min(decimals_, 18)) {
-          fp = fp * 10 + (c - '0');
-          ++decimalsTaken;
-        } else {
-          refused = true;
-        }
-      } else if (c == ',' || c == '.' || c == ':') {
-        if (decimals_ > 0 && !inDecimals) inDecimals = true;
-        else refused = true;
-      } else if (c == '+') {
-        plus = true;
-      } else if (c == '-') {
-        minus = true;
-      }
-    }
-    if (!digit) {
+    TPastedNumber n;
+    if (!ReadPastedNumber(s, n)) {
       ErrorBeep();
       return;
     }
-    units_ = ip * Pow10(decimals_) + fp * Pow10(decimals_ - decimalsTaken);
-    negative_ = signed_ && minus && !plus && units_ != 0;
+    const auto nonZero = [](const std::string& d) { return d.find_first_not_of('0') != std::string::npos; };
+    if (n.negative && !signed_ && (nonZero(n.ints) || nonZero(n.decs))) {
+      ErrorBeep();
+      return;
+    }
+    n.ints.erase(0, std::min(n.ints.find_first_not_of('0'), n.ints.size()));
+    const int intLimit = std::min(nInt_, 18 - decimals_);
+    if (static_cast<int>(n.ints.size()) > intLimit) {
+      ErrorBeep();
+      return;
+    }
+    std::int64_t units = 0;
+    for (char c : n.ints) units = units * 10 + (c - '0');
+    for (int i = 0; i < decimals_; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      units = units * 10 + (at < n.decs.size() ? n.decs[at] - '0' : 0);
+    }
+    const std::size_t next = static_cast<std::size_t>(decimals_);
+    if (next < n.decs.size() && n.decs[next] >= '5') ++units;
+    if (DigitCount(units / Pow10(decimals_)) > intLimit) {  // rounded up past the places
+      ErrorBeep();
+      return;
+    }
+    units_ = units;
+    negative_ = n.negative && units != 0;
     ci_ = home_;
     entry_ = false;
-    if (refused) ErrorBeep();
   }
 
   // One key; false when it does not count as the first key (a mouse code

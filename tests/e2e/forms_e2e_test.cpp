@@ -1,8 +1,9 @@
 // End to end: forms_demo under tmux at 80 x 25. Typing UTF-8 into a text
 // field, letters into a digits field, the order in which Tab, Shift+Tab, Up,
 // Down and Enter visit the items, Esc inside an edit, the mouse on boxes,
-// radio buttons, the option pop-up and the buttons, and the values a run
-// saves coming back in the next run.
+// radio buttons, the option pop-up and the buttons, an amount copied from
+// one field and pasted into another, and the values a run saves coming back
+// in the next run.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -118,6 +119,29 @@ TEST_F(FormsDemo, LettersChangeNothingInADigitsField) {
   EXPECT_TRUE(tmux().WaitFor("szam#313233202020")) << tmux().LastScreen();
   // The raw text: the digit places of "    -42" and the sign mark.
   EXPECT_TRUE(tmux().WaitFor("osszeg#2020202D34322B")) << tmux().LastScreen();
+}
+
+// An amount copied from the text field and pasted into the whole-number
+// field being edited is read as a number: 1234.50 is rounded to 1235, shown
+// and saved alike, never taken as the digits 123450.
+TEST_F(FormsDemo, AnAmountPastedIntoAWholeNumberFieldKeepsItsSize) {
+  KeyTo("Tab", kMasodik.x, kMasodik.y, "the second box");
+  KeyTo("Tab", kR1.x, kR1.y, "the chosen radio button");
+  KeyTo("Tab", kSzoveg.x, kSzoveg.y, "the text field");
+  tmux().Literal("1234.50");
+  ASSERT_TRUE(tmux().WaitFor("1234.50")) << tmux().LastScreen();
+  tmux().Keys({"C-IC"});
+  ASSERT_TRUE(tmux().WaitFor("Vágólap tartalma:")) << tmux().LastScreen();
+  KeyTo("Enter", kSzoveg.x + 7, kSzoveg.y, "the text field after the box");
+  KeyTo("Tab", kDatum.x, kDatum.y, "the date field");
+  KeyTo("Tab", kSzam.x, kSzam.y, "the digits field");
+  KeyTo("Tab", kOsszeg.x, kOsszeg.y, "the number field");
+  tmux().Literal("0");  // a digit starts the edit
+  tmux().Keys({"S-IC"});
+  ASSERT_TRUE(tmux().WaitFor("Összeg:          1235 ")) << tmux().LastScreen();
+  Finish();
+  // The digit places of "   1235" and the sign mark.
+  EXPECT_TRUE(tmux().WaitFor("osszeg#2020313233352B")) << tmux().LastScreen();
 }
 
 TEST_F(FormsDemo, NavigationOrder) {

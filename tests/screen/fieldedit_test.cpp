@@ -129,8 +129,8 @@ TEST_F(FieldEditTest, ClipboardCopyAndPaste) {
   EXPECT_EQ(text, "korte ");
 }
 
-// Shift+Ins puts in what typing would put in the field; a clipboard of
-// which nothing fits beeps and leaves the field as it was.
+// Shift+Ins puts into a text, date, digits or yes/no field what typing would;
+// a clipboard of which nothing fits beeps and leaves the field as it was.
 TEST_F(FieldEditTest, PasteTakesOnlyWhatTypingWould) {
   const std::string shiftIns = "\x1b[2;2~";
   struct Case {
@@ -147,9 +147,6 @@ TEST_F(FieldEditTest, PasteTakesOnlyWhatTypingWould) {
       {'C', 8, 0, false, "", "ab\tc-1", "", "abc-1   ", false},
       {'C', 8, 0, false, "", S("Árvíz"_852), "x", S("Árvíz   "_852), false},
       {'C', 4, 0, false, "", "\t\r\n", "alma", "alma", true},
-      {'S', 6, 2, true, "", "-12,5 Ft", "00000+", "01250-", false},
-      {'S', 6, 2, true, "", "AB", "00700+", "00700+", true},
-      {'S', 4, 0, false, "", "-12", "0000", "0012", false},
       {'B', 1, 0, false, "", "I", "N", "N", true},
   };
   for (const Case& c : cases) {
@@ -162,31 +159,62 @@ TEST_F(FieldEditTest, PasteTakesOnlyWhatTypingWould) {
   }
 }
 
-// A number pasted into a field is what typing its characters would enter:
-// the integer digits the mask has room for, its decimal places, the sign on
-// a signed field; what is left out beeps. The field then shows the number it
-// hands back, and the text handed back shows the same number again.
-TEST_F(FieldEditTest, PastedNumbersKeepTheFieldsWidthAndDecimals) {
+// A number field takes the clipboard read as an amount -- '.' or ',' as the
+// decimal separator, the integer digits grouped by three with blanks or with
+// the other mark, the sign in front or at the end -- rounded to the field's
+// decimal places: the field shows the number it hands back, and the text
+// handed back shows the same number again. What is no amount, or does not
+// fit (too many integer digits, a minus sign on an unsigned field), beeps
+// and leaves the field as it was.
+TEST_F(FieldEditTest, PastedNumbersKeepTheirSizeAndSign) {
   const std::string shiftIns = "\x1b[2;2~";
   struct Case {
     int width, decimals;
     bool isSigned;
-    std::string picture, clipboard, want, shown;
+    std::string picture, start, clipboard, want, shown;
     bool beep;
   } cases[] = {
-      {7, 0, true, "-######", "1234567", "123456+", " 123456", true},
-      {7, 0, true, "-######", "-1234567", "123456-", "-123456", true},
-      {7, 0, true, "-######", "-000123", "000123-", "   -123", false},
-      {12, 2, true, "###.###.###,##+", "12345678901", "12345678900+", "123.456.789,00+", true},
-      {12, 2, true, "###.###.###,##+", "1234,5", "00000123450+", "      1.234,50+", false},
-      {4, 0, false, "", "123456", "1234", "1234", true},
-      {6, 2, true, "", "-9999999,5", "99950-", "999.50-", true},
-      {6, 2, true, "", "12,345", "01234+", " 12.34+", true},
-      {6, 2, true, "", "1,2,3", "00123+", "  1.23+", true},
+      // A whole-number field: the decimals rounded, never read as digits.
+      {7, 0, true, "-######", "", "1234.50", "001235+", "   1235", false},
+      {7, 0, true, "-######", "", "1234,50", "001235+", "   1235", false},
+      {7, 0, true, "-######", "", "1.234,50", "001235+", "   1235", false},
+      {7, 0, true, "-######", "", "1 234,50", "001235+", "   1235", false},
+      {7, 0, true, "-######", "", "1,234.50", "001235+", "   1235", false},
+      {7, 0, true, "-######", "", "1.5", "000002+", "      2", false},
+      {7, 0, true, "-######", "", "12 345", "012345+", "  12345", false},
+      {7, 0, true, "-######", "", "-1.234,49", "001234-", "  -1234", false},
+      {7, 0, true, "-######", "", "1234,5-", "001235-", "  -1235", false},
+      {7, 0, true, "-######", "", "-000123", "000123-", "   -123", false},
+      {7, 0, true, "-######", "000777+", "1234567", "000777+", "    777", true},
+      {7, 0, true, "-######", "000777+", "-1234567", "000777+", "    777", true},
+      {7, 0, true, "-######", "000777+", "1.234.567", "000777+", "    777", true},
+      {7, 0, true, "-######", "000777+", "999999,5", "000777+", "    777", true},
+      // A field with decimal places.
+      {12, 2, true, "###.###.###,##+", "", "1234,5", "00000123450+", "      1.234,50+", false},
+      {12, 2, true, "###.###.###,##+", "", "1234.5", "00000123450+", "      1.234,50+", false},
+      {12, 2, true, "###.###.###,##+", "", "1 234 567,891", "00123456789+", "  1.234.567,89+", false},
+      {12, 2, true, "###.###.###,##+", "", "-1,005", "00000000101-", "          1,01-", false},
+      {12, 2, true, "###.###.###,##+", "00000012345+", "12345678901", "00000012345+", "        123,45+", true},
+      {6, 2, true, "", "", "12,345", "01235+", " 12.35+", false},
+      {6, 2, true, "", "", "-12,5 Ft", "01250-", " 12.50-", false},
+      {6, 2, true, "", "", "12:5", "01250+", " 12.50+", false},
+      {6, 2, true, "", "00700+", "-9999999,5", "00700+", "  7.00+", true},
+      // No amount at all.
+      {6, 2, true, "", "00700+", "AB", "00700+", "  7.00+", true},
+      {6, 2, true, "", "00700+", "1,2,3", "00700+", "  7.00+", true},
+      {6, 2, true, "", "00700+", "12a", "00700+", "  7.00+", true},
+      {6, 2, true, "", "00700+", "--5", "00700+", "  7.00+", true},
+      {6, 2, true, "", "00700+", "1.234 567,5", "00700+", "  7.00+", true},
+      // An unsigned field: a negative number is refused, not turned positive.
+      {6, 0, false, "######", "001000", "-5000", "001000", "  1000", true},
+      {6, 0, false, "######", "001000", "1.234,50", "001235", "  1235", false},
+      {6, 2, false, "", "000700", "-12,5", "000700", "   7.00", true},
+      {4, 0, false, "", "0000", "-12", "0000", "   0", true},
+      {4, 0, false, "", "0000", "123456", "0000", "   0", true},
   };
   for (const Case& c : cases) {
     PutClipboardText(c.clipboard);
-    std::string text;
+    std::string text = c.start;
     const int bells = io.Bells();
     Edit(text, 'S', c.width, c.decimals, c.isSigned, c.picture, shiftIns + keys::Enter);
     const int cells = static_cast<int>(c.shown.size());
