@@ -73,7 +73,7 @@ std::string WithoutTrailingSeparator(std::string_view path) {
 void Message(std::string_view text) { AskButtons(text, ""); }
 
 void ChangeInto(std::string_view folder) {
-  CheckIo(platform::ChangeFolder(folder), platform::NameToUtf8(folder));
+  CheckIo(platform::ChangeFolder(folder), std::string(folder));
 }
 
 std::string LogName(const TOpenerRun& run) { return Join(run.TemplateDir, "nyitas.log"); }
@@ -789,7 +789,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     const TFirmResult r = ConvertCompany(E, run.OldFirmDir, run.TemplateDir, false);
     LogFirm(run, firm, r);
     if (r.Ok) {
-      CheckIo(Year2025::WriteDataVersion(), platform::NameToUtf8(Join(newFirm, "program.ver")));
+      CheckIo(Year2025::WriteDataVersion(), Join(newFirm, "program.ver"));
     } else {
       failedFirms.push_back({firm, FirmCause(r)});
     }

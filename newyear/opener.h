@@ -17,7 +17,7 @@
 // step succeeded, after the log ujev/nyitas.log is written and the new files
 // are flushed to disk. The log is written as the run goes: however the run
 // ends (a failure, the engine's fatal stop, Ctrl+C, a closed terminal,
-// SIGTERM) it holds the lines so far and, last, the cause.
+// SIGTERM, exit 217) it holds the lines so far and, last, the cause.
 //
 // One opening of an installation at a time: both modes take the run lock of
 // the new installation's folder (runlock.h) before they change anything; a

@@ -52,7 +52,7 @@ void TPreviousYear::Leave() {
   if (!inside_) return;
   inside_ = false;
   SetProgramDir(savedProgramDir_);
-  CheckIo(platform::ChangeFolderPath(returnDir_), returnDir_);
+  CheckIo(platform::ChangeFolderPath(returnDir_), platform::NameFromUtf8(returnDir_));
 }
 
 void TPreviousYear::OpenFiles() {

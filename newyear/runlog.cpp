@@ -152,6 +152,12 @@ void LogLines(TRunLog& log, std::string_view lead, std::string_view text) {
   }
 }
 
+int LogUnhandledStop(TRunLog& log, std::string_view report852) {
+  if (!log.Attached() || log.Finished()) return log.Close();
+  LogLines(log, "HIBA: ", report852);
+  return log.Close({std::string(kFailedRunLine)});
+}
+
 TEngineStopLogger::TEngineStopLogger(TRunLog& log) : saved_(EngineUi.ShowFatal), savedExit_(EngineUi.Exit) {
   EngineUi.Exit = [this, &log](int code) {
     if (log.Attached() && !log.Finished()) {

@@ -15,8 +15,9 @@
 //  - a signal that ends the process (Ctrl+C, a closed terminal, SIGTERM ...):
 //    the log's exit hook writes "HIBA: A nyitás megszakadt: " and the signal,
 //    then "A nyitás hibával ért véget!";
-//  - an input/output error no step may meet (exit 217): the log is closed as
-//    it stands.
+//  - an input/output error no step may meet (exit 217): the program's main
+//    writes "HIBA: " and the run-time report through LogUnhandledStop, then
+//    "A nyitás hibával ért véget!".
 // So the cause of a stopped run is the line before its last.
 #pragma once
 
@@ -85,6 +86,12 @@ class TRunLog {
 // A text of several lines into the log: the first after `lead`, the others
 // indented under it.
 void LogLines(TRunLog& log, std::string_view lead, std::string_view text);
+
+// A run stopped by an input/output error no step may meet (exit 217): unless
+// the run is finished, "HIBA: " and the report (852), then the failed run's
+// last line, and the log closed. Nothing when no file is attached. The
+// result as Close.
+int LogUnhandledStop(TRunLog& log, std::string_view report852);
 
 // The log line that names a signal that ends the run (852).
 std::string SignalCauseLine(int sig);

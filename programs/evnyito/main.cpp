@@ -6,8 +6,9 @@
 // folder. The run's state is one object owned here. Exit codes: 0 after
 // "Kész!" or when the user declines, 2 after a failure message (a refused
 // settings write or XML file included, its text on standard error), 217 after an
-// input/output error no step may meet (its report on standard error), 1 after
-// a fatal record-file error (the engine's own stop).
+// input/output error no step may meet (its report the log's cause, and on
+// standard error once the terminal is given back), 1 after a fatal
+// record-file error (the engine's own stop).
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@
 #include "newyear/opener.h"
 #include "payroll/year2025/edition.h"
 #include "payroll/year2025/startup.h"
-#include "platform/io_result.h"
+#include "platform/file_names.h"
 #include "platform/system_info.h"
+#include "platform/terminal/tty.h"
 #include "recfile/datafile.h"
 #include "screen/uistart.h"
 
@@ -44,9 +46,12 @@ int RunOpenerProgram(const std::vector<std::string>& args) {
     try {
       code = NewYear::RunOpener(run, E, args);
     } catch (const NewYear::TUnhandledIoError& e) {
+      // The run's log gets the report as its cause; the console gets it
+      // once the screen is given back.
       code = NewYear::kUnhandledIoExitCode;
-      report = "Runtime error 217: " + std::string(e.what()) + " (I/O " + std::to_string(e.Io) + ": " +
-               platform::IoReasonText(e.Io) + ")\n";
+      const std::string report852 = NewYear::UnhandledIoReport(e);
+      NewYear::LogUnhandledStop(run.Log, report852);
+      report = platform::NameToUtf8(report852) + "\n";
     } catch (...) {
       // A refused settings write or XML file: the screen is given back first.
       const std::optional<std::string> refusal = CurrentRefusalText();
@@ -57,7 +62,12 @@ int RunOpenerProgram(const std::vector<std::string>& args) {
     Year2025::DoneYear2025Rules(E);
   }
   StopUserInterface();
-  if (!report.empty()) platform::WriteStandardError(report);
+  if (!report.empty()) {
+    // The terminal given back first: written on the program's screen, the
+    // report would go with it.
+    platform::StopTerminal();
+    platform::WriteStandardError(report);
+  }
   return code;
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -419,6 +420,35 @@ TEST_F(EvnyitoUnderNamedFolders, OpensEveryFirm) {
   }
   EXPECT_EQ(Read(mrv25 / "ujev" / "nyitas.log").find("HIBA"), std::string::npos);
   EXPECT_NE(Registry().find("SetupPath=" + mrv25.string() + "\n"), std::string::npos) << Registry();
+}
+
+// A step that must not fail stops the run with exit code 217: a folder
+// standing as a firm's program.ver. The run-time report stays on the screen
+// once the terminal is given back, and the log ends with it (code page 852)
+// and the failed run's last line.
+TEST_F(EvnyitoUnderNamedFolders, AnUnhandledIoErrorIsShownAndLogged) {
+  fs::rename(sample_ / "MRV24" / "CEG2", sample_ / "MRV24" / "Kovács Bt 2");
+  old_ = Snapshot(sample_ / "MRV24");
+  const fs::path version = sample_ / "MRV25" / "Kovács Bt 2" / "program.ver";
+  fs::create_directories(version);
+  Start(sample_);
+  ChooseOldInstallation();
+  ExpectExit(217);
+  std::string screen = tmux().LastScreen();
+  std::erase(screen, '\n');  // the report wraps at the window's edge
+  const std::string report = "Runtime error 217: " + version.string() + " (I/O ";
+  EXPECT_NE(screen.find(report), std::string::npos) << tmux().LastScreen();
+  std::string report852 = report;
+  for (const auto& [utf8, cp852] : {std::pair<std::string, std::string>{"é", "\x82"}, {"á", "\xa0"}})
+    for (std::size_t at; (at = report852.find(utf8)) != std::string::npos;) report852.replace(at, utf8.size(), cp852);
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  const auto cause = log.rfind("\r\nHIBA: " + report852);
+  ASSERT_NE(cause, std::string::npos) << log;
+  const std::string lastTwo = log.substr(cause + 2);
+  EXPECT_EQ(std::count(lastTwo.begin(), lastTwo.end(), '\n'), 2) << log;
+  EXPECT_TRUE(lastTwo.ends_with(")\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n")) << log;
+  EXPECT_EQ(Registry().find("MRV25"), std::string::npos) << "registered after a stop";
+  ExpectOldTreeUnchanged();
 }
 
 TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {

@@ -244,13 +244,20 @@ TEST_F(TwoYearsTest, PreviousYearFromAnywhere) {
   EXPECT_EQ(ProgramDir, "/media/cdrom");
 }
 
+// The error names the folder as every name of the run, in code page 852.
 TEST_F(TwoYearsTest, FailedReturnFromLastYearIsAnUnhandledIoError) {
-  std::filesystem::create_directories(root_ + "/gone");
-  std::filesystem::current_path(root_ + "/gone");
+  const std::string gone = root_ + "/t\xc3\xb6r\xc3\xb6lt";  // "törölt"
+  std::filesystem::create_directories(gone);
+  std::filesystem::current_path(gone);
   NewYear::TPreviousYear prev(old_);
   ASSERT_TRUE(prev.Enter());
-  std::filesystem::remove(root_ + "/gone");
-  EXPECT_THROW(prev.Leave(), NewYear::TUnhandledIoError);
+  std::filesystem::remove(gone);
+  try {
+    prev.Leave();
+    ADD_FAILURE() << "no error";
+  } catch (const NewYear::TUnhandledIoError& e) {
+    EXPECT_TRUE(std::string(e.what()).ends_with("/t\x94r\x94lt")) << e.what();
+  }
   std::filesystem::current_path(new_);
 }
 
