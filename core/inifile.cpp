@@ -115,6 +115,7 @@ std::string TIniFile::Text() const {
 
 int TIniFile::Load(const std::string& path, bool createMissing) {
   path_ = path;
+  lastRefusal_.clear();
   sections_.clear();
   std::string bytes;
   lastIo_ = platform::ReadWholeFilePath(path, bytes);
@@ -150,7 +151,7 @@ std::string TIniFile::Read(std::string_view section, std::string_view key, bool*
   for (const Entry& e : s->Entries) {
     if (!e.IsLine && IniNamesEqual(e.Key, key)) {
       if (found) *found = true;
-      return CutText(e.Value);
+      return CutText(TrimBlanks(e.Value));  // as the file reads back
     }
   }
   return {};
@@ -246,33 +247,47 @@ bool TIniFile::Write(std::string_view section, std::string_view key, std::string
 
 namespace {
 
-// Whether a change could not be read back as written: a line break would
-// start a line of its own (a section, another key), '=' in a key would split
-// it elsewhere, a key beginning with ';' would read as a comment and one
-// beginning with '[' as a section header, and ']' in a section name would
-// end the header early. Reading drops the blanks around lines, names and
-// values, so a section or key that begins or ends with one, or a value that
-// begins with one, reads back otherwise (and " ;k" would become a comment,
-// " [k" with "]" a section). Blanks after a value are the padding of a
-// fixed-width field, as the firm data sheet writes it: they are kept.
-bool BreaksTheFile(const TIniChange& c) {
+// Why a change would change the file's structure or what a key names, or ""
+// when it reads back as written. A line break would start a line of its own
+// (a section, another key), '=' in a key would split it elsewhere, a key
+// beginning with ';' would read as a comment and one beginning with '[' as a
+// section header, ']' in a section name would end the header early, and a
+// section or key with blanks around it would be read back as another name.
+// Blanks around a value are not refused: reading drops them, so the value
+// reads back as the same value (the firm data sheet writes its fixed-width
+// fields with their padding, and an address line may begin with a blank).
+std::string WhyRefused(const TIniChange& c) {
   auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
-  if (breaks(c.Section) || breaks(c.Key) || breaks(c.Value)) return true;
-  auto padded = [](std::string_view s) { return TrimBlanks(s).size() != s.size(); };
-  if (padded(c.Section) || padded(c.Key)) return true;
-  const std::string_view value = TrimBlanks(c.Value);
-  if (!value.empty() && value.data() != c.Value.data()) return true;
-  if (c.Section.find(']') != std::string::npos || c.Key.find('=') != std::string::npos) return true;
-  return !c.Key.empty() && (c.Key.front() == ';' || c.Key.front() == '[');
+  if (breaks(c.Section)) return "line break in the section name";
+  if (breaks(c.Key)) return "line break in the key";
+  if (breaks(c.Value)) return "line break in the value";
+  if (c.Value.size() > kIniMaxText) return "value longer than " + std::to_string(kIniMaxText) + " characters";
+  const std::string_view key = TrimBlanks(c.Key);
+  if (!key.empty() && key.front() == ';') return "key begins with ';'";
+  if (!key.empty() && key.front() == '[') return "key begins with '['";
+  if (key.size() != c.Key.size()) return "blanks around the key";
+  if (key.find('=') != std::string_view::npos) return "'=' in the key";
+  if (c.Section.find(']') != std::string::npos) return "']' in the section name";
+  if (TrimBlanks(c.Section).size() != c.Section.size()) return "blanks around the section name";
+  return {};
+}
+
+// The key of a refused change as a message names it: up to its first line
+// break, or the section in brackets when the key is empty.
+std::string RefusedName(const TIniChange& c) {
+  const std::string name = c.Key.empty() ? "[" + c.Section + "]" : c.Key;
+  return name.substr(0, name.find_first_of("\r\n"));
 }
 
 }  // namespace
 
 bool TIniFile::WriteAll(const std::vector<TIniChange>& changes) {
+  lastRefusal_.clear();
   bool any = false;
   for (const TIniChange& c : changes) {
-    if (c.Value.size() > kIniMaxText || BreaksTheFile(c)) {
-      lastIo_ = platform::kIoAccessDenied;
+    if (std::string why = WhyRefused(c); !why.empty()) {
+      lastRefusal_ = RefusedName(c) + ": " + why;
+      lastIo_ = platform::NoteIoResult(platform::kIoAccessDenied);
       return false;
     }
     if (!c.Section.empty() && !c.Key.empty()) any = true;
@@ -289,5 +304,6 @@ bool TIniFile::WriteAll(const std::vector<TIniChange>& changes) {
 }
 
 bool TIniFile::Flush() {
+  lastRefusal_.clear();
   return LockedStep(false, [] { return true; });
 }

@@ -39,13 +39,15 @@
 //   - an empty value removes the entry when it exists (the section stays);
 //     otherwise nothing changes (and the file is not rewritten).
 // Values are texts of at most 255 characters: a longer value is refused and
-// changes nothing. So is a change that would not read back as written: a CR
-// or LF in the section, key or value, a blank (space or tab) at the start or
-// end of the section or key, or before a value, '=' in the key, a key
+// changes nothing. So is a change that would change the file's structure or
+// what a key names: a CR or LF in the section, key or value, a blank (space
+// or tab) at the start or end of the section or key, '=' in the key, a key
 // beginning with ';' or '[', ']' in the section name. A refused change fails
-// the whole step (LastIo 5) and nothing is written. Blanks after a value
-// are taken as the padding of a fixed-width field: written, and dropped
-// again on reading.
+// the whole step (LastIo 5, LastRefusal says which key and why) and nothing
+// is written. Blanks around a value are written as given (the padding of a
+// fixed-width field, an address line without its postcode) and dropped
+// again on reading, so the value reads back as the same value; Read gives
+// it so from the object too.
 #pragma once
 
 #include <cstddef>
@@ -90,8 +92,8 @@ class TIniFile {
   // The file contents the object stands for.
   std::string Text() const;
 
-  // The value of key in section, cut to 255 characters; `found` tells
-  // whether the entry exists.
+  // The value of key in section without the blanks around it, cut to 255
+  // characters; `found` tells whether the entry exists.
   std::string Read(std::string_view section, std::string_view key, bool* found = nullptr) const;
   // Default when the entry is missing.
   std::string ReadDefault(std::string_view section, std::string_view key, std::string_view def) const;
@@ -110,6 +112,10 @@ class TIniFile {
 
   const std::string& Path() const { return path_; }
   int LastIo() const { return lastIo_; }
+  // Why the last write step was refused before it touched the file: the key
+  // (code page 852, as given) and the reason, "megj1: line break in the
+  // value". Empty when the last load, write or flush was not refused.
+  const std::string& LastRefusal() const { return lastRefusal_; }
   const std::vector<Section>& Sections() const { return sections_; }
 
   // Applies one change in memory only; true when something changed.
@@ -125,6 +131,7 @@ class TIniFile {
   std::string path_;
   std::vector<Section> sections_;
   int lastIo_ = 0;
+  std::string lastRefusal_;
 };
 
 // Whether two names are equal ignoring the case of A-Z only.

@@ -249,7 +249,8 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   E.FirmData.SetText(Year2025::FirmRecLayout.Field("adoformtol"), "00");
   E.FirmData.SetText(Year2025::FirmRecLayout.Field("eadoforma"), "");
   E.FirmData.SetText(Year2025::FirmRecLayout.Field("veszes"), "N");
-  if (!Year2025::WriteFirmDataSheet(E, E.FirmData)) return fail(std::string("Az adatlap nem írható: mber.par"_852));
+  if (std::string why; !Year2025::WriteFirmDataSheet(E, E.FirmData, &why))
+    return fail(Concat({"Az adatlap nem írható: mber.par"_852, " (", why, ")"}));
 
   const std::string installDir = ParentDir(N);
   if (!Year2025::LoadWageParams(E, installDir + "/mrv", "2501")) {

@@ -87,15 +87,24 @@ bool WriteFirmIniAll(Edition& E, const std::vector<TIniChange>& Changes) {
   return E.FirmIni && E.FirmIni->WriteAll(Changes);
 }
 
-// The file of an INI object and why its last write failed, as lines of a
-// message: "<path>\n<result>: <reason>". Without an object (a file that was
-// not found or could not be read) the name given, as not found; an object
-// whose write was not tried (a read-only edition) as refused.
-inline std::string IniFailureLines(const TIniFile* ini, std::string_view name) {
-  const std::string file = ini && !ini->Path().empty() ? platform::NameFromUtf8(ini->Path()) : std::string(name);
+// Why the last write of an INI object failed, in code page 852: the key
+// and the reason of a refused change ("megj1: line break in the value"),
+// otherwise "<result>: <reason>". Without an object (a file that was not
+// found or could not be read) as not found; an object whose write was not
+// tried (a read-only edition) as refused.
+inline std::string IniFailureReason(const TIniFile* ini) {
+  if (ini && !ini->LastRefusal().empty()) return ini->LastRefusal();
   const int io = !ini ? platform::kIoFileNotFound : ini->LastIo() != platform::kIoOk ? ini->LastIo()
                                                                                       : platform::kIoAccessDenied;
-  return file + "\n" + platform::NameFromUtf8(platform::IoResultWithReason(io));
+  return platform::NameFromUtf8(platform::IoResultWithReason(io));
+}
+
+// The file of an INI object and why its last write failed, as lines of a
+// message: "<path>\n<why>" (IniFailureReason). Without an object the name
+// given stands for the file.
+inline std::string IniFailureLines(const TIniFile* ini, std::string_view name) {
+  const std::string file = ini && !ini->Path().empty() ? platform::NameFromUtf8(ini->Path()) : std::string(name);
+  return file + "\n" + IniFailureReason(ini);
 }
 
 }  // namespace Payroll

@@ -3,6 +3,7 @@
 #include "core/dataversion.h"
 #include "core/numtext.h"
 #include "core/strutil.h"
+#include "payroll/shared/edition_ini.h"
 #include "payroll/shared/firm_sheet.h"
 #include "payroll/year2025/settingsini.h"
 #include "platform/cp852.h"
@@ -29,9 +30,9 @@ bool ReadFirmDataSheet(TEdition& E, TFirmRec& Firm) {
   return true;
 }
 
-bool WriteFirmDataSheet(TEdition& E, const TFirmRec& Firm) {
-  if (!OpenFirmIni(E)) return false;
-  const bool ok = WriteFirmIniAll(E, Payroll::FirmSheetChanges(Firm));
+bool WriteFirmDataSheet(TEdition& E, const TFirmRec& Firm, std::string* Why) {
+  const bool ok = OpenFirmIni(E) && WriteFirmIniAll(E, Payroll::FirmSheetChanges(Firm));
+  if (!ok && Why) *Why = Payroll::IniFailureReason(E.FirmIni.get());
   CloseFirmIni(E);
   return ok;
 }

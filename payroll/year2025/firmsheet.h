@@ -4,6 +4,7 @@
 // edition's data version file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/addressline.h"
@@ -25,8 +26,9 @@ bool ReadFirmDataSheet(TEdition& E, TFirmRec& Firm);
 // Writes the 38 fields of Firm under their keys in section "mber" of
 // mber.par, each value the whole field with its trailing blanks, in one
 // locked write step. Nothing is written when mber.par is not found. True
-// when the sheet is on disk.
-bool WriteFirmDataSheet(TEdition& E, const TFirmRec& Firm);
+// when the sheet is on disk; otherwise, when Why is given, it gets why
+// (Payroll::IniFailureReason, code page 852).
+bool WriteFirmDataSheet(TEdition& E, const TFirmRec& Firm, std::string* Why = nullptr);
 
 // After reading:
 //  1. when the seat town (ahely) is not blank, cim := the seat postcode

@@ -91,55 +91,81 @@ TEST_F(IniFileTest, WriteRuleOnDisk) {
   EXPECT_EQ(again.Read("t", "c").size(), 255u);
 }
 
-// Changes that would not read back as written are refused whole: false,
-// result 5, the file untouched, and no section or key appears from them.
+// Changes that would change the file's structure or what a key names are
+// refused whole: false, result 5, the file untouched, no section or key
+// appears from them, and the refusal names the key and why.
 TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused) {
   const std::string text = "[posta01]\r\nmegj1=régi\r\n";
   Put("d.ini", text);
   TIniFile ini;
   ASSERT_EQ(ini.Load(Path("d.ini"), false), 0);
   struct Case {
-    std::string section, key, value;
+    std::string section, key, value, refusal;
   } cases[] = {
-      {"posta01", "megj1", "note\r\n[posta02]\r\njelszo=x"},
-      {"posta01", "megj1", "a\nb=c"},
-      {"posta01", "megj1", "a\rb"},
-      {"posta01", "k=ey", "v"},
-      {"posta01", ";c", "v"},
-      {"posta01", "[x]", "v]"},
-      {"posta01", "a\r\nb", "v"},
-      {"sec]\r\n[x", "k", "v"},
-      {"sec]x", "k", "v"},
-      {"sec\nx", "k", "v"},
-      {"posta01", " ;k", "v"},
-      {"posta01", " [posta02", "]"},
-      {"posta01", "k ", "v"},
-      {"posta01", "\tk", "v"},
-      {"posta01", "k", "  v  "},
-      {"posta01", "k", " v"},
-      {"posta01", "k", "\tv"},
-      {" posta01", "k", "v"},
+      {"posta01", "megj1", "note\r\n[posta02]\r\njelszo=x", "megj1: line break in the value"},
+      {"posta01", "megj1", "a\nb=c", "megj1: line break in the value"},
+      {"posta01", "megj1", "a\rb", "megj1: line break in the value"},
+      {"posta01", "megj1", std::string(256, 'v'), "megj1: value longer than 255 characters"},
+      {"posta01", "k=ey", "v", "k=ey: '=' in the key"},
+      {"posta01", ";c", "v", ";c: key begins with ';'"},
+      {"posta01", "[x]", "v]", "[x]: key begins with '['"},
+      {"posta01", "a\r\nb", "v", "a: line break in the key"},
+      {"sec]\r\n[x", "k", "v", "k: line break in the section name"},
+      {"sec]x", "k", "v", "k: ']' in the section name"},
+      {"sec\nx", "k", "v", "k: line break in the section name"},
+      {"posta01", " ;k", "v", " ;k: key begins with ';'"},
+      {"posta01", "\t[posta02", "]", "\t[posta02: key begins with '['"},
+      {"posta01", "k ", "v", "k : blanks around the key"},
+      {"posta01", "\tk", "v", "\tk: blanks around the key"},
+      {" posta01", "k", "v", "k: blanks around the section name"},
+      {"posta01\t", "k", "v", "k: blanks around the section name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section + "|" + c.key + "|" + c.value);
     EXPECT_FALSE(ini.Write(c.section, c.key, c.value));
     EXPECT_EQ(ini.LastIo(), 5);
+    EXPECT_EQ(ini.LastRefusal(), c.refusal);
     // One refused change in a step refuses the step.
     EXPECT_FALSE(ini.WriteAll({{"posta01", "megj2", "jo"}, {c.section, c.key, c.value}}));
+    EXPECT_EQ(ini.LastRefusal(), c.refusal);
     EXPECT_EQ(Get("d.ini"), text);
   }
   TIniFile back;
   ASSERT_EQ(back.Load(Path("d.ini"), false), 0);
   EXPECT_EQ(back.Sections().size(), 2u);  // the leading nameless one and posta01
   EXPECT_EQ(back.Read("posta02", "jelszo"), "");
-  // What reads back as written still goes.
-  EXPECT_TRUE(ini.Write("posta01", "megj1", "a=b; [c] ;d"));
-  EXPECT_TRUE(ini.Write("posta[1", "k;", "v"));
-  EXPECT_TRUE(ini.Write("posta01", "k m", "v  w"));
+  // What reads back as the same value still goes; blanks around a value are
+  // written and dropped on reading, from the file and from the object.
+  struct Accepted {
+    std::string section, key, value, reads;
+  } accepted[] = {
+      {"posta01", "megj1", "a=b; [c] ;d", "a=b; [c] ;d"},
+      {"posta[1", "k;", "v", "v"},
+      {"posta01", "k m", "v  w", "v  w"},
+      {"posta01", "k", "  a b  ", "a b"},
+      {"posta01", "n", " Kovács", "Kovács"},
+      {"posta01", "t", "\tv\t", "v"},
+      {"posta01", "e", " ;x", ";x"},
+      {"posta01", "f", " [x]", "[x]"},
+      {"posta01", "p", "   ", ""},
+  };
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(c.key + "|" + c.value);
+    EXPECT_TRUE(ini.Write(c.section, c.key, c.value));
+    EXPECT_EQ(ini.LastRefusal(), "");
+    EXPECT_EQ(ini.Read(c.section, c.key), c.reads);
+  }
   ASSERT_EQ(back.Load(Path("d.ini"), false), 0);
-  EXPECT_EQ(back.Read("posta01", "megj1"), "a=b; [c] ;d");
-  EXPECT_EQ(back.Read("posta[1", "k;"), "v");
-  EXPECT_EQ(back.Read("posta01", "k m"), "v  w");
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(c.key + "|" + c.value);
+    bool found = false;
+    EXPECT_EQ(back.Read(c.section, c.key, &found), c.reads);
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(back.Sections().size(), 3u);
+  // The value goes to the file as given.
+  EXPECT_TRUE(ini.Write("posta01", "k", "  a b  "));
+  EXPECT_NE(Get("d.ini").find("\r\nk=  a b  \r\n"), std::string::npos);
 }
 
 TEST_F(IniFileTest, WriteSeesAnotherWritersChange) {

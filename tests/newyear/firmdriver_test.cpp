@@ -2,6 +2,7 @@
 // periods, leave and the upgrade steps, last year's folder untouched.
 #include <gtest/gtest.h>
 
+#include "core/inifile.h"
 #include "core/progpath.h"
 #include "core/recfield.h"
 #include "firm_fixture.h"
@@ -48,6 +49,28 @@ TEST_F(FirmDriverTest, ConvertsTheFirmAndLeavesLastYearAlone) {
   EXPECT_GT(periods, 0);
   EXPECT_GT(leave, 0);
   EXPECT_EQ(static_cast<int>(ReadAll("dt.dat").size()), employees);
+}
+
+// A firm with a town and no postcode: its address lines begin with a blank
+// when they are rebuilt, and the sheet is still written for the new year.
+TEST_F(FirmDriverTest, AFirmWithoutAPostcodeIsConverted) {
+  const std::string sheet = sample_ + "/MRV24/CEG1/mber.par";
+  std::string text;
+  {
+    std::ifstream in(sheet, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t at = text.find("\r\nairsz=");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, text.find("\r\n", at + 2) - at, "\r\nairsz=    ");
+  std::ofstream(sheet, std::ios::binary | std::ios::trunc) << text;
+  const NewYear::TFirmResult res = NewYear::ConvertCompany(E, sample_ + "/MRV24/CEG1", install_ + "/ujev", false);
+  ASSERT_TRUE(res.Ok) << res.Error << "\n" << screen;
+  TIniFile ini;
+  ASSERT_EQ(ini.Load(install_ + "/CEG1/mber.par", false), 0);
+  EXPECT_EQ(ini.Read("mber", "airsz"), "");
+  EXPECT_EQ(ini.Read("mber", "berido"), "2501");
+  EXPECT_EQ(ini.Read("mber", "cim"), "Budapest Bartók Béla út 12."_852);
 }
 
 // Wage parameters the opener cannot take (nested deeper than any reader

@@ -109,6 +109,43 @@ TEST_F(FirmFolderTest, SheetWithoutTownsKeepsItsLinesAndMissingSheetIsBlank) {
   EXPECT_EQ(E.LeaveBaseDays, 50);
 }
 
+// A town without its postcode makes the address lines begin with a blank;
+// such values, and any field typed with blanks before it, are written and
+// read back without the blanks around them. A value the file cannot hold
+// is refused, and the reason names the key.
+TEST_F(FirmFolderTest, ValuesBeginningWithBlanksAreSavedAndReadBackTrimmed) {
+  Put("mber.par", Utf8ToCp852("[mber]\r\nvall=C1\r\nairsz=    \r\nahely=Pécs\r\nautca=Király\r\n"
+                              "ajelleg=utca\r\nahsz=12\r\n"));
+  ASSERT_TRUE(ReadFirmDataSheet(E, E.FirmData));
+  EXPECT_EQ(E.FirmData.Get("cim"), " Pécs Király utca 12."_852);
+  EXPECT_EQ(E.FirmData.Get("lcim"), " Pécs Király utca 12."_852);
+  E.FirmData.Set("teljnev", "  Kis Kft");
+  std::string why;
+  ASSERT_TRUE(WriteFirmDataSheet(E, E.FirmData, &why)) << why;
+  const std::string text = Get("mber.par");
+  EXPECT_NE(text.find("\r\nteljnev=  Kis Kft  "), std::string::npos);
+  EXPECT_NE(text.find("\r\ncim= Pécs Király utca 12.  "_852), std::string::npos);
+  TFirmRec again;
+  ASSERT_TRUE(ReadFirmDataSheet(E, again));
+  EXPECT_EQ(again.Get("teljnev"), "Kis Kft");
+  EXPECT_EQ(again.Get("cim"), E.FirmData.Get("cim"));
+  EXPECT_EQ(again.Get("vall"), "C1");
+
+  ASSERT_TRUE(OpenFirmIni(E));
+  EXPECT_TRUE(WriteFirmIni(E, "mber", "k", "  a b  "));
+  EXPECT_EQ(ReadFirmIni(E, "mber", "k"), "a b");
+  CloseFirmIni(E);
+  ASSERT_TRUE(OpenFirmIni(E));
+  EXPECT_EQ(ReadFirmIni(E, "mber", "k"), "a b");
+  CloseFirmIni(E);
+
+  const std::string before = Get("mber.par");
+  again.Set("teljnev", "Kis\r\n[mber]\r\nberido=2601");
+  EXPECT_FALSE(WriteFirmDataSheet(E, again, &why));
+  EXPECT_EQ(why, "teljnev: line break in the value");
+  EXPECT_EQ(Get("mber.par"), before);
+}
+
 // Two processes writing different keys of one mber.par: nothing is lost.
 TEST_F(FirmFolderTest, TwoWritersOfOneSheetLoseNothing) {
   Put("mber.par", "[mber]\r\nvall=C1\r\n");

@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/station.h"
 #include "mail_screen.h"
+#include "payroll/shared/edition_ini.h"
 #include "payroll/year2025/settingsini.h"
 #include "payroll_fixture.h"
 #include "platform/cp852.h"
@@ -210,6 +211,37 @@ TEST_F(MailSettingsTest, ASaveThatCannotBeStoredIsSaidNamingTheFile) {
   ASSERT_EQ(screen.snaps.size(), 1u);
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], std::string("A beállítások nem menthetők:"_852)));
   EXPECT_TRUE(TMailScreen::Shows(screen.snaps[0], "marvok.bini"));
+}
+
+// Values typed with blanks before them are stored, read back without the
+// blanks, and nothing is said.
+TEST_F(MailSettingsTest, ValuesTypedWithLeadingBlanksAreSavedAndReadBackTrimmed) {
+  Settings("email=a@b.hu\r\nport=587\r\n");
+  // The name, then up from the first field to the reply address (the last
+  // note, three notes up, the reply address).
+  screen.Type(" Kovacs" + Up + Up + Up + Up + Up + "  v@c.hu" + F10 + Snap + Enter);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(screen.snaps.empty());
+  EXPECT_EQ(Station("ügyintéző"_852), "Kovacs");
+  EXPECT_EQ(Station("email"), "a@b.hu");
+  EXPECT_EQ(Reply(), "v@c.hu");
+}
+
+// The failure lines the form shows for a write the file refuses name the
+// file, the key and why, never a reason of the operating system.
+TEST_F(MailSettingsTest, ARefusedWriteIsSaidWithItsKeyAndWhy) {
+  OpenSettingsIni(E);
+  ASSERT_TRUE(OpenFirmIni(E));
+  EXPECT_FALSE(WriteSettingsIni(E, "posta", "megj1", "a\r\n[x]"));
+  const std::string station = Payroll::IniFailureLines(E.SettingsIni.get(), Payroll::kSettingsIniName);
+  EXPECT_NE(station.find("marvok.bini\nmegj1: line break in the value"), std::string::npos) << station;
+  EXPECT_FALSE(WriteFirmIni(E, "posta", "v=x", "a"));
+  const std::string reply = Payroll::IniFailureLines(E.FirmIni.get(), Payroll::kFirmIniName);
+  EXPECT_NE(reply.find("mber.par\nv=x: '=' in the key"), std::string::npos) << reply;
+  // A write that goes clears the refusal: a later failure gives its own reason.
+  EXPECT_TRUE(WriteFirmIni(E, "posta", "v", "a"));
+  EXPECT_EQ(E.FirmIni->LastRefusal(), "");
+  EXPECT_EQ(Get("prog/marvok.bini"), "");
 }
 
 TEST_F(MailSettingsTest, FieldChecksWhenLeavingAField) {
