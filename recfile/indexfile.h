@@ -88,10 +88,35 @@ struct TIndexFile final : TIndexTree {
     if (!PageCache.IsDirty(pageNo)) PageCache.Erase(pageNo);
   }
   bool Unchanging() override { return DataFile.OpenMode == OpenModeReadOnlyDenyWrite; }
-  std::int32_t PagesInUse() override { return DataFile.StoredSlots - 1 - DataFile.FreeCount; }
+  std::int32_t PagesInUse() override;
+  void CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* root) override;
   // Whether ReadPageRecord took its bytes from PageCache.
   bool LastReadFromCache = false;
+
+  // The file as the header shows it, for the checks this handle keeps the
+  // outcome of until the file changes.
+  struct TFileState {
+    std::uint32_t Counter = 0;
+    std::int32_t FreeListHead = -1, FreeCount = 0, Root = 0, Slots = 0;
+    bool operator==(const TFileState&) const = default;
+  };
+  // The free list was walked whole and found sound at this state (the
+  // handle's own allocations and releases keep it so).
+  bool FreeListSound = false;
+  TFileState FreeListSoundAt;
+  // The pages beside a tree of one leaf (or none) were found to hold no key
+  // out of the tree's reach at this state.
+  bool PagesBesideTreeSound = false;
+  TFileState PagesBesideTreeSoundAt;
+  // An insertion or removal is running: leaked pages found go back into the
+  // free list.
+  bool Changing = false;
 };
+
+// Called by a search or change that read a header carrying the update mark,
+// before it tests whether the session that made the mark still holds it
+// (tests end that session there).
+inline void (*IndexUpdateMarkSeenHook)() = nullptr;
 
 // Creates (or empties) the index file with record length
 // IndexPageLen(KeyLength) and opens it; status as CreateDataFile. KeyLength
