@@ -116,6 +116,13 @@ std::int32_t SlotLimit(const TDataFile& df) {
   return limit;
 }
 
+// Page records the file holds now (whatever its header counts): the pages a
+// walk over the file may read.
+std::int32_t RecordsInFile(const TDataFile& df) {
+  const std::int64_t size = df.Handle >= 0 && df.RecLen > 0 ? RecordFileSize(df.Handle) : -1;
+  return size < 0 ? df.RecordSlots : static_cast<std::int32_t>(std::min<std::int64_t>(size / df.RecLen, INT32_MAX));
+}
+
 void ReportDamaged(TIndexFile& f) {
   LastIndexFault = TIndexFault::kDamaged;
   OpOk = false;
@@ -211,11 +218,32 @@ void TIndexFile::ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) {
 }
 
 namespace {
-// Opens this handle's change (the mark and the counter) keeping its cache.
+TIndexFile::TFileState FileState(const TIndexFile& f, std::int32_t root) {
+  const TDataFile& df = f.DataFile;
+  return {df.ChangeCounter, df.FreeListHead, df.FreeCount, root, df.RecordSlots};
+}
+
+// Whether the free list is as this handle last found it sound.
+bool FreeListKnownSound(const TIndexFile& f) {
+  return f.FreeListSound && f.FreeListSoundAt == FileState(f, 0);
+}
+
+// After a change of the free list by this handle: a list that was sound
+// before is sound still (a page taken from its head, or one of the tree's
+// pages put on it).
+void FollowFreeList(TIndexFile& f, bool wasSound) {
+  f.FreeListSound = wasSound;
+  if (wasSound) f.FreeListSoundAt = FileState(f, 0);
+}
+
+// Opens this handle's change (the mark and the counter) keeping its cache,
+// and its verdict on the free list.
 void BeginPageChange(TIndexFile& f) {
   const std::uint32_t before = f.DataFile.ChangeCounter;
+  const bool sound = FreeListKnownSound(f);
   MarkUpdateInProgress(f.DataFile);
   f.PageCache.Follow(before, f.DataFile.ChangeCounter);
+  FollowFreeList(f, sound);
 }
 }  // namespace
 
@@ -236,24 +264,6 @@ void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
 }
 
 namespace {
-TIndexFile::TFileState FileState(const TIndexFile& f, std::int32_t root) {
-  const TDataFile& df = f.DataFile;
-  return {df.ChangeCounter, df.FreeListHead, df.FreeCount, root, df.RecordSlots};
-}
-
-// Whether the free list is as this handle last found it sound.
-bool FreeListKnownSound(const TIndexFile& f) {
-  return f.FreeListSound && f.FreeListSoundAt == FileState(f, 0);
-}
-
-// After a change of the free list by this handle: a list that was sound
-// before is sound still (a page taken from its head, or one of the tree's
-// pages put on it).
-void FollowFreeList(TIndexFile& f, bool wasSound) {
-  f.FreeListSound = wasSound;
-  if (wasSound) f.FreeListSoundAt = FileState(f, 0);
-}
-
 // Walks the whole free list: every page on it a page record of the file,
 // neither the root nor one this handle keeps a change of, on it once, marked
 // free (byte 4 = 0), and the end mark (-1) exactly after as many pages as
@@ -264,7 +274,7 @@ void FollowFreeList(TIndexFile& f, bool wasSound) {
 // `onList` (when given) receives a mark for every page on the list.
 void WalkFreeList(TIndexFile& f, std::vector<bool>* onList) {
   TDataFile& df = f.DataFile;
-  const std::int32_t slots = df.RecordSlots;
+  const std::int32_t slots = std::min(df.RecordSlots, RecordsInFile(df));
   std::vector<bool> seen(static_cast<std::size_t>(std::max(slots, 1)), false);
   if (df.FreeListHead != -1 && df.FreeCount < 1) throw TIndexDamaged("free list names a page in use");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(df.RecLen));
@@ -337,13 +347,17 @@ void TIndexFile::CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* roo
   std::vector<bool> onList;
   WalkFreeList(*this, &onList);
   FollowFreeList(*this, true);
-  const std::int32_t limit = SlotLimit(DataFile);
+  const std::int32_t limit = RecordsInFile(DataFile);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(DataFile.RecLen));
   auto page = std::make_unique<TIndexPage>();
   std::vector<std::int32_t> leaked;
   for (std::int32_t n = 1; n < limit; ++n) {
     if (n == rootNo || (static_cast<std::size_t>(n) < onList.size() && onList[static_cast<std::size_t>(n)])) continue;
-    ReadRecord(DataFile, n, bytes.data());
+    // (A page this handle keeps changed is read as it keeps it.)
+    if (PageCache.IsDirty(n))
+      std::memcpy(bytes.data(), PageCache.Find(n), bytes.size());
+    else
+      ReadRecord(DataFile, n, bytes.data());
     if (UnpackIndexPage(bytes.data(), KeyLength, *page)) {
       for (int i = 1; i <= page->ItemCount; ++i) {
         const TIndexItem& it = page->Items[i];

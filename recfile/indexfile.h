@@ -19,7 +19,10 @@
 // file name and "Építse újra az indexet!"; the operation then
 // fails with OpOk = 0 and LastIndexFault = kDamaged, the saved path is
 // emptied, and nothing is read or written outside a buffer. An entry whose
-// record number lies outside the data file counts as damage as well.
+// record number lies outside the data file counts as damage as well. So does a
+// free list that does not hold together, found when a change is about to
+// take a page from it (the whole list is walked then, once for each state of
+// the file), before anything is written.
 // An index marked by a workstation that holds it exclusively (open mode 2,
 // still running) is not damaged but in use: the operation fails with OpOk =
 // 0 and LastIndexFault = kInUse after the message "A file-t foglalják!" and
@@ -37,8 +40,9 @@
 // Crash safety: a change marks the header "update in progress" (bytes 19-22,
 // FileHeaderLayout::kUpdateMark) before its first page write and clears the
 // mark with its final header write, after every page (new pages first). An
-// index found marked was cut off in the middle of a change: every search and
-// change on it reports it damaged until it is rebuilt. A change runs in a
+// index found marked, its session gone (the header read again shows the same
+// mark), was cut off in the middle of a change: every search and change on it
+// reports it damaged until it is rebuilt. A change runs in a
 // critical section, so SIGTERM, SIGHUP, SIGINT and SIGTSTP wait for its end.
 #pragma once
 
