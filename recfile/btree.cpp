@@ -96,11 +96,14 @@ void MarkDirty(int slot) { PageCache[slot].Dirty = true; }
 
 // The root a descent starts from, against the pages the file counts in use:
 // an empty tree holds no page, and a root that is a leaf is the only page.
+// More pages in use than that are looked at: keys out of the tree's reach
+// are damage, a leaked page is not.
 void CheckEmptyTree(TIndexTree& t) {
-  if (t.PagesInUse() > 0) Damaged("no root while pages are in use");
+  if (t.PagesInUse() > 0) t.CheckPagesBesideTree(0, nullptr);
 }
-void CheckRoot(TIndexTree& t, const TIndexPage& root) {
-  if (root.LeftPage == 0 && t.PagesInUse() > 1) Damaged("root is a leaf beside other pages");
+void CheckRoot(TIndexTree& t, std::int32_t rootNo, const TIndexPage& root) {
+  const std::int32_t inUse = t.PagesInUse();
+  if (root.LeftPage == 0 && inUse > 1) t.CheckPagesBesideTree(rootNo, &root);
 }
 
 // The entries a page met on a descent may hold: those after the separator
@@ -271,7 +274,7 @@ bool DeleteFrom(TIndexTree& t, std::int32_t p, std::string_view key, std::int32_
   }
   if (level > MaxTreeDepth) Damaged("tree deeper than the search path");
   const int s = Fetch(t, p);
-  if (level == 1) CheckRoot(t, Pg(s));
+  if (level == 1) CheckRoot(t, p, Pg(s));
   bounds.Check(t, Pg(s));
   bool match = false;
   const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
@@ -337,7 +340,7 @@ bool SearchPath(TIndexTree& t, std::string_view key, std::int32_t n, std::int32_
   for (std::int32_t p = t.RootPage; p != 0 && !found;) {
     Push(t, p, 0);
     const int s = Fetch(t, p);
-    if (t.KeyPathDepth == 1) CheckRoot(t, Pg(s));
+    if (t.KeyPathDepth == 1) CheckRoot(t, p, Pg(s));
     bounds.Check(t, Pg(s));
     bool match = false;
     const int r = SearchIndexPage(Pg(s), key, n, t.DuplicatesAllowed, match);
@@ -439,7 +442,7 @@ bool StepNext(TIndexTree& t, std::int32_t& recNo, std::string& key) {
   while (p != 0) {
     Push(t, p, 0);
     const int s = Fetch(t, p);
-    if (!fromPosition && t.KeyPathDepth == 1) CheckRoot(t, Pg(s));
+    if (!fromPosition && t.KeyPathDepth == 1) CheckRoot(t, p, Pg(s));
     bounds.Check(t, Pg(s));
     p = Pg(s).LeftPage;
     if (p != 0) bounds.Narrow(Pg(s), 0);
@@ -481,7 +484,7 @@ bool StepPrev(TIndexTree& t, std::int32_t& recNo, std::string& key) {
   }
   while (p != 0) {
     const int s = Fetch(t, p);
-    if (!fromPosition && t.KeyPathDepth == 0) CheckRoot(t, Pg(s));
+    if (!fromPosition && t.KeyPathDepth == 0) CheckRoot(t, p, Pg(s));
     bounds.Check(t, Pg(s));
     Push(t, p, Pg(s).ItemCount);
     p = Pg(s).ChildAfter(Pg(s).ItemCount);
@@ -528,6 +531,10 @@ bool StepFromPath(TIndexTree& t, Step step, Gone gone) {
 
 }  // namespace
 
+void TIndexPageIo::CheckPagesBesideTree(std::int32_t /*rootNo*/, const TIndexPage* /*root*/) {
+  Damaged("pages in use beside the tree");
+}
+
 void ReleaseIndexPages(TIndexTree& tree) {
   // New pages first: a page is on disk before any page that points to it.
   for (int s = 0; s < kCacheSlots; ++s)
@@ -553,7 +560,7 @@ bool TreeInsert(TIndexTree& t, std::int32_t recNo, std::string_view key) {
   for (std::int32_t p = t.RootPage; p != 0;) {
     if (depth == MaxTreeDepth) Damaged("tree deeper than the search path");
     const int s = Fetch(t, p);
-    if (depth == 0) CheckRoot(t, Pg(s));
+    if (depth == 0) CheckRoot(t, p, Pg(s));
     bounds.Check(t, Pg(s));
     bool match = false;
     const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);

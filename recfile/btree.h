@@ -20,9 +20,13 @@
 // with a changed key wherever that puts entries out of order, not a page
 // that is wrong yet self-consistent where it stands.
 // The root a descent starts from is checked against the pages the file counts
-// in use (PagesInUse): a root 0 while pages are in use, or a root that is a
-// leaf while more than one page is in use, is damage (the header names the
-// wrong page, and most keys would be out of reach).
+// in use (PagesInUse, a count the header cannot make is damage): a root 0
+// while pages are in use, or a root that is a leaf while more than one page
+// is in use, has the other pages looked at (CheckPagesBesideTree). A page
+// there that holds keys the tree does not hold is damage (a root swapped with
+// a leaf, or a root 0 in the header: keys out of reach); one that holds no
+// keys, or only keys the tree holds, is a page leaked by a writer stopped
+// during a split, and no damage.
 //
 // The saved search path names pages by number, and another workstation (or
 // this one, through InsertKey and RemoveKey) may change those pages between
@@ -70,8 +74,15 @@ class TIndexPageIo {
   // step fetches only its top page instead of checking every level.
   virtual bool Unchanging() { return false; }
   // Pages of the file in use as its header counts them (every page record
-  // but the free ones), or -1 when the file does not say.
+  // but the free ones), or -1 when the file does not say. A count the header
+  // cannot make (fewer than none) throws TIndexDamaged.
   virtual std::int32_t PagesInUse() { return -1; }
+  // Called when the header counts more pages in use than the tree holds, the
+  // tree being the single leaf `root` (page rootNo) or empty (root null):
+  // throws TIndexDamaged when a page record outside the tree and the free
+  // list holds a key the tree does not hold. This one reports damage (it
+  // cannot look at the other pages).
+  virtual void CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* root);
 
  protected:
   ~TIndexPageIo() = default;

@@ -1,6 +1,8 @@
 #include "recfile/indexfile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -58,16 +60,33 @@ class TIndexMirror {
 // exclusively and is still at work on it.
 struct TIndexInUse {};
 
+// Header reads a mark whose counter keeps moving may take before the index
+// counts as in use: sessions keep making marks and ending.
+constexpr int kMarkReads = 16;
+
 // The header as read last carried the update mark. While another open holds
 // the mark's lock byte (kMarkHolderOffset: the exclusive session that made
 // the mark, its program alive) its pages are on their way: the index is in
-// use. Otherwise a change was cut off halfway (the program stopped), so the
-// pages cannot be trusted, whoever else holds the file now.
-void CheckUpdateMark(const TIndexFile& f) {
-  if (!f.DataFile.MarkSeen) return;
-  if (platform::ByteLockedByOther(f.DataFile.Handle, kMarkHolderOffset, platform::LockKind::kRead))
-    throw TIndexInUse{};
-  throw TIndexDamaged("index left halfway through a change");
+// use. A holder's close writes the header without the mark and then lets go
+// of the lock byte, so a mark read before that close and tested after it
+// finds no holder: the header is read again. Only a mark that stays as it
+// was (the same change counter) with no holder was left by a change cut off
+// halfway (the program stopped), so the pages cannot be trusted, whoever
+// else holds the file now. A header read again goes into the image, so the
+// operation works on the file as it is now.
+void CheckUpdateMark(TIndexFile& f) {
+  TDataFile& df = f.DataFile;
+  for (int reads = 1; df.MarkSeen; ++reads) {
+    if (IndexUpdateMarkSeenHook != nullptr) IndexUpdateMarkSeenHook();
+    if (platform::ByteLockedByOther(df.Handle, kMarkHolderOffset, platform::LockKind::kRead)) throw TIndexInUse{};
+    const std::uint32_t counter = df.ChangeCounter;
+    // (A handle whose header lives in memory reads nothing again: the mark
+    // and the counter stay, and so does the verdict.)
+    RefreshHeaderNoLock(df);
+    if (!df.MarkSeen) return;
+    if (df.ChangeCounter == counter) throw TIndexDamaged("index left halfway through a change");
+    if (reads == kMarkReads) throw TIndexInUse{};
+  }
 }
 
 void CloseIndexOwner(void* owner) { CloseIndexFile(*static_cast<TIndexFile*>(owner)); }
@@ -76,6 +95,8 @@ void SetUp(TIndexFile& f, std::int16_t keyLength, std::int16_t duplicates) {
   f.DuplicatesAllowed = duplicates != 0;
   f.KeyLength = keyLength;
   f.KeyPathDepth = 0;
+  f.FreeListSound = false;
+  f.PagesBesideTreeSound = false;
 }
 
 bool KeyLengthValid(std::int16_t keyLength) { return keyLength >= 1 && keyLength <= MaxKeyLength; }
@@ -93,6 +114,13 @@ std::int32_t SlotLimit(const TDataFile& df) {
     if (size >= 0 && size / df.RecLen > limit) limit = static_cast<std::int32_t>(size / df.RecLen);
   }
   return limit;
+}
+
+// Page records the file holds now (whatever its header counts): the pages a
+// walk over the file may read.
+std::int32_t RecordsInFile(const TDataFile& df) {
+  const std::int64_t size = df.Handle >= 0 && df.RecLen > 0 ? RecordFileSize(df.Handle) : -1;
+  return size < 0 ? df.RecordSlots : static_cast<std::int32_t>(std::min<std::int64_t>(size / df.RecLen, INT32_MAX));
 }
 
 void ReportDamaged(TIndexFile& f) {
@@ -190,11 +218,32 @@ void TIndexFile::ReadPageRecord(std::int32_t pageNo, std::uint8_t* bytes) {
 }
 
 namespace {
-// Opens this handle's change (the mark and the counter) keeping its cache.
+TIndexFile::TFileState FileState(const TIndexFile& f, std::int32_t root) {
+  const TDataFile& df = f.DataFile;
+  return {df.ChangeCounter, df.FreeListHead, df.FreeCount, root, df.RecordSlots};
+}
+
+// Whether the free list is as this handle last found it sound.
+bool FreeListKnownSound(const TIndexFile& f) {
+  return f.FreeListSound && f.FreeListSoundAt == FileState(f, 0);
+}
+
+// After a change of the free list by this handle: a list that was sound
+// before is sound still (a page taken from its head, or one of the tree's
+// pages put on it).
+void FollowFreeList(TIndexFile& f, bool wasSound) {
+  f.FreeListSound = wasSound;
+  if (wasSound) f.FreeListSoundAt = FileState(f, 0);
+}
+
+// Opens this handle's change (the mark and the counter) keeping its cache,
+// and its verdict on the free list.
 void BeginPageChange(TIndexFile& f) {
   const std::uint32_t before = f.DataFile.ChangeCounter;
+  const bool sound = FreeListKnownSound(f);
   MarkUpdateInProgress(f.DataFile);
   f.PageCache.Follow(before, f.DataFile.ChangeCounter);
+  FollowFreeList(f, sound);
 }
 }  // namespace
 
@@ -215,42 +264,116 @@ void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
 }
 
 namespace {
-// The page the free list offers must look free before anything is written
-// over it: a page record of the file that this handle keeps no change of,
-// marked free (byte 4 = 0), whose link ends the chain exactly when the header
-// counts one free page, and names another page of the file otherwise. Byte 4
-// of a page in use is the high byte of its left link, 0 in nearly every page,
-// so the mark alone does not tell a live page from a free one.
-void CheckFreeListHead(TIndexFile& f) {
+// Walks the whole free list: every page on it a page record of the file,
+// neither the root nor one this handle keeps a change of, on it once, marked
+// free (byte 4 = 0), and the end mark (-1) exactly after as many pages as
+// the header counts. Byte 4 of a page in use is the high byte of its left
+// link, 0 in nearly every page, so the mark alone does not tell a live page
+// from a free one; a live page's first bytes read as a link, though, never
+// as the end mark (an item count of 255). A list that fails is damage.
+// `onList` (when given) receives a mark for every page on the list.
+void WalkFreeList(TIndexFile& f, std::vector<bool>* onList) {
   TDataFile& df = f.DataFile;
-  const std::int32_t head = df.FreeListHead;
-  if (head == -1) return;
-  if (head < 1 || head >= df.RecordSlots || df.FreeCount < 1 || head == f.RootPage || f.PageCache.IsDirty(head))
-    throw TIndexDamaged("free list names a page in use");
+  const std::int32_t slots = std::min(df.RecordSlots, RecordsInFile(df));
+  std::vector<bool> seen(static_cast<std::size_t>(std::max(slots, 1)), false);
+  if (df.FreeListHead != -1 && df.FreeCount < 1) throw TIndexDamaged("free list names a page in use");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(df.RecLen));
-  ReadRecord(df, head, bytes.data());
-  const std::int32_t link = GetInt32(bytes.data(), RecordRules::kFreeLinkOfs);
-  const bool last = link == -1;
-  if (RecordLive || last != (df.FreeCount == 1) || (!last && (link < 1 || link >= df.RecordSlots || link == head)))
-    throw TIndexDamaged("free list names a page in use");
+  std::int32_t page = df.FreeListHead;
+  // A list without a head holds no page (an append takes nothing from it).
+  for (std::int32_t n = 0; page != -1 && n < df.FreeCount; ++n) {
+    if (page < 1 || page >= slots || page == f.RootPage || seen[static_cast<std::size_t>(page)] ||
+        f.PageCache.IsDirty(page))
+      throw TIndexDamaged("free list names a page in use");
+    seen[static_cast<std::size_t>(page)] = true;
+    ReadRecord(df, page, bytes.data());
+    if (RecordLive) throw TIndexDamaged("free list names a page in use");
+    page = GetInt32(bytes.data(), RecordRules::kFreeLinkOfs);
+  }
+  if (page != -1) throw TIndexDamaged("free list longer than its count");
+  if (onList != nullptr) *onList = std::move(seen);
+}
+
+// The free list must be sound before a page is taken from it: walked whole
+// once, and again whenever the header shows another writer changed the file.
+void CheckFreeList(TIndexFile& f) {
+  if (f.DataFile.FreeListHead == -1 || FreeListKnownSound(f)) return;
+  WalkFreeList(f, nullptr);
+  FollowFreeList(f, true);
 }
 }  // namespace
 
 std::int32_t TIndexFile::AllocatePageRecord() {
-  CheckFreeListHead(*this);
+  CheckFreeList(*this);
+  const bool sound = FreeListKnownSound(*this);
   BeginPageChange(*this);
   const std::int32_t n = AllocateRecordSlot(DataFile, true);
   if (n < 1) throw TIndexDamaged("no page could be allocated");
   PageCache.Erase(n);
+  FollowFreeList(*this, sound);
   return n;
 }
 
 void TIndexFile::FreePageRecord(std::int32_t pageNo) {
+  const bool sound = FreeListKnownSound(*this);
   BeginPageChange(*this);
   // A freed page keeps its last bytes (but the free link and the live mark).
   if (PageCache.IsDirty(pageNo)) WriteRecord(DataFile, pageNo, PageCache.Find(pageNo));
   PageCache.Erase(pageNo);
   ReleaseRecordSlot(DataFile, pageNo, true);
+  FollowFreeList(*this, sound);
+}
+
+std::int32_t TIndexFile::PagesInUse() {
+  // Counted wide: a header's count may be anything.
+  const std::int64_t inUse = std::int64_t{DataFile.StoredSlots} - 1 - DataFile.FreeCount;
+  if (DataFile.FreeCount < 0 || inUse < 0) throw TIndexDamaged("header counts fewer pages than none");
+  return static_cast<std::int32_t>(inUse);
+}
+
+// The header counts more pages in use than the tree of one leaf (or none)
+// holds. Every page record outside the tree and the free list is looked at:
+// one whose keys the tree does not hold is damage (keys out of reach: the
+// root swapped with a leaf, or a root 0 in the header); one that holds no key
+// (no items, or bytes no page could hold, such as a slot appended by a writer
+// stopped before it wrote the page) or only keys the tree holds (a split's
+// new page written before a stop) is a leaked page. A search reads the pages
+// once for each state of the file; a change puts the leaked pages into the
+// free list (the header then counts them free, and the check is not needed
+// again), so that a later removal of a key a leaked page also holds cannot
+// make it look like damage.
+void TIndexFile::CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* root) {
+  // (A change looks again: the pages it finds leaked go to the free list.)
+  if (!Changing && PagesBesideTreeSound && PagesBesideTreeSoundAt == FileState(*this, rootNo)) return;
+  std::vector<bool> onList;
+  WalkFreeList(*this, &onList);
+  FollowFreeList(*this, true);
+  const std::int32_t limit = RecordsInFile(DataFile);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(DataFile.RecLen));
+  auto page = std::make_unique<TIndexPage>();
+  std::vector<std::int32_t> leaked;
+  for (std::int32_t n = 1; n < limit; ++n) {
+    if (n == rootNo || (static_cast<std::size_t>(n) < onList.size() && onList[static_cast<std::size_t>(n)])) continue;
+    // (A page this handle keeps changed is read as it keeps it.)
+    if (PageCache.IsDirty(n))
+      std::memcpy(bytes.data(), PageCache.Find(n), bytes.size());
+    else
+      ReadRecord(DataFile, n, bytes.data());
+    if (UnpackIndexPage(bytes.data(), KeyLength, *page)) {
+      for (int i = 1; i <= page->ItemCount; ++i) {
+        const TIndexItem& it = page->Items[i];
+        bool match = false;
+        const int at = root == nullptr ? 0 : SearchIndexPage(*root, it.KeyView(), it.RecNo, DuplicatesAllowed, match);
+        if (!match || root->Items[at].RecNo != it.RecNo) throw TIndexDamaged("keys out of the tree's reach");
+      }
+    }
+    leaked.push_back(n);
+  }
+  if (Changing) {
+    for (std::int32_t n : leaked)
+      if (n < DataFile.RecordSlots) FreePageRecord(n);
+  }
+  PagesBesideTreeSound = true;
+  PagesBesideTreeSoundAt = FileState(*this, rootNo);
 }
 
 bool TIndexFile::PageNumberInRange(std::int32_t pageNo) {
@@ -402,6 +525,11 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   CutKey(f, key);
   OpOk = true;
   platform::CriticalSection section;
+  struct TChangeScope {
+    TIndexFile& f;
+    explicit TChangeScope(TIndexFile& file) : f(file) { f.Changing = true; }
+    ~TChangeScope() { f.Changing = false; }
+  } changeScope(f);
   const bool lockingWas = RecordLockingOn;
   RecordLockingOn = true;
   RefreshHeaderWithLock(f.DataFile);

@@ -19,7 +19,10 @@
 // file name and "Építse újra az indexet!"; the operation then
 // fails with OpOk = 0 and LastIndexFault = kDamaged, the saved path is
 // emptied, and nothing is read or written outside a buffer. An entry whose
-// record number lies outside the data file counts as damage as well.
+// record number lies outside the data file counts as damage as well. So does a
+// free list that does not hold together, found when a change is about to
+// take a page from it (the whole list is walked then, once for each state of
+// the file), before anything is written.
 // An index marked by a workstation that holds it exclusively (open mode 2,
 // still running) is not damaged but in use: the operation fails with OpOk =
 // 0 and LastIndexFault = kInUse after the message "A file-t foglalják!" and
@@ -37,8 +40,9 @@
 // Crash safety: a change marks the header "update in progress" (bytes 19-22,
 // FileHeaderLayout::kUpdateMark) before its first page write and clears the
 // mark with its final header write, after every page (new pages first). An
-// index found marked was cut off in the middle of a change: every search and
-// change on it reports it damaged until it is rebuilt. A change runs in a
+// index found marked, its session gone (the header read again shows the same
+// mark), was cut off in the middle of a change: every search and change on it
+// reports it damaged until it is rebuilt. A change runs in a
 // critical section, so SIGTERM, SIGHUP, SIGINT and SIGTSTP wait for its end.
 #pragma once
 
@@ -88,10 +92,35 @@ struct TIndexFile final : TIndexTree {
     if (!PageCache.IsDirty(pageNo)) PageCache.Erase(pageNo);
   }
   bool Unchanging() override { return DataFile.OpenMode == OpenModeReadOnlyDenyWrite; }
-  std::int32_t PagesInUse() override { return DataFile.StoredSlots - 1 - DataFile.FreeCount; }
+  std::int32_t PagesInUse() override;
+  void CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* root) override;
   // Whether ReadPageRecord took its bytes from PageCache.
   bool LastReadFromCache = false;
+
+  // The file as the header shows it, for the checks this handle keeps the
+  // outcome of until the file changes.
+  struct TFileState {
+    std::uint32_t Counter = 0;
+    std::int32_t FreeListHead = -1, FreeCount = 0, Root = 0, Slots = 0;
+    bool operator==(const TFileState&) const = default;
+  };
+  // The free list was walked whole and found sound at this state (the
+  // handle's own allocations and releases keep it so).
+  bool FreeListSound = false;
+  TFileState FreeListSoundAt;
+  // The pages beside a tree of one leaf (or none) were found to hold no key
+  // out of the tree's reach at this state.
+  bool PagesBesideTreeSound = false;
+  TFileState PagesBesideTreeSoundAt;
+  // An insertion or removal is running: leaked pages found go back into the
+  // free list.
+  bool Changing = false;
 };
+
+// Called by a search or change that read a header carrying the update mark,
+// before it tests whether the session that made the mark still holds it
+// (tests end that session there).
+inline void (*IndexUpdateMarkSeenHook)() = nullptr;
 
 // Creates (or empties) the index file with record length
 // IndexPageLen(KeyLength) and opens it; status as CreateDataFile. KeyLength

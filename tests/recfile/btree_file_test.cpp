@@ -479,65 +479,227 @@ TEST_F(IndexFileTest, DamageThatPutsEntriesOutOfOrderIsReported) {
 }
 
 // A free list whose head names a leaf in use (byte 4 of a leaf, the high
-// byte of its left link, reads as the free mark): a change that needs a new
-// page reports the index damaged before it writes anything, and no key is
-// lost.
-TEST_F(IndexFileTest, AFreeListNamingAPageInUseIsDamage) {
+// byte of its left link, reads as the free mark), whatever the header counts
+// free: a leaf's first bytes read as a link into the file, so the chain goes
+// on through pages in use. A change that needs a new page reports the index
+// damaged before it writes anything, and no key is lost.
+TEST_F(IndexFileTest, AFreeListNamingAPageInUseIsDamageWhateverItsCount) {
   constexpr int kKeyLength = 5;
   const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
   auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
-  TIndexFile x;
-  CreateIndexFile(x, Path("f.idx"), kKeyLength, 0);
-  for (int i = 0; i < 1000; ++i) Insert(x, i + 1, key(2 * i));
-  CloseIndexFile(x);
-  std::string bytes = ReadBytes(Path("f.idx"));
+  {
+    TIndexFile x;
+    CreateIndexFile(x, Path("f.idx"), kKeyLength, 0);
+    for (int i = 0; i < 1000; ++i) Insert(x, i + 1, key(2 * i));
+    CloseIndexFile(x);
+  }
+  const std::string sound = ReadBytes(Path("f.idx"));
   std::int32_t leaf = 1;
-  while (GetLe32(bytes, static_cast<std::size_t>(leaf) * pageLen + 1) != 0) ++leaf;
-  bytes.replace(0, 8, Le32(leaf) + Le32(1));
-  WriteBytes(Path("f.idx"), bytes);
+  while (GetLe32(sound, static_cast<std::size_t>(leaf) * pageLen + 1) != 0) ++leaf;
 
-  OpenIndexFile(x, Path("f.idx"), kKeyLength, 0);
-  ASSERT_TRUE(OpOk);
-  std::vector<int> stored;
-  int refused = 0;
-  for (int i = 0; i < 400; ++i) {
-    std::int32_t rec = 2000 + i;
-    std::string k = key(2 * i + 1);
-    InsertKey(x, rec, k);
-    if (OpOk) {
-      stored.push_back(i);
-    } else {
-      EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged);
+  for (std::int32_t count : {1, 2, 3, 50}) {
+    SCOPED_TRACE(count);
+    WriteBytes(Path("f.idx"), std::string(sound).replace(0, 8, Le32(leaf) + Le32(count)));
+    messages.clear();
+    TIndexFile x;
+    OpenIndexFile(x, Path("f.idx"), kKeyLength, 0);
+    ASSERT_TRUE(OpOk);
+    std::vector<int> stored;
+    std::size_t refused = 0;
+    for (int i = 0; i < 400; ++i) {
+      std::int32_t rec = 2000 + i;
+      std::string k = key(2 * i + 1);
+      InsertKey(x, rec, k);
+      if (OpOk) {
+        stored.push_back(i);
+        continue;
+      }
+      // Every store that fails says why.
       ++refused;
+      EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged) << k;
+      ASSERT_EQ(messages.size(), refused) << k;
+      EXPECT_THAT(messages.back(), ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
+                                               Text("Építse újra az indexet!"_852)));
+    }
+    CloseIndexFile(x);
+    EXPECT_GT(refused, 0u);
+
+    // A fresh handle finds every old key and every key reported stored.
+    TIndexFile y;
+    OpenIndexFile(y, Path("f.idx"), kKeyLength, 0);
+    ASSERT_TRUE(OpOk);
+    int found = 0;
+    for (int i = 0; i < 1000; ++i) {
+      std::int32_t rec = 0;
+      std::string k = key(2 * i);
+      FindExactKey(y, rec, k);
+      found += OpOk && rec == i + 1;
+    }
+    EXPECT_EQ(found, 1000);
+    for (int i : stored) {
+      std::int32_t rec = 0;
+      std::string k = key(2 * i + 1);
+      FindExactKey(y, rec, k);
+      EXPECT_TRUE(OpOk && rec == 2000 + i) << k;
+    }
+    EXPECT_EQ(All(y).size(), 1000u + stored.size());
+    EXPECT_NE(LastIndexFault, TIndexFault::kDamaged);
+    CloseIndexFile(y);
+  }
+}
+
+// A page the header counts in use that neither the tree nor the free list
+// holds (left by a writer stopped during a split: a slot appended and never
+// written, or the split's new page written and never linked) loses no key:
+// beside a root that is a leaf, beside an empty tree and in a larger tree
+// alike, every key is found and nothing is reported, in every mode that
+// reads. A writer puts the page into the free list, so a key it still holds
+// may be removed from the tree.
+TEST_F(IndexFileTest, ALeakedPageLosesNoKeyAndIsNoDamage) {
+  constexpr int kKeyLength = 5;
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
+  auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
+  auto build = [&](int keys) {
+    TIndexFile x;
+    CreateIndexFile(x, Path("b.idx"), kKeyLength, 0);
+    for (int i = 0; i < keys; ++i) Insert(x, i + 1, key(3 * i));
+    CloseIndexFile(x);
+    return ReadBytes(Path("b.idx"));
+  };
+  // The file with `page` appended and counted by the header.
+  auto leak = [&](std::string bytes, const std::string& page) {
+    const std::int32_t slots = GetLe32(bytes, 12);
+    return bytes.replace(12, 4, Le32(slots + 1)) + page;
+  };
+  auto page = [&](const std::string& bytes, std::int32_t n) {
+    return bytes.substr(static_cast<std::size_t>(n) * pageLen, pageLen);
+  };
+  // What a stopped allocation leaves: the header's bytes, the live mark 0.
+  auto appendedSlot = [&](const std::string& bytes) { return std::string(page(bytes, 0)).replace(4, 1, 1, '\0'); };
+  auto aLeaf = [&](const std::string& bytes) {
+    std::int32_t n = 1;
+    while (n == GetLe32(bytes, 8) || GetLe32(bytes, static_cast<std::size_t>(n) * pageLen + 1) != 0) ++n;
+    return page(bytes, n);
+  };
+  const std::string leafRoot = build(10), empty = build(0), larger = build(100);
+  ASSERT_EQ(GetLe32(leafRoot, 12), 2);
+  struct Case {
+    const char* what;
+    int keys;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a leaf root beside a copy of itself", 10, leak(leafRoot, page(leafRoot, 1))},
+      {"a leaf root beside a slot appended", 10, leak(leafRoot, appendedSlot(leafRoot))},
+      {"a leaf root beside an empty page", 10, leak(leafRoot, std::string(pageLen, '\0'))},
+      {"root 0 beside a slot appended", 0, leak(empty, appendedSlot(empty))},
+      {"root 0 beside an empty page", 0, leak(empty, std::string(pageLen, '\0'))},
+      {"a larger tree beside a copy of a leaf", 100, leak(larger, aLeaf(larger))},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeReadOnlyDenyWrite}) {
+      SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+      WriteBytes(Path("l.idx"), c.bytes);
+      messages.clear();
+      TIndexFile x;
+      SetNextOpenMode(mode, 0);
+      OpenIndexFile(x, Path("l.idx"), kKeyLength, 0);
+      RestoreNextOpenMode();
+      ASSERT_TRUE(OpOk);
+      std::vector<std::pair<std::string, std::int32_t>> want;
+      for (int i = 0; i < c.keys; ++i) want.emplace_back(key(3 * i), i + 1);
+      for (const auto& [k0, r0] : want) {
+        std::int32_t rec = 0;
+        std::string k = k0;
+        FindExactKey(x, rec, k);
+        EXPECT_TRUE(OpOk && rec == r0) << k0;
+      }
+      EXPECT_EQ(All(x), want);
+      if (mode == OpenModeShared) {
+        // Removing a key the leaked page may hold, then enough stores to
+        // split the root and take pages from the free list.
+        if (c.keys > 0) {
+          std::int32_t rec = 0;
+          std::string k = key(0);
+          RemoveKey(x, rec, k);
+          EXPECT_TRUE(OpOk);
+          want.erase(want.begin());
+        }
+        for (int i = 0; i < 40; ++i) {
+          Insert(x, 500 + i, key(3 * i + 1));
+          want.emplace_back(key(3 * i + 1), 500 + i);
+        }
+        std::sort(want.begin(), want.end());
+        CloseIndexFile(x);
+        OpenIndexFile(x, Path("l.idx"), kKeyLength, 0);
+        EXPECT_EQ(All(x), want);
+      }
+      EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0][0]);
+      CloseIndexFile(x);
     }
   }
-  CloseIndexFile(x);
-  EXPECT_GT(refused, 0);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_THAT(messages[0], ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
-                                       Text("Építse újra az indexet!"_852)));
+}
 
-  // A fresh handle finds every old key and every key reported stored.
-  TIndexFile y;
-  OpenIndexFile(y, Path("f.idx"), kKeyLength, 0);
-  ASSERT_TRUE(OpOk);
-  int found = 0;
-  for (int i = 0; i < 1000; ++i) {
-    std::int32_t rec = 0;
-    std::string k = key(2 * i);
-    FindExactKey(y, rec, k);
-    found += OpOk && rec == i + 1;
+// What the leak must not hide: a root swapped with a leaf, or a root 0 in the
+// header, leaves keys out of the tree's reach in small trees as in large
+// ones; and a header whose free count no file can have (fewer pages in use
+// than none) is damage as well. Every mode that reads reports them.
+TEST_F(IndexFileTest, KeysOutOfReachAndImpossibleCountsAreDamageAtEveryTreeSize) {
+  constexpr int kKeyLength = 5;
+  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
+  auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
+  auto build = [&](int keys) {
+    TIndexFile x;
+    CreateIndexFile(x, Path("b.idx"), kKeyLength, 0);
+    for (int i = 0; i < keys; ++i) Insert(x, i + 1, key(i));
+    CloseIndexFile(x);
+    return ReadBytes(Path("b.idx"));
+  };
+  // Swaps the root's contents with those of the first leaf.
+  auto swapRoot = [&](std::string bytes) {
+    const std::int32_t root = GetLe32(bytes, 8);
+    std::int32_t leaf = 1;
+    while (GetLe32(bytes, static_cast<std::size_t>(leaf) * pageLen + 1) != 0) ++leaf;
+    const std::string r = bytes.substr(static_cast<std::size_t>(root) * pageLen, pageLen);
+    const std::string l = bytes.substr(static_cast<std::size_t>(leaf) * pageLen, pageLen);
+    bytes.replace(static_cast<std::size_t>(root) * pageLen, pageLen, l);
+    return bytes.replace(static_cast<std::size_t>(leaf) * pageLen, pageLen, r);
+  };
+  const std::string leafRoot = build(10), small = build(40);
+  ASSERT_EQ(GetLe32(small, 12), 4);  // two leaves under a root
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the root swapped with a leaf", swapRoot(small)},
+      {"root 0 beside a leaf", std::string(leafRoot).replace(8, 4, Le32(0))},
+      {"root 0 beside a tree", std::string(small).replace(8, 4, Le32(0))},
+      {"a free count of INT_MIN beside a leaf root", std::string(leafRoot).replace(4, 4, Le32(INT32_MIN))},
+      {"a free count of INT_MIN in a tree", std::string(small).replace(4, 4, Le32(INT32_MIN))},
+      {"more free pages than pages", std::string(small).replace(4, 4, Le32(4))},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeReadOnlyDenyWrite}) {
+      SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+      WriteBytes(Path("d.idx"), c.bytes);
+      messages.clear();
+      TIndexFile x;
+      SetNextOpenMode(mode, 0);
+      OpenIndexFile(x, Path("d.idx"), kKeyLength, 0);
+      RestoreNextOpenMode();
+      ASSERT_TRUE(OpOk);
+      std::int32_t rec = 0;
+      std::string k = key(5);
+      FindExactKey(x, rec, k);
+      EXPECT_FALSE(OpOk);
+      EXPECT_EQ(x.LastFault, TIndexFault::kDamaged);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_THAT(messages[0], ElementsAre(Text("Az indexállomány sérült!"_852), "d.idx",
+                                           Text("Építse újra az indexet!"_852)));
+      CloseIndexFile(x);
+    }
   }
-  EXPECT_EQ(found, 1000);
-  for (int i : stored) {
-    std::int32_t rec = 0;
-    std::string k = key(2 * i + 1);
-    FindExactKey(y, rec, k);
-    EXPECT_TRUE(OpOk && rec == 2000 + i) << k;
-  }
-  EXPECT_EQ(All(y).size(), 1000u + stored.size());
-  EXPECT_NE(LastIndexFault, TIndexFault::kDamaged);
-  CloseIndexFile(y);
 }
 
 // A randomized run against std::multimap on a real file, with the invariants

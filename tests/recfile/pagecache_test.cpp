@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "platform/cp852.h"
 #include "recfile/indexfile.h"
+#include "recfile/locking.h"
 
 namespace {
 
@@ -554,6 +555,149 @@ TEST_F(IndexPageCacheTest, AMarkLeftBehindIsDamageBesideAnExclusiveHolderThatDid
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// The reader of the test below and the other process's session it meets:
+// a session that marked the index is told to close, through a pipe, at the
+// moment the reader has read the mark and not yet tested the session's lock.
+TIndexFile* gMarkReader = nullptr;
+int gCloseSession = -1, gSessionClosed = -1;
+bool gSessionMarked = false;
+
+void EndSessionBetweenMarkAndLockTest() {
+  if (!gSessionMarked) return;
+  gSessionMarked = false;
+  // The session's close tested the header lock just before this search took
+  // it, so its header write comes in under the search: the search lets go
+  // of the lock for that write and takes it again.
+  TDataFile& f = gMarkReader->DataFile;
+  const bool held = HoldsRecordLock(f, 0);
+  if (held) DropRecordLock(f, 0);
+  char c = 'c';
+  if (write(gCloseSession, &c, 1) != 1 || read(gSessionClosed, &c, 1) != 1) return;
+  if (held) TakeSearchLock(f);
+}
+
+// Exclusive sessions of another process end beside a reader (mode 1) that
+// polls the index. A session's close writes the header without its mark
+// and then lets go of the lock byte that says it is alive, so the reader may
+// read the mark before the close and test the lock after it: the index is
+// then neither damaged nor in use. First sessions that end exactly there,
+// then sessions that run freely beside the polling reader, a fixed number
+// of each: no damage is ever reported, and every session's key is found.
+TEST_F(IndexPageCacheTest, ExclusiveSessionsEndingBesideAPollingReaderAreNeverDamage) {
+  const std::string path = Path("s.idx");
+  {
+    TIndexFile x;
+    CreateIndexFile(x, path, 4, 0);
+    ASSERT_TRUE(OpOk);
+    Insert(x, 1, "0000");
+    CloseIndexFile(x);
+  }
+  TIndexFile reader;
+  SetNextOpenMode(OpenModeReadOnly, 0);
+  OpenIndexFile(reader, path, 4, 0);
+  RestoreNextOpenMode();
+  ASSERT_TRUE(OpOk);
+  // One session: opened exclusively, a key stored (the mark on disk), closed.
+  auto session = [&](int key, const std::function<bool()>& beforeClose) {
+    TIndexFile y;
+    SetNextOpenMode(OpenModeExclusive, 0);
+    OpenIndexFile(y, path, 4, 0);
+    if (!OpOk) return false;
+    std::int32_t rec = key;
+    std::string k = std::to_string(key);
+    InsertKey(y, rec, k);
+    if (!OpOk || !beforeClose()) return false;
+    CloseIndexFile(y);
+    return true;
+  };
+  auto findsAll = [&](int from, int to) {
+    for (int key = from; key < to; ++key) {
+      std::int32_t rec = 0;
+      std::string k = std::to_string(key);
+      FindExactKey(reader, rec, k);
+      if (!OpOk || rec != key) return false;
+    }
+    return true;
+  };
+
+  constexpr int kMet = 20;
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    StartEndlessChild(parent);
+    close(toChild[1]);
+    close(toParent[0]);
+    for (int i = 0; i < kMet; ++i) {
+      char c = 0;
+      if (read(toChild[0], &c, 1) != 1) _exit(2);
+      const bool done = session(1000 + i, [&] {
+        c = 'm';
+        return write(toParent[1], &c, 1) == 1 && read(toChild[0], &c, 1) == 1;
+      });
+      c = 'd';
+      if (!done || write(toParent[1], &c, 1) != 1) _exit(4);
+    }
+    _exit(0);
+  }
+  gMarkReader = &reader;
+  gCloseSession = toChild[1];
+  gSessionClosed = toParent[0];
+  IndexUpdateMarkSeenHook = EndSessionBetweenMarkAndLockTest;
+  messages.clear();
+  for (int i = 0; i < kMet && !HasFailure(); ++i) {
+    char c = 'g';
+    ASSERT_EQ(write(toChild[1], &c, 1), 1);
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'm');
+    gSessionMarked = true;
+    std::int32_t rec = 0;
+    std::string k = std::to_string(1000 + i);
+    FindExactKey(reader, rec, k);
+    EXPECT_FALSE(gSessionMarked) << "the search never met the mark";
+    EXPECT_TRUE(OpOk && rec == 1000 + i) << k;
+    EXPECT_TRUE(findsAll(1000, 1001 + i)) << i;
+  }
+  IndexUpdateMarkSeenHook = nullptr;
+  close(toChild[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {toChild[0], toParent[0], toParent[1]}) close(fd);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0][0]);
+
+  // Sessions one after another in another process, the reader searching and
+  // stepping meanwhile; it may be told the index is in use, never that it is
+  // damaged.
+  constexpr int kFree = 500;
+  const pid_t freeRun = fork();
+  ASSERT_GE(freeRun, 0);
+  if (freeRun == 0) {
+    StartEndlessChild(parent);
+    for (int i = 0; i < kFree; ++i)
+      if (!session(2000 + i, [] { return true; })) _exit(2);
+    _exit(0);
+  }
+  int damaged = 0;
+  for (int round = 0; waitpid(freeRun, &status, WNOHANG) == 0; ++round) {
+    std::int32_t rec = 0;
+    std::string k = std::to_string(2000 + round % kFree);
+    FindExactKey(reader, rec, k);
+    damaged += reader.LastFault == TIndexFault::kDamaged;
+    MoveToNextKey(reader, rec, k);
+    damaged += reader.LastFault == TIndexFault::kDamaged;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(damaged, 0);
+  for (const auto& m : messages) EXPECT_NE(m[0], std::string("Az indexállomány sérült!"_852));
+  EXPECT_TRUE(findsAll(2000, 2000 + kFree));
+  EXPECT_TRUE(findsAll(1000, 1000 + kMet));
+  CloseIndexFile(reader);
 }
 
 }  // namespace
