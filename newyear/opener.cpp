@@ -250,8 +250,10 @@ std::string TFolderGuard::Refusal(std::string_view folder) const {
 
 std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view newDir) {
   std::string path, parent;
-  if (platform::ResolveSystemName(templateDir, path) != 0 || platform::ResolveSystemName(newDir, parent) != 0) return "";
-  struct statx own {}, above {};
+  if (platform::ResolveSystemName(templateDir, path) != 0 || platform::ResolveSystemName(newDir, parent) != 0)
+    return "";
+  struct statx own {
+  }, above{};
   if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID, &own) != 0 ||
       ::statx(AT_FDCWD, parent.c_str(), 0, STATX_TYPE | STATX_INO | STATX_MNT_ID, &above) != 0) {
     return "";
@@ -261,7 +263,8 @@ std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view
                              ? own.stx_mnt_id == above.stx_mnt_id
                              : own.stx_dev_major == above.stx_dev_major && own.stx_dev_minor == above.stx_dev_minor;
   if (!S_ISLNK(own.stx_mode) && !S_ISDIR(own.stx_mode)) return "";
-  if (S_ISLNK(own.stx_mode) || !sameMount || chain.size() < 2 || parentChain.empty() || chain[1] != parentChain.front()) {
+  if (S_ISLNK(own.stx_mode) || !sameMount || chain.size() < 2 || parentChain.empty() ||
+      chain[1] != parentChain.front()) {
     return Str("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) + Shown(templateDir);
   }
   return "";
@@ -269,7 +272,8 @@ std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view
 
 std::string EmptyTemplateFolder(std::string_view folder) {
   std::string path;
-  if (int io = platform::ResolveSystemName(folder, path); io != 0) return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
+  if (int io = platform::ResolveSystemName(folder, path); io != 0)
+    return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
   auto selected = [](std::string_view name) {
     return !name.empty() && name.front() != '.' && name.find('.') != std::string_view::npos;
   };
@@ -280,7 +284,8 @@ std::string EmptyTemplateFolder(std::string_view folder) {
     return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
   }
   for (const auto& e : entries) {
-    if (!selected(e.name) || (!e.symlink && (e.kind == platform::EntryKind::kFile || e.kind == platform::EntryKind::kFolder))) {
+    if (!selected(e.name) ||
+        (!e.symlink && (e.kind == platform::EntryKind::kFile || e.kind == platform::EntryKind::kFolder))) {
       continue;
     }
     struct stat st {};
@@ -289,7 +294,8 @@ std::string EmptyTemplateFolder(std::string_view folder) {
       return Str("Nem törölhető: "_852) + named + IoReason(platform::IoResultFromErrno(errno));
     }
     if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) continue;
-    return Str("Nem törölhető: "_852) + named + " (" + InPlaceFaultText(platform::InPlaceFaultOfMode(st.st_mode), 0) + ")";
+    return Str("Nem törölhető: "_852) + named + " (" + InPlaceFaultText(platform::InPlaceFaultOfMode(st.st_mode), 0) +
+           ")";
   }
   const platform::DeleteReport report = platform::DeleteFilesInFolder(path, selected);
   if (report.io != 0) return Str("Nem törölhető: "_852) + Str(folder) + IoReason(report.io);
@@ -582,8 +588,9 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
       survey.Folders.push_back(name);
       continue;
     }
-    const auto sheet = std::find_if(inside.begin(), inside.end(),
-                                    [](const platform::FolderEntry& f) { return platform::SameNameIgnoringCase(f.name, "mber.par"); });
+    const auto sheet = std::find_if(inside.begin(), inside.end(), [](const platform::FolderEntry& f) {
+      return platform::SameNameIgnoringCase(f.name, "mber.par");
+    });
     if (sheet == inside.end()) continue;  // no data sheet: no firm
     survey.Folders.push_back(name);
     candidates.push_back(name);
@@ -598,7 +605,8 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
                                   : IoReason(platform::IoResultFromErrno(err));
       survey.Failed.push_back({name, Str("Nem olvasható állomány: "_852) + sheetShown + why});
     } else if (!S_ISREG(ss.st_mode)) {
-      survey.Failed.push_back({name, Str("Nem olvasható állomány: "_852) + sheetShown + " (" + KindText(ss.st_mode) + ")"});
+      survey.Failed.push_back(
+          {name, Str("Nem olvasható állomány: "_852) + sheetShown + " (" + KindText(ss.st_mode) + ")"});
     } else {
       survey.Firms.push_back(name);
     }
@@ -627,9 +635,11 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
     }
   }
   // The failed firms in the order of the listing, as the others.
-  std::stable_sort(survey.Failed.begin(), survey.Failed.end(), [&candidates](const TFailedFirm& a, const TFailedFirm& b) {
-    return std::find(candidates.begin(), candidates.end(), a.Name) < std::find(candidates.begin(), candidates.end(), b.Name);
-  });
+  std::stable_sort(survey.Failed.begin(), survey.Failed.end(),
+                   [&candidates](const TFailedFirm& a, const TFailedFirm& b) {
+                     return std::find(candidates.begin(), candidates.end(), a.Name) <
+                            std::find(candidates.begin(), candidates.end(), b.Name);
+                   });
   return survey;
 }
 

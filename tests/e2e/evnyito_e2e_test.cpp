@@ -897,12 +897,13 @@ TEST_F(Evnyito, OtherRoadsIntoLastYearsFoldersAreRefused) {
     bool XMode;
     std::string Text;
   };
-  for (const TCase& c : {TCase{"MRV25/ujev", "..", false, "A mappa a 2024. évi programot tartalmazza, nem írok bele:"},
-                         TCase{"MRV25/ujev", dir_ / "home", false, "Az ujev nem az új program saját mappája, nem írok bele:"},
-                         TCase{"MRV25/ujev", elsewhere / "CEG2", false, kLeadsIn},
-                         TCase{"MRV25/ujev", elsewhere / "CEG2", true, kLeadsIn},
-                         TCase{"MRV25/CEG1", elsewhere / "CEG2", false, kLeadsIn},
-                         TCase{"MRV25", elsewhere / "CEG2", false, kLeadsIn}}) {
+  for (const TCase& c :
+       {TCase{"MRV25/ujev", "..", false, "A mappa a 2024. évi programot tartalmazza, nem írok bele:"},
+        TCase{"MRV25/ujev", dir_ / "home", false, "Az ujev nem az új program saját mappája, nem írok bele:"},
+        TCase{"MRV25/ujev", elsewhere / "CEG2", false, kLeadsIn},
+        TCase{"MRV25/ujev", elsewhere / "CEG2", true, kLeadsIn},
+        TCase{"MRV25/CEG1", elsewhere / "CEG2", false, kLeadsIn},
+        TCase{"MRV25", elsewhere / "CEG2", false, kLeadsIn}}) {
     SCOPED_TRACE(c.Link + " -> " + c.Target.string() + (c.XMode ? " X" : ""));
     fs::remove_all(mrv25);
     if (c.Link != "MRV25") fs::create_directories(mrv25);
@@ -950,9 +951,10 @@ TEST_F(Evnyito, BindMountsOfLastYearsFoldersAreRefused) {
     fs::remove_all(mrv25);
     fs::create_directories(sample_ / c.Target);
     const fs::path cwd = c.XMode ? sample_ / c.Target : sample_;
+    // The mount, then the program, in a mount namespace of their own.
     std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
-                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
-                                     (sample_ / c.Source).string(), (sample_ / c.Target).string()};
+                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\""};
+    argv.insert(argv.end(), {"sh", (sample_ / c.Source).string(), (sample_ / c.Target).string()});
     for (const std::string& a : Argv(cwd, c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{})) {
       argv.push_back(a);
     }
@@ -1053,14 +1055,15 @@ TEST_F(Evnyito, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
   EXPECT_EQ(Snapshot(mrv25 / "CEG3"), ceg3);
   EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
   std::string log = Read(mrv25 / "ujev" / "nyitas.log");
-  const std::string notExamined = "Nem vizsg\xa0lhat\xa2: " + (old / "CEG4").string() +
-                                  " (a hivatkoz\xa0s nem vezet sehov\xa0)\r\n";
+  const std::string notExamined =
+      "Nem vizsg\xa0lhat\xa2: " + (old / "CEG4").string() + " (a hivatkoz\xa0s nem vezet sehov\xa0)\r\n";
   EXPECT_NE(log.find(notExamined), std::string::npos) << log;
   EXPECT_NE(log.find("[CEG2]\r\n  HIBA: Nem olvashat\xa2 \xa0llom\xa0ny: " + (old / "CEG2" / "mber.par").string() +
                      " (FIFO)\r\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("[ceg3]\r\n  HIBA: A mappa neve csak kis- \x82s nagybet\xfb" "ben t\x82r el ett\x8bl: CEG3\r\n"),
+  EXPECT_NE(log.find("[ceg3]\r\n  HIBA: A mappa neve csak kis- \x82s nagybet\xfb"
+                     "ben t\x82r el ett\x8bl: CEG3\r\n"),
             std::string::npos)
       << log;
 

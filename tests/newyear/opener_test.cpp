@@ -4,6 +4,8 @@
 // the year-bound files deleted from the new installation, the firm folders,
 // the in-use test, the desktop folder; the firm-data deletion refused while a
 // file is in use; the code-file converters on record files the engine wrote.
+#include "newyear/opener.h"
+
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -13,12 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -26,7 +28,6 @@
 #include "core/recfield.h"
 #include "newyear/codeconvert.h"
 #include "newyear/firmdriver.h"
-#include "newyear/opener.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "recfile/datafile.h"
@@ -327,16 +328,17 @@ TEST_F(OpenerFolder, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
   for (const auto& f : survey.Failed) failed[f.Name] = f.Cause;
   const std::string unreadable = std::string("Nem olvasható állomány: "_852);
   const std::string twins = std::string("A mappa neve csak kis- és nagybetűben tér el ettől: "_852);
-  EXPECT_EQ(failed, (std::map<std::string, std::string>{
-                        {"CEG2", twins + "ceg2"},
-                        {"ceg2", twins + "CEG2"},
-                        {"FIFO", unreadable + i + "/FIFO/mber.par (FIFO)"},
-                        {"MAPPA", unreadable + i + "/MAPPA/mber.par (mappa)"},
-                        {"SEHOVA", unreadable + i + "/SEHOVA/mber.par (" + Utf8ToCp852("a hivatkozás nem vezet sehová") + ")"},
-                    }));
+  EXPECT_EQ(failed,
+            (std::map<std::string, std::string>{
+                {"CEG2", twins + "ceg2"},
+                {"ceg2", twins + "CEG2"},
+                {"FIFO", unreadable + i + "/FIFO/mber.par (FIFO)"},
+                {"MAPPA", unreadable + i + "/MAPPA/mber.par (mappa)"},
+                {"SEHOVA", unreadable + i + "/SEHOVA/mber.par (" + Utf8ToCp852("a hivatkozás nem vezet sehová") + ")"},
+            }));
   ASSERT_EQ(survey.NotExamined.size(), 1u);
-  EXPECT_EQ(NewYear::NotExaminedLine(survey.NotExamined[0]),
-            std::string("Nem vizsgálható: "_852) + i + "/ELTUNT (" + Utf8ToCp852("a hivatkozás nem vezet sehová") + ")");
+  EXPECT_EQ(NewYear::NotExaminedLine(survey.NotExamined[0]), std::string("Nem vizsgálható: "_852) + i + "/ELTUNT (" +
+                                                                 Utf8ToCp852("a hivatkozás nem vezet sehová") + ")");
 }
 
 // A folder that cannot be read is named with the reason, not taken for a
@@ -346,8 +348,8 @@ TEST_F(OpenerFolder, AnUnreadableFolderIsNamedAsNotExamined) {
   const std::string i = dir_ + "/I";
   Put("I/CEG1/mber.par");
   Put("I/zart/mber.par");
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   fs::permissions(i + "/zart", fs::perms::owner_all);
   const bool root = geteuid() == 0;
   if (!root) fs::permissions(i + "/zart", fs::perms::none);
@@ -358,8 +360,8 @@ TEST_F(OpenerFolder, AnUnreadableFolderIsNamedAsNotExamined) {
     const NewYear::TFirmSurvey survey = NewYear::SurveyFirmFolders(i);
     int faults = 0;
     if (survey.Firms != std::vector<std::string>{"CEG1"}) faults |= 1;
-    if (survey.NotExamined.size() != 1 ||
-        !NewYear::NotExaminedLine(survey.NotExamined[0]).starts_with(std::string("Nem vizsgálható: "_852) + i + "/zart (5: ")) {
+    if (survey.NotExamined.size() != 1 || !NewYear::NotExaminedLine(survey.NotExamined[0])
+                                               .starts_with(std::string("Nem vizsgálható: "_852) + i + "/zart (5: ")) {
       faults |= 2;
     }
     if (!survey.Failed.empty()) faults |= 4;

@@ -2,6 +2,7 @@
 // waiting on a FIFO, never into a file with a second name.
 #include "newyear/runlog.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/cp852.h"
 #include "platform/file_names.h"
