@@ -87,6 +87,8 @@ void TRunLog::Write(std::string_view line) {
 
 int TRunLog::Attach(std::string_view name852, bool append) {
   Close();
+  attachFault_ = platform::InPlaceFault::kNone;
+  attachNames_ = 0;
   std::string path;
   if (int io = platform::ResolveSystemName(name852, path); io != 0 && io != 2) return io;
   platform::InPlaceFile f = platform::OpenInPlacePath(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
