@@ -240,7 +240,9 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   }
   for (std::string_view name : {"szakfelad.par", "bekiceg.par", "cst.par"}) platform::DeleteOneFile(name);
   std::vector<std::string> failed;
-  if (!DeleteByMasks("bszamf*", ".par", &failed)) return fail(std::string("Nem törölhető: "_852) + failed.front());
+  if (!DeleteByMasks("bszamf*", ".par", &failed)) {
+    return fail(std::string("Nem törölhető: "_852) + (failed.empty() ? std::string(N) : failed.front()));
+  }
   EndLine();
 
   if (!Year2025::ReadFirmDataSheet(E, E.FirmData)) return fail(std::string("Hiányzik: mber.par"_852));

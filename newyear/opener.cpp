@@ -1,8 +1,10 @@
 #include "newyear/opener.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -79,6 +81,9 @@ void ChangeInto(std::string_view folder) {
 std::string LogName(const TOpenerRun& run) { return Join(run.TemplateDir, "nyitas.log"); }
 
 std::string LogFailure(const TOpenerRun& run, int io) {
+  if (run.Log.AttachFault() != platform::InPlaceFault::kNone) {
+    return NotOwnFileMessage(LogName(run), run.Log.AttachFault(), run.Log.AttachNames());
+  }
   return std::string("A napló nem írható: "_852) + LogName(run) + IoReason(io);
 }
 
@@ -107,6 +112,14 @@ int SaveLog(TOpenerRun& run) {
 }
 
 void LogLines(TOpenerRun& run, std::string_view lead, std::string_view text) { LogLines(run.Log, lead, text); }
+
+// The lines of the closing message that name what could not be examined,
+// each on a line of its own after an empty one; "" when there is none.
+std::string NotExaminedText(const TOpenerRun& run) {
+  std::string text;
+  for (const std::string& line : run.NotExamined) text += "\n" + line;
+  return text.empty() ? text : "\n" + text;
+}
 
 // A failure that stops the run: logged, the log closed, the message shown.
 int Fail(TOpenerRun& run, const std::string& detail) {
@@ -155,6 +168,9 @@ std::string TakeRunLock(TOpenerRun& run, std::string_view folder) {
     case TRunLock::TResult::kFailed:
       break;
   }
+  if (run.Lock.Fault != platform::InPlaceFault::kNone) {
+    return NotOwnFileMessage(Join(folder, kRunLockName), run.Lock.Fault, run.Lock.Names);
+  }
   return std::string("A nyitás zárja nem vehető fel: "_852) + Join(folder, kRunLockName) + IoReason(run.Lock.Io);
 }
 
@@ -180,27 +196,117 @@ std::string RealFolder(std::string_view name852) {
   return platform::RealPath(path);
 }
 
-// A folder the run is about to write must not lead, through a link anywhere
-// on its way, into last year's installation (or the firm folder being read)
-// or into the medium: "" when it stays out of them, else the refusal that
-// names it. A folder that cannot be resolved is left to the step that uses
-// it.
-std::string WriteFolderRefusal(std::string_view folder, std::string_view oldDir, std::string_view oldFirmDir,
-                               std::string_view mediumDir) {
+// The identity chain of a folder (852 name): empty when it cannot be
+// examined.
+std::vector<platform::FileId> ChainOf(std::string_view name852) {
+  std::vector<platform::FileId> chain;
+  std::string path;
+  int err = 0;
+  if (name852.empty() || platform::ResolveSystemName(name852, path) != 0) return chain;
+  platform::FolderChainPath(path, chain, err);
+  return chain;
+}
+
+bool Holds(const std::vector<platform::FileId>& chain, const platform::FileId& id) {
+  return std::find(chain.begin(), chain.end(), id) != chain.end();
+}
+
+// The folder and, on the next line, where it really is.
+std::string Shown(std::string_view folder) {
   const std::string real = RealFolder(folder);
-  if (real.empty()) return "";
-  const std::string shown = Str(folder) + "\n" + platform::NameFromUtf8(real);
-  for (std::string_view old : {oldDir, oldFirmDir}) {
-    const std::string r = RealFolder(old);
-    if (!r.empty() && platform::PathWithin(real, r)) {
-      return Str("A mappa a 2024. évi programba vezet, nem írok bele:\n"_852) + shown;
-    }
+  return Str(folder) + (real.empty() ? std::string() : "\n" + platform::NameFromUtf8(real));
+}
+
+}  // namespace
+
+TFolderGuard::TFolderGuard(std::string_view oldDir, std::string_view mediumDir) {
+  auto add = [this](std::string_view folder, bool medium) {
+    if (std::vector<platform::FileId> chain = ChainOf(folder); !chain.empty()) guarded_.push_back({chain, medium});
+  };
+  add(oldDir, false);
+  if (!oldDir.empty()) {
+    for (const std::string& firm : SurveyFirmFolders(oldDir).Folders) add(Join(oldDir, firm), false);
   }
-  if (const std::string r = RealFolder(mediumDir); !r.empty() && platform::PathWithin(real, r)) {
-    return Str("A mappa a telepítőbe vezet, nem írok bele:\n"_852) + shown;
+  add(mediumDir, true);
+}
+
+std::string TFolderGuard::Refusal(std::string_view folder) const {
+  const std::vector<platform::FileId> chain = ChainOf(folder);
+  if (chain.empty()) return "";
+  for (const TGuarded& g : guarded_) {
+    if (Holds(chain, g.Chain.front())) {
+      return Str(g.Medium ? "A mappa a telepítőbe vezet, nem írok bele:\n"_852
+                          : "A mappa a 2024. évi programba vezet, nem írok bele:\n"_852) +
+             Shown(folder);
+    }
+    if (Holds(g.Chain, chain.front())) {
+      return Str(g.Medium ? "A mappa a telepítőt tartalmazza, nem írok bele:\n"_852
+                          : "A mappa a 2024. évi programot tartalmazza, nem írok bele:\n"_852) +
+             Shown(folder);
+    }
   }
   return "";
 }
+
+std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view newDir) {
+  std::string path, parent;
+  if (platform::ResolveSystemName(templateDir, path) != 0 || platform::ResolveSystemName(newDir, parent) != 0)
+    return "";
+  struct statx own {
+  }, above{};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID, &own) != 0 ||
+      ::statx(AT_FDCWD, parent.c_str(), 0, STATX_TYPE | STATX_INO | STATX_MNT_ID, &above) != 0) {
+    return "";
+  }
+  const std::vector<platform::FileId> chain = ChainOf(templateDir), parentChain = ChainOf(newDir);
+  const bool sameMount = (own.stx_mask & above.stx_mask & STATX_MNT_ID) != 0
+                             ? own.stx_mnt_id == above.stx_mnt_id
+                             : own.stx_dev_major == above.stx_dev_major && own.stx_dev_minor == above.stx_dev_minor;
+  if (!S_ISLNK(own.stx_mode) && !S_ISDIR(own.stx_mode)) return "";
+  if (S_ISLNK(own.stx_mode) || !sameMount || chain.size() < 2 || parentChain.empty() ||
+      chain[1] != parentChain.front()) {
+    return Str("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) + Shown(templateDir);
+  }
+  return "";
+}
+
+std::string EmptyTemplateFolder(std::string_view folder) {
+  std::string path;
+  if (int io = platform::ResolveSystemName(folder, path); io != 0)
+    return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
+  auto selected = [](std::string_view name) {
+    return !name.empty() && name.front() != '.' && name.find('.') != std::string_view::npos;
+  };
+  // Nothing is deleted while a name the emptying would pass over is there:
+  // it is named, never followed.
+  std::vector<platform::FolderEntry> entries;
+  if (int io = platform::ListFolderPath(path, entries); io != 0) {
+    return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
+  }
+  for (const auto& e : entries) {
+    if (!selected(e.name) ||
+        (!e.symlink && (e.kind == platform::EntryKind::kFile || e.kind == platform::EntryKind::kFolder))) {
+      continue;
+    }
+    struct stat st {};
+    const std::string named = Join(folder, platform::NameFromUtf8(e.name));
+    if (::lstat((path + "/" + e.name).c_str(), &st) != 0) {
+      return Str("Nem törölhető: "_852) + named + IoReason(platform::IoResultFromErrno(errno));
+    }
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) continue;
+    return Str("Nem törölhető: "_852) + named + " (" + InPlaceFaultText(platform::InPlaceFaultOfMode(st.st_mode), 0) +
+           ")";
+  }
+  const platform::DeleteReport report = platform::DeleteFilesInFolder(path, selected);
+  if (report.io != 0) return Str("Nem törölhető: "_852) + Str(folder) + IoReason(report.io);
+  if (!report.failures.empty()) {
+    const platform::DeleteFailure& f = report.failures.front();
+    return Str("Nem törölhető: "_852) + Join(folder, platform::NameFromUtf8(f.name)) + IoReason(f.io);
+  }
+  return "";
+}
+
+namespace {
 
 // Flushes what the run wrote in the folder (its file system).
 void FlushFolder(std::string_view folder) {
@@ -311,13 +417,14 @@ std::string XModeRefusal(std::string_view startDir, std::string_view oldFirmDir)
   const std::string start = WithoutTrailingSeparator(startDir);
   const std::string refusal = Str("Ez nem az MRV25 mappa egy cége!"_852);
   if (UpperCase852(LastComponent(ParentDir(start))) != "MRV" + Str(kNewYear.substr(2))) return refusal;
-  std::string a, b;
-  if (platform::ResolveSystemName(start, a) != 0 || platform::ResolveSystemName(oldFirmDir, b) != 0) return refusal;
-  const std::string ra = platform::RealPath(a), rb = platform::RealPath(b);
-  if (ra.empty() || rb.empty() || ra == rb || platform::PathWithin(ra, rb) || platform::PathWithin(rb, ra)) {
-    return refusal;
+  const std::vector<platform::FileId> own = ChainOf(start), twin = ChainOf(oldFirmDir);
+  if (own.empty() || twin.empty()) return refusal;
+  // Last year's folders by any road: the refusal names the folder.
+  if (std::string named = TFolderGuard(ParentDir(WithoutTrailingSeparator(oldFirmDir)), "").Refusal(start);
+      !named.empty()) {
+    return named;
   }
-  return "";
+  return platform::FoldersOverlap(own, twin) ? refusal : "";
 }
 
 bool IsOldInstallFolder(std::string_view dir) {
@@ -410,20 +517,26 @@ int JoinFiles(const std::vector<std::string>& parts, std::string_view target, st
 }
 
 bool DeleteYearBoundFiles(std::string& error) {
-  std::vector<std::string> failed;
+  // Each deletion reports its own failures; the first of them all is named,
+  // and a folder that could not be gone through at all is named as well.
+  std::string first;
+  auto del = [&first](std::string_view nameMask, std::string_view extMask) {
+    std::vector<std::string> failed;
+    if (!DeleteByMasks(nameMask, extMask, &failed) && first.empty()) first = failed.empty() ? "." : failed.front();
+  };
   for (std::string_view mask : {"dt*", "kinap*", "idok*", "eltart*", "karton*", "leto*", "tortenet*", "t1041*",
                                 "mrend*", "kod*", "elado*", "etorzs*", "megj*", "mep*", "szja*", "adlap*", "fiz*",
                                 "tapind*", "mptar*"}) {
-    DeleteByMasks(mask, ".dat;.idx", &failed);
+    del(mask, ".dat;.idx");
   }
   for (std::string_view name : {"deminarf.par", "elart.pr4"}) {
     const int io = platform::DeleteOneFile(name);
-    if (io != 0 && io != 2) failed.emplace_back(name);
+    if (io != 0 && io != 2 && first.empty()) first = Str(name);
   }
-  DeleteByMasks("mnelk*", ".par", &failed);
-  DeleteByMasks("mil*", ".par", &failed);
-  if (failed.empty()) return true;
-  error = std::string("Nem törölhető: "_852) + failed.front();
+  del("mnelk*", ".par");
+  del("mil*", ".par");
+  if (first.empty()) return true;
+  error = std::string("Nem törölhető: "_852) + first;
   return false;
 }
 
@@ -442,16 +555,98 @@ int RemoveLeftTemporaries(std::string_view folder852) {
   return platform::RemoveStaleTempFiles(path, 0);
 }
 
-std::vector<std::string> FirmFolders(std::string_view installDir) {
-  std::vector<std::string> firms;
+namespace {
+
+// What stands under a name, for a message (852).
+std::string KindText(mode_t mode) { return InPlaceFaultText(platform::InPlaceFaultOfMode(mode), 0); }
+
+}  // namespace
+
+TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
+  TFirmSurvey survey;
+  std::string dir;
   std::vector<platform::FolderEntry> entries;
-  if (platform::ListFolder(installDir, entries) != 0) return firms;
+  if (platform::ResolveSystemName(installDir, dir) != 0 || platform::ListFolderPath(dir, entries) != 0) return survey;
+  std::vector<std::string> candidates;  // firms, failed or not, in listing order
   for (const auto& e : entries) {
-    if (e.name == "." || e.name == ".." || ListedKind(installDir, e) != platform::EntryKind::kFolder) continue;
-    const std::string name = platform::NameFromUtf8(e.name);
-    if (platform::FileExists(Join(installDir, name + "/mber.par"))) firms.push_back(name);
+    const std::string name = platform::NameFromUtf8(e.name), shown = Join(installDir, name);
+    const std::string path = dir + "/" + e.name;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      const int err = errno;
+      struct stat l {};
+      const std::string why = err == ENOENT && ::lstat(path.c_str(), &l) == 0
+                                  ? " (" + Str("a hivatkozás nem vezet sehová"_852) + ")"
+                                  : IoReason(platform::IoResultFromErrno(err));
+      survey.NotExamined.push_back({shown, why});
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) continue;
+    std::vector<platform::FolderEntry> inside;
+    if (int io = platform::ListFolderPath(path, inside); io != 0) {
+      survey.NotExamined.push_back({shown, IoReason(io)});
+      survey.Folders.push_back(name);
+      continue;
+    }
+    const auto sheet = std::find_if(inside.begin(), inside.end(), [](const platform::FolderEntry& f) {
+      return platform::SameNameIgnoringCase(f.name, "mber.par");
+    });
+    if (sheet == inside.end()) continue;  // no data sheet: no firm
+    survey.Folders.push_back(name);
+    candidates.push_back(name);
+    const std::string sheetPath = path + "/" + sheet->name;
+    const std::string sheetShown = Join(shown, platform::NameFromUtf8(sheet->name));
+    struct stat ss {};
+    if (::stat(sheetPath.c_str(), &ss) != 0) {
+      const int err = errno;
+      struct stat l {};
+      const std::string why = err == ENOENT && ::lstat(sheetPath.c_str(), &l) == 0
+                                  ? " (" + Str("a hivatkozás nem vezet sehová"_852) + ")"
+                                  : IoReason(platform::IoResultFromErrno(err));
+      survey.Failed.push_back({name, Str("Nem olvasható állomány: "_852) + sheetShown + why});
+    } else if (!S_ISREG(ss.st_mode)) {
+      survey.Failed.push_back(
+          {name, Str("Nem olvasható állomány: "_852) + sheetShown + " (" + KindText(ss.st_mode) + ")"});
+    } else {
+      survey.Firms.push_back(name);
+    }
   }
-  return firms;
+  // Two folders whose names differ only in letter case would be one folder
+  // of the new installation: neither is converted.
+  for (const std::string& name : candidates) {
+    std::vector<std::string> twins;
+    for (const std::string& other : candidates) {
+      if (other != name && platform::SameNameIgnoringCase(platform::NameToUtf8(other), platform::NameToUtf8(name))) {
+        twins.push_back(other);
+      }
+    }
+    if (twins.empty()) continue;
+    std::string others;
+    for (const std::string& t : twins) others += (others.empty() ? "" : ", ") + t;
+    const auto firm = std::find(survey.Firms.begin(), survey.Firms.end(), name);
+    if (firm != survey.Firms.end()) survey.Firms.erase(firm);
+    const std::string cause = Str("A mappa neve csak kis- és nagybetűben tér el ettől: "_852) + others;
+    const auto failed = std::find_if(survey.Failed.begin(), survey.Failed.end(),
+                                     [&name](const TFailedFirm& f) { return f.Name == name; });
+    if (failed == survey.Failed.end()) {
+      survey.Failed.push_back({name, cause});
+    } else {
+      failed->Cause += "\n" + cause;
+    }
+  }
+  // The failed firms in the order of the listing, as the others.
+  std::stable_sort(survey.Failed.begin(), survey.Failed.end(),
+                   [&candidates](const TFailedFirm& a, const TFailedFirm& b) {
+                     return std::find(candidates.begin(), candidates.end(), a.Name) <
+                            std::find(candidates.begin(), candidates.end(), b.Name);
+                   });
+  return survey;
+}
+
+std::vector<std::string> FirmFolders(std::string_view installDir) { return SurveyFirmFolders(installDir).Firms; }
+
+std::string NotExaminedLine(const TFailedFirm& entry) {
+  return Str("Nem vizsgálható: "_852) + entry.Name + entry.Cause;
 }
 
 TBusyFile OldInstallationBusy(std::string_view oldDir) {
@@ -560,9 +755,13 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   WriteLine("");
 
   if (platform::FolderExists(run.TemplateDir)) {
-    const std::string refusal = WriteFolderRefusal(run.TemplateDir, ParentDir(run.OldFirmDir), run.OldFirmDir, "");
+    std::string refusal = TFolderGuard(ParentDir(run.OldFirmDir), "").Refusal(run.TemplateDir);
+    if (refusal.empty()) refusal = TemplateFolderRefusal(run.TemplateDir, ParentDir(run.StartDir));
     if (!refusal.empty()) return Refuse(run, refusal);
-    if (int io = OpenLog(run); io != 0) return Fail(run, LogFailure(run, io));
+    if (int io = OpenLog(run); io != 0) {
+      if (run.Log.AttachFault() != platform::InPlaceFault::kNone) return Refuse(run, LogFailure(run, io));
+      return Fail(run, LogFailure(run, io));
+    }
   }
   RemoveLeftTemporaries(run.StartDir);
   if (std::string e = WageParamsUnusable(ParentDir(run.StartDir)); !e.empty()) return Fail(run, e);
@@ -614,14 +813,15 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   run.Log.Line(std::string("Régi program: "_852) + run.OldInstallDir);
   if (!IsOldInstallFolder(run.OldInstallDir)) return Refuse(run, "Ez nem MRV24 mappa!"_852);
   run.NewInstallDir = NewInstallDirOf(run.OldInstallDir);
+  // What the run must never write or empty, by identity.
+  const TFolderGuard guard(run.OldInstallDir, run.MediumDir);
 
   // One opening at a time: the lock of the new folder, made for it when
   // there is none yet. A run that stops before it changes anything leaves
   // neither the lock file nor the folder it made.
   const bool madeNewFolder = !platform::FolderExists(run.NewInstallDir);
   if (madeNewFolder) platform::MakeFolder(run.NewInstallDir);
-  if (std::string refusal = WriteFolderRefusal(run.NewInstallDir, run.OldInstallDir, "", run.MediumDir);
-      !refusal.empty()) {
+  if (std::string refusal = guard.Refusal(run.NewInstallDir); !refusal.empty()) {
     if (madeNewFolder) platform::RemoveFolder(run.NewInstallDir);
     return Refuse(run, refusal);
   }
@@ -658,20 +858,16 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   run.TemplateDir = Join(run.NewInstallDir, "ujev");
   platform::MakeFolder(run.NewInstallDir);
   platform::MakeFolder(run.TemplateDir);
-  if (std::string refusal = WriteFolderRefusal(run.TemplateDir, run.OldInstallDir, "", run.MediumDir);
-      !refusal.empty()) {
-    return leaveNothing(Refuse(run, refusal));
-  }
+  std::string refusal = guard.Refusal(run.TemplateDir);
+  if (refusal.empty()) refusal = TemplateFolderRefusal(run.TemplateDir, run.NewInstallDir);
+  if (!refusal.empty()) return leaveNothing(Refuse(run, refusal));
   if (platform::ChangeFolder(run.TemplateDir) != 0) {
     Message(run.TemplateDir + "\n" + Str(" mappát nem tudtam létrehozni!"_852));
     ChangeInto(run.StartDir);
     return kExitFailed;
   }
   RemoveLeftTemporaries(run.NewInstallDir);
-  std::vector<std::string> failedNames;
-  if (!DeleteByMasks("*", ".*", &failedNames)) {
-    return Fail(run, std::string("Nem törölhető: "_852) + failedNames.front());
-  }
+  if (std::string e = EmptyTemplateFolder(run.TemplateDir); !e.empty()) return Fail(run, e);
   if (int io = OpenLog(run); io != 0) return Fail(run, LogFailure(run, io));
 
   // The archive parts, joined into ujlemez.zip.
@@ -760,13 +956,25 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
 
   // Every firm folder, in the order of the listing. A firm that fails gets
   // no final data version; the others are still converted.
+  // What could not be examined is named in the log and in the closing
+  // message; a firm that cannot be converted (its data sheet no file, a
+  // name that differs from another only in case) fails, named, before
+  // anything of it is touched.
+  const TFirmSurvey survey = SurveyFirmFolders(run.OldInstallDir);
+  for (const TFailedFirm& entry : survey.NotExamined) {
+    run.NotExamined.push_back(NotExaminedLine(entry));
+    run.Log.Line(run.NotExamined.back());
+  }
   std::vector<TFailedFirm> failedFirms;
-  for (const std::string& firm : FirmFolders(run.OldInstallDir)) {
+  for (const TFailedFirm& firm : survey.Failed) {
+    run.Log.Firm(firm.Name);
+    LogLines(run, "  HIBA: ", firm.Cause);
+    failedFirms.push_back(firm);
+  }
+  for (const std::string& firm : survey.Firms) {
     const std::string newFirm = Join(run.NewInstallDir, firm);
     platform::MakeFolder(newFirm);
-    if (std::string refusal =
-            WriteFolderRefusal(newFirm, run.OldInstallDir, Join(run.OldInstallDir, firm), run.MediumDir);
-        !refusal.empty()) {
+    if (std::string refusal = guard.Refusal(newFirm); !refusal.empty()) {
       run.Log.Firm(firm);
       LogLines(run, "  HIBA: ", refusal);
       failedFirms.push_back({firm, refusal});
@@ -795,7 +1003,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     }
     ChangeInto(run.NewInstallDir);
   }
-  if (!failedFirms.empty()) return Fail(run, FailedFirmsMessage(failedFirms));
+  if (!failedFirms.empty()) return Fail(run, FailedFirmsMessage(failedFirms) + NotExaminedText(run));
 
   // Done: everything on disk, the new installation registered, "Kész!" in
   // the log; the run is finished from here. The desktop shortcut comes
@@ -811,7 +1019,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   const std::string shortcutFailure = MakeShortcut(run);
   ChangeInto(run.StartDir);
   if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));
-  Message("Kész!"_852);
+  Message(Str("Kész!"_852) + NotExaminedText(run));
   if (!shortcutFailure.empty()) Message(shortcutFailure);
   return kExitDone;
 }

@@ -10,9 +10,14 @@
 // With "X" the single-firm re-opening rebuilds the firm folder of MRV25 it is
 // started in from the same firm's folder in MRV24.
 //
-// Last year's installation is only read: a folder the run writes (MRV25,
-// ujev, a firm folder) that leads into it or into the medium, through a link
-// anywhere on its way, is refused before anything is written there. A step that fails stops the run with
+// Last year's installation is only read: a folder the run writes or empties
+// (MRV25, ujev, a firm folder) that is, lies inside or holds last year's
+// installation, the real folder of one of its firm folders or the medium,
+// told apart by device and inode (a link, a bind mount, a second name), is
+// refused before anything is written there; ujev, emptied wholesale, must be
+// a folder of MRV25 itself. A file the run writes in place (the log, the run
+// lock) is opened without following a link and used only as a regular file
+// with one name. A step that fails stops the run with
 // a message that names the file and the result; "Kész!" comes only when every
 // step succeeded, after the log ujev/nyitas.log is written and the new files
 // are flushed to disk. The log is written as the run goes: however the run
@@ -39,6 +44,7 @@
 #include "newyear/runlock.h"
 #include "newyear/runlog.h"
 #include "payroll/year2025/edition.h"
+#include "platform/files.h"
 
 namespace NewYear {
 
@@ -57,6 +63,9 @@ struct TOpenerRun {
   std::string OldFirmDir;    // the firm being converted, in MRV24
   TRunLog Log;               // written as TemplateDir/nyitas.log
   TRunLock Lock;             // held in NewInstallDir for the whole run
+  // The folders of MRV24 that could not be examined (whether they are
+  // firms), each with the reason: logged, and said in the closing message.
+  std::vector<std::string> NotExamined;
 };
 
 // The start steps of both modes (the window filled with blank cells, the
@@ -80,9 +89,45 @@ std::string LastComponent(std::string_view path);
 // beside the new installation folder.
 std::string XModeOldFirmDir(std::string_view startDir);
 // X mode deletes and rewrites the current folder: only a firm folder whose
-// parent is called MRV25 (any case), and whose twin is another folder than
-// itself. "" when allowed, else the message.
+// parent is called MRV25 (any case), that neither is, lies inside nor holds
+// its twin, last year's installation or a firm folder of it (TFolderGuard).
+// "" when allowed, else the message.
 std::string XModeRefusal(std::string_view startDir, std::string_view oldFirmDir);
+
+// The folders a run must never write or empty: last year's installation,
+// the real folder of each of its firm folders (which may be links to
+// folders elsewhere) and the medium, by device and inode, so that no link,
+// bind mount or second name leads past them.
+class TFolderGuard {
+ public:
+  // oldDir: MRV24; mediumDir "" for none.
+  TFolderGuard(std::string_view oldDir, std::string_view mediumDir);
+  // "" when folder (852) is none of the guarded folders, lies in none and
+  // holds none, else the refusal that names it. A folder that cannot be
+  // examined is left to the step that uses it.
+  std::string Refusal(std::string_view folder) const;
+
+ private:
+  struct TGuarded {
+    std::vector<platform::FileId> Chain;
+    bool Medium = false;
+  };
+  std::vector<TGuarded> guarded_;
+};
+
+// ujev, which the opening empties wholesale and the log is written in, must
+// be a folder of the new installation's folder itself: not a link, not a
+// folder mounted there. "" when it is (or does not exist), else the refusal
+// that names it.
+std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view newDir);
+
+// Empties the template folder as the opening starts it anew: every file
+// whose name has an extension (and does not begin with '.'). Only regular
+// files are deleted; a link, FIFO, device or socket with such a name is not
+// followed and not deleted, and stops the emptying before anything is
+// deleted, named. "" when done, else the message naming what could not be
+// deleted and why.
+std::string EmptyTemplateFolder(std::string_view folder);
 
 // Whether the folder's own name, upper-cased, is "MRV24".
 bool IsOldInstallFolder(std::string_view dir);
@@ -128,9 +173,25 @@ std::string FailedFirmsMessage(const std::vector<TFailedFirm>& firms);
 // killed run) from the folder; only regular files. The number removed.
 int RemoveLeftTemporaries(std::string_view folder852);
 
-// The firm folders of an installation: its sub-folders holding mber.par, a
-// link to a folder included, in the order of the folder listing.
+// The sub-folders of an installation, as firms (a link to a folder
+// included), in the order of the folder listing. Only a folder that plainly
+// holds no mber.par (in any case) is no firm. A folder whose mber.par is no
+// regular file (a link that leads nowhere, a FIFO, a folder ...) is a firm
+// that fails, named; so are two folders whose names differ only in letter
+// case, which would become one folder of the new installation. What cannot
+// be examined (a folder that cannot be read, a link that leads nowhere) is
+// named with the reason, so that no folder is passed over unsaid.
+struct TFirmSurvey {
+  std::vector<std::string> Firms;        // to convert
+  std::vector<TFailedFirm> Failed;       // firms that cannot be converted, with the cause
+  std::vector<TFailedFirm> NotExamined;  // Name: the entry's path; Cause: why
+  std::vector<std::string> Folders;      // every folder that is or may be a firm
+};
+TFirmSurvey SurveyFirmFolders(std::string_view installDir);
+// The firms to convert (SurveyFirmFolders' Firms).
 std::vector<std::string> FirmFolders(std::string_view installDir);
+// The line that names an entry that could not be examined (852).
+std::string NotExaminedLine(const TFailedFirm& entry);
 
 // The wage parameters every firm loads (mrv25.xml of the installation
 // folder), read and checked whole once, before the first firm and before

@@ -34,6 +34,8 @@ TRunLock::TResult TRunLock::Take(std::string_view folder852, std::string_view co
   Release();
   Holder.clear();
   Io = 0;
+  Fault = platform::InPlaceFault::kNone;
+  Names = 0;
   std::string folder;
   if (int io = platform::ResolveSystemName(folder852, folder); io != 0) {
     Io = io;
@@ -48,12 +50,16 @@ TRunLock::TResult TRunLock::Take(std::string_view folder852, std::string_view co
   // A run that ends with nothing made removes the file while it holds the
   // lock: a lock taken on a file no longer under that name is tried again.
   for (int tries = 0; tries < 10; ++tries) {
-    // Never through a link: the file is cut to the workstation's name.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      Io = platform::IoResultFromErrno(errno);
+    // Only a regular file with one name, never through a link: the file is
+    // cut to the workstation's name.
+    platform::InPlaceFile opened = platform::OpenInPlacePath(path, O_RDWR | O_CREAT);
+    if (opened.io != 0) {
+      Io = opened.io;
+      Fault = opened.fault;
+      Names = opened.names;
       return TResult::kFailed;
     }
+    const int fd = opened.fd.Release();
     // Only a lock that another open holds means another run; any other
     // failure (a file system without locks) is a failure with its reason.
     if (const int locked = platform::TryLockByte(fd, 0, platform::LockKind::kWrite); locked != 0) {

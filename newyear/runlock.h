@@ -7,11 +7,14 @@
 // included, and it works between workstations on a shared folder. The holder
 // writes its computer name into the file, so that a second opener can say
 // where the opening runs. A second opener, in either mode, finds the lock
-// taken and stops before it changes anything.
+// taken and stops before it changes anything. The lock file is opened
+// without following a link and used only as a regular file with one name.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace NewYear {
 
@@ -41,6 +44,11 @@ class TRunLock {
 
   std::string Holder;  // the holder's computer name (852), "" when unknown
   int Io = 0;
+  // kFailed because the lock file is no regular file with one name (a
+  // link, a FIFO, a second name of another file): what it is. Nothing is
+  // written into it.
+  platform::InPlaceFault Fault = platform::InPlaceFault::kNone;
+  unsigned long Names = 0;
 
  private:
   int fd_ = -1;

@@ -87,12 +87,16 @@ void TRunLog::Write(std::string_view line) {
 
 int TRunLog::Attach(std::string_view name852, bool append) {
   Close();
+  attachFault_ = platform::InPlaceFault::kNone;
+  attachNames_ = 0;
   std::string path;
   if (int io = platform::ResolveSystemName(name852, path); io != 0 && io != 2) return io;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
-  if (fd < 0) return platform::IoResultFromErrno(errno);
+  platform::InPlaceFile f = platform::OpenInPlacePath(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+  attachFault_ = f.fault;
+  attachNames_ = f.names;
+  if (f.io != 0) return f.io;
   PrepareSignalCauses();
-  fd_ = fd;
+  fd_ = f.fd.Release();
   writeIo_ = 0;
   finished_ = false;
   for (const auto& l : lines_) Write(l);
@@ -142,6 +146,40 @@ int TRunLog::Save(std::string_view name852) const {
   std::string bytes;
   for (const auto& l : lines_) bytes += l + "\r\n";
   return platform::ReplaceWholeFile(name852, bytes);
+}
+
+std::string InPlaceFaultText(platform::InPlaceFault fault, unsigned long names) {
+  std::string why;
+  switch (fault) {
+    case platform::InPlaceFault::kLink:
+      why = std::string("hivatkozás"_852);
+      break;
+    case platform::InPlaceFault::kFolder:
+      why = std::string("mappa"_852);
+      break;
+    case platform::InPlaceFault::kFifo:
+      why = "FIFO";
+      break;
+    case platform::InPlaceFault::kDevice:
+      why = std::string("eszköz"_852);
+      break;
+    case platform::InPlaceFault::kSocket:
+      why = "socket";
+      break;
+    case platform::InPlaceFault::kMoreNames:
+      why = std::to_string(names) + std::string(" neve van"_852);
+      break;
+    case platform::InPlaceFault::kOther:
+    case platform::InPlaceFault::kNone:
+      why = std::string("nem közönséges állomány"_852);
+      break;
+  }
+  return why;
+}
+
+std::string NotOwnFileMessage(std::string_view name852, platform::InPlaceFault fault, unsigned long names) {
+  return std::string("Nem írok az állományba:\n"_852) + std::string(name852) + " (" + InPlaceFaultText(fault, names) +
+         ")";
 }
 
 void LogLines(TRunLog& log, std::string_view lead, std::string_view text) {

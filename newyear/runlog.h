@@ -28,6 +28,7 @@
 
 #include "newyear/progress.h"
 #include "platform/cp852.h"
+#include "platform/files.h"
 #include "recfile/engine_faults.h"
 
 namespace NewYear {
@@ -58,8 +59,13 @@ class TRunLog {
   int Save(std::string_view name852) const;
 
   // Opens name852 as the log's file, anew or (append) after what it holds,
-  // and writes the lines so far into it. 0 or the I/O result.
+  // and writes the lines so far into it. 0 or the I/O result. Never through
+  // a link, never waiting on a FIFO: a name that is no regular file with
+  // one name is refused (result 5, AttachFault says what it is), and
+  // nothing is written there.
   int Attach(std::string_view name852, bool append);
+  platform::InPlaceFault AttachFault() const { return attachFault_; }
+  unsigned long AttachNames() const { return attachNames_; }
   bool Attached() const { return fd_ >= 0; }
   // Flushes the file to disk. 0, or the first I/O result a write of the
   // file met.
@@ -81,7 +87,16 @@ class TRunLog {
   int fd_ = -1;
   int writeIo_ = 0;
   bool finished_ = false;
+  platform::InPlaceFault attachFault_ = platform::InPlaceFault::kNone;
+  unsigned long attachNames_ = 0;
 };
+
+// What a file that is no regular file with one name is, in a word or two
+// (852): "hivatkozás", "FIFO", "2 neve van" ...
+std::string InPlaceFaultText(platform::InPlaceFault fault, unsigned long names);
+// The refusal of a file the run would write in place that is no regular
+// file with one name: the file and what it is (852).
+std::string NotOwnFileMessage(std::string_view name852, platform::InPlaceFault fault, unsigned long names);
 
 // A text of several lines into the log: the first after `lead`, the others
 // indented under it.

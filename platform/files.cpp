@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/file_names.h"
 #include "platform/io_result.h"
@@ -249,6 +250,94 @@ bool SameFilePath(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool FolderChainPath(const std::string& path, std::vector<FileId>& chain, int& osError) {
+  chain.clear();
+  osError = 0;
+  // The folder's own path, links resolved, gives its parents as ".." of
+  // each would; the folder itself needs no permission of its own for this.
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) {
+    osError = errno;
+    return false;
+  }
+  std::string p = real;
+  std::free(real);
+  for (;;) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0) {
+      osError = errno;
+      chain.clear();
+      return false;
+    }
+    if (chain.empty() && !S_ISDIR(st.st_mode)) {
+      osError = ENOTDIR;
+      return false;
+    }
+    chain.push_back(FileId{st.st_dev, st.st_ino});
+    if (p == "/") break;
+    const auto slash = p.find_last_of('/');
+    p = slash == 0 ? std::string("/") : p.substr(0, slash);
+  }
+  return true;
+}
+
+bool FoldersOverlap(const std::vector<FileId>& a, const std::vector<FileId>& b) {
+  if (a.empty() || b.empty()) return false;
+  return std::find(a.begin(), a.end(), b.front()) != a.end() || std::find(b.begin(), b.end(), a.front()) != b.end();
+}
+
+InPlaceFault InPlaceFaultOfMode(unsigned mode) {
+  const mode_t m = static_cast<mode_t>(mode);
+  if (S_ISLNK(m)) return InPlaceFault::kLink;
+  if (S_ISDIR(m)) return InPlaceFault::kFolder;
+  if (S_ISFIFO(m)) return InPlaceFault::kFifo;
+  if (S_ISCHR(m) || S_ISBLK(m)) return InPlaceFault::kDevice;
+  if (S_ISSOCK(m)) return InPlaceFault::kSocket;
+  return S_ISREG(m) ? InPlaceFault::kNone : InPlaceFault::kOther;
+}
+
+InPlaceFile OpenInPlacePath(const std::string& path, int flags, unsigned mode) {
+  InPlaceFile f;
+  const bool truncate = (flags & O_TRUNC) != 0;
+  const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    const int err = errno;
+    // A link (O_NOFOLLOW), a FIFO without a reader or a socket (O_NONBLOCK),
+    // a folder: named by what the name stands for.
+    struct stat st {};
+    if ((err == ELOOP || err == ENXIO || err == EISDIR || err == EOPNOTSUPP) && lstat(path.c_str(), &st) == 0 &&
+        InPlaceFaultOfMode(st.st_mode) != InPlaceFault::kNone) {
+      f.fault = InPlaceFaultOfMode(st.st_mode);
+      f.io = NoteIoResult(kIoAccessDenied, err);
+    } else {
+      f.io = IoResultFromErrno(err);
+    }
+    return f;
+  }
+  UniqueFd owned(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    f.io = IoResultFromErrno(errno);
+    return f;
+  }
+  f.fault = InPlaceFaultOfMode(st.st_mode);
+  if (f.fault == InPlaceFault::kNone && st.st_nlink != 1) {
+    f.fault = InPlaceFault::kMoreNames;
+    f.names = static_cast<unsigned long>(st.st_nlink);
+  }
+  if (f.fault != InPlaceFault::kNone) {
+    f.io = NoteIoResult(kIoAccessDenied, 0);
+    return f;
+  }
+  const int fl = fcntl(fd, F_GETFL);
+  if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0 || (truncate && ftruncate(fd, 0) != 0)) {
+    f.io = IoResultFromErrno(errno);
+    return f;
+  }
+  f.fd = std::move(owned);
+  return f;
 }
 
 EntryKind KindOf(std::string_view name852) {

@@ -131,6 +131,54 @@ bool FolderEnterablePath(const std::string& path);
 // Whether two paths name the same file (the same device and inode).
 bool SameFilePath(const std::string& a, const std::string& b);
 
+// The identity of a file or folder: its device and inode, the same by any
+// name, link or bind mount that leads to it.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The folder a path leads to (links followed) and every folder above it up
+// to the root, by identity: the folder first, then its parents as ".." of
+// each leads to them (above a bind mount, the folder it is mounted in).
+// False, with an empty chain, when the path leads to no folder that can be
+// examined; osError is the errno then.
+bool FolderChainPath(const std::string& path, std::vector<FileId>& chain, int& osError);
+
+// Whether two folders, given by their chains, are one, or one lies inside
+// the other.
+bool FoldersOverlap(const std::vector<FileId>& a, const std::vector<FileId>& b);
+
+// What stands in the way of writing a file in place.
+enum class InPlaceFault {
+  kNone,
+  kLink,       // a symbolic link
+  kFolder,
+  kFifo,
+  kDevice,
+  kSocket,
+  kOther,
+  kMoreNames,  // a regular file with a second name (a hard link)
+};
+
+// What a file of the mode (st_mode, as lstat gives it) is, for writing in
+// place: kNone for a regular file.
+InPlaceFault InPlaceFaultOfMode(unsigned mode);
+
+// A file the program writes in place (a log, a lock file), opened from a
+// Linux path without following a symbolic link and without waiting on a
+// FIFO, and kept only when it is a regular file with one name: `flags` are
+// open(2)'s (O_WRONLY or O_RDWR, O_CREAT, O_APPEND, O_TRUNC); O_TRUNC
+// empties the file only once it is found to be such a file.
+struct InPlaceFile {
+  UniqueFd fd;
+  int io = 0;                               // 0 when fd is valid
+  InPlaceFault fault = InPlaceFault::kNone;  // why io is 5 because of what the name stands for
+  unsigned long names = 0;                  // the file's names, for kMoreNames
+};
+InPlaceFile OpenInPlacePath(const std::string& path, int flags, unsigned mode = 0666);
+
 // Creates one folder (mode 0777 less the umask). 0, or 80 when a name that
 // differs only in case already exists, 3 when the parent is missing, 5 ...
 int MakeFolder(std::string_view name852);

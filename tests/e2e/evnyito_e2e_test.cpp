@@ -901,3 +901,220 @@ TEST_F(Evnyito, AnUnusableWageFileStopsTheRunBeforeAnythingIsDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kLeadsIn = "A mappa a 2024. évi programba vezet, nem írok bele:";
+
+// Other roads into last year's folders, told by identity: ujev a link to the
+// installation's root (which holds MRV24) or to the home folder, and, with a
+// firm folder of MRV24 that is a link to a folder elsewhere, ujev (in both
+// modes), a firm folder or MRV25 itself a link to that real folder. Each is
+// refused, naming the folder; nothing is deleted there, in the
+// installation's root or in the home folder.
+TEST_F(Evnyito, OtherRoadsIntoLastYearsFoldersAreRefused) {
+  const fs::path old = sample_ / "MRV24", elsewhere = dir_ / "elsewhere", mrv25 = sample_ / "MRV25";
+  fs::create_directories(elsewhere);
+  fs::rename(old / "CEG2", elsewhere / "CEG2");
+  fs::create_directory_symlink(elsewhere / "CEG2", old / "CEG2");
+  std::ofstream(sample_ / "jegyzet.txt") << "a file of the installation's root";
+  std::ofstream(dir_ / "home" / "level.txt") << "a file of the home folder";
+  old_ = Snapshot(old);
+  const TTree away = Snapshot(elsewhere);
+  struct TCase {
+    std::string Link;  // under the sample
+    fs::path Target;
+    bool XMode;
+    std::string Text;
+  };
+  for (const TCase& c :
+       {TCase{"MRV25/ujev", "..", false, "A mappa a 2024. évi programot tartalmazza, nem írok bele:"},
+        TCase{"MRV25/ujev", dir_ / "home", false, "Az ujev nem az új program saját mappája, nem írok bele:"},
+        TCase{"MRV25/ujev", elsewhere / "CEG2", false, kLeadsIn},
+        TCase{"MRV25/ujev", elsewhere / "CEG2", true, kLeadsIn},
+        TCase{"MRV25/CEG1", elsewhere / "CEG2", false, kLeadsIn},
+        TCase{"MRV25", elsewhere / "CEG2", false, kLeadsIn}}) {
+    SCOPED_TRACE(c.Link + " -> " + c.Target.string() + (c.XMode ? " X" : ""));
+    fs::remove_all(mrv25);
+    if (c.Link != "MRV25") fs::create_directories(mrv25);
+    fs::create_directory_symlink(c.Target, sample_ / c.Link);
+    if (c.XMode) {
+      fs::create_directories(mrv25 / "CEG3");
+      Start(mrv25 / "CEG3", {"X"});
+      WaitFor("Tovább? (I/N):");
+      tmux().Literal("i");
+    } else {
+      Start(sample_);
+      ChooseOldInstallation();
+    }
+    WaitFor(c.Text);
+    std::string screen = tmux().LastScreen();
+    std::erase(screen, ' ');
+    std::string named = (sample_ / c.Link).string();
+    std::erase(named, ' ');
+    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+    if (c.Link == "MRV25/CEG1") WaitFor("A nyitás hibával ért véget!");
+    tmux().Keys({"Enter"});
+    ExpectExit(2);
+    ExpectOldTreeUnchanged();
+    EXPECT_EQ(Snapshot(elsewhere), away);
+    EXPECT_TRUE(fs::exists(sample_ / "jegyzet.txt"));
+    EXPECT_TRUE(fs::exists(dir_ / "home" / "level.txt"));
+  }
+}
+
+// Bind mounts, which no real path shows: a firm folder of MRV24 mounted as
+// ujev or as a firm folder of MRV25 (in both modes). The program runs in a
+// private mount namespace of its own; skipped where the test may not mount.
+TEST_F(Evnyito, BindMountsOfLastYearsFoldersAreRefused) {
+  if (std::system("unshare -m --propagation private true > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no private mount namespace here";
+  }
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25";
+  struct TCase {
+    std::string Source, Target;  // under the sample
+    bool XMode;
+  };
+  for (const TCase& c : {TCase{"MRV24/CEG2", "MRV25/ujev", false}, TCase{"MRV24/CEG1", "MRV25/CEG1", false},
+                         TCase{"MRV24/CEG1", "MRV25/CEG1", true}}) {
+    SCOPED_TRACE(c.Source + " on " + c.Target + (c.XMode ? " X" : ""));
+    fs::remove_all(mrv25);
+    fs::create_directories(sample_ / c.Target);
+    const fs::path cwd = c.XMode ? sample_ / c.Target : sample_;
+    // The mount, then the program, in a mount namespace of their own.
+    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\""};
+    argv.insert(argv.end(), {"sh", (sample_ / c.Source).string(), (sample_ / c.Target).string()});
+    for (const std::string& a : Argv(cwd, c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{})) {
+      argv.push_back(a);
+    }
+    session_.reset();
+    session_ = std::make_unique<TmuxSession>(argv);
+    ASSERT_TRUE(session_->ok());
+    if (!c.XMode) ChooseOldInstallation();
+    WaitFor(kLeadsIn);
+    std::string screen = tmux().LastScreen();
+    std::erase(screen, ' ');
+    std::string named = (sample_ / c.Target).string();
+    std::erase(named, ' ');
+    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+    if (c.Target == "MRV25/CEG1" && !c.XMode) {  // the other firms are converted
+      WaitFor("A nyitás hibával ért véget!");
+      tmux().Keys({"Enter"});
+      ExpectExit(2);
+      EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
+    } else {
+      tmux().Keys({"Enter"});
+      ExpectExit(2);
+    }
+    ExpectOldTreeUnchanged();
+  }
+}
+
+// The files the run writes in place: the log (a link to last year's data
+// sheet, a FIFO, a second name of it) in both modes, and the run lock as a
+// second name. Each is refused, naming it and what it is, nothing waits, and
+// last year's data sheet stays as it was.
+TEST_F(Evnyito, FilesWrittenInPlaceAreNeverLinksFifosOrSecondNames) {
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25", sheet = old / "CEG1" / "mber.par";
+  struct TCase {
+    std::string Name;  // under MRV25
+    std::string Kind;  // "link", "fifo", "hard"
+    bool XMode;
+    std::string Text, Why;
+  };
+  const std::string inPlace = "Nem írok az állományba:", emptying = "Nem törölhető: ";
+  for (const TCase& c : {TCase{"ujev/nyitas.log", "link", false, emptying, "(hivatkozás)"},
+                         TCase{"ujev/nyitas.log", "fifo", false, emptying, "(FIFO)"},
+                         TCase{"ujev/nyitas.log", "link", true, inPlace, "(hivatkozás)"},
+                         TCase{"ujev/nyitas.log", "fifo", true, inPlace, "(FIFO)"},
+                         TCase{"ujev/nyitas.log", "hard", true, inPlace, "(2 neve van)"},
+                         TCase{"nyitas.lck", "hard", false, inPlace, "(2 neve van)"}}) {
+    SCOPED_TRACE(c.Name + " " + c.Kind + (c.XMode ? " X" : ""));
+    fs::remove_all(mrv25);
+    fs::create_directories(mrv25 / "ujev");
+    fs::create_directories(mrv25 / "CEG1");
+    const fs::path file = mrv25 / c.Name;
+    if (c.Kind == "link") fs::create_symlink(sheet, file);
+    if (c.Kind == "fifo") {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    if (c.Kind == "hard") fs::create_hard_link(sheet, file);
+    if (c.XMode) {
+      Start(mrv25 / "CEG1", {"X"});
+      WaitFor("Tovább? (I/N):");
+      tmux().Literal("i");
+    } else {
+      Start(sample_);
+      ChooseOldInstallation();
+    }
+    WaitFor(c.Text);
+    WaitFor(c.Why);
+    std::string screen = tmux().LastScreen();
+    std::erase(screen, ' ');
+    std::string named = file.filename().string();
+    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+    tmux().Keys({"Enter"});
+    ExpectExit(2);
+    ExpectOldTreeUnchanged();
+  }
+}
+
+// Firms that cannot be converted fail, named, before anything of theirs is
+// touched: a data sheet that is a FIFO, two folders whose names differ only
+// in case. A link that leads nowhere is named as not examined, in the log
+// and in the closing message, without failing the run on its own.
+TEST_F(Evnyito, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25";
+  fs::rename(old / "CEG2" / "mber.par", dir_ / "mber.par");
+  ASSERT_EQ(mkfifo((old / "CEG2" / "mber.par").c_str(), 0600), 0);
+  fs::copy(old / "CEG3", old / "ceg3", fs::copy_options::recursive);
+  fs::create_directory_symlink(dir_ / "nowhere", old / "CEG4");
+  old_ = Snapshot(old);
+  fs::create_directories(mrv25 / "CEG3");
+  std::ofstream(mrv25 / "CEG3" / "dt.dat") << "the firm's 2025 data";
+  const TTree ceg3 = Snapshot(mrv25 / "CEG3");
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Nem sikerült átírni: CEG2, CEG3, ceg3");
+  WaitFor("Nem vizsgálható:");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  EXPECT_EQ(Snapshot(mrv25 / "CEG3"), ceg3);
+  EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
+  std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  const std::string notExamined =
+      "Nem vizsg\xa0lhat\xa2: " + (old / "CEG4").string() + " (a hivatkoz\xa0s nem vezet sehov\xa0)\r\n";
+  EXPECT_NE(log.find(notExamined), std::string::npos) << log;
+  EXPECT_NE(log.find("[CEG2]\r\n  HIBA: Nem olvashat\xa2 \xa0llom\xa0ny: " + (old / "CEG2" / "mber.par").string() +
+                     " (FIFO)\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[ceg3]\r\n  HIBA: A mappa neve csak kis- \x82s nagybet\xfb"
+                     "ben t\x82r el ett\x8bl: CEG3\r\n"),
+            std::string::npos)
+      << log;
+
+  // Without the failed firms the run is done, and the closing message still
+  // names what could not be examined.
+  fs::remove(old / "CEG2" / "mber.par");
+  fs::rename(dir_ / "mber.par", old / "CEG2" / "mber.par");
+  fs::remove_all(old / "ceg3");
+  old_ = Snapshot(old);
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Egyszer már megnyitotta innen a 2025.évi programot!");
+  tmux().Keys({"i"});
+  WaitFor("Kész!");
+  WaitFor("Nem vizsgálható:");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  log = Read(mrv25 / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find(notExamined), std::string::npos) << log;
+  EXPECT_EQ(log.find("HIBA"), std::string::npos) << log;
+  ExpectOldTreeUnchanged();
+}
+
+}  // namespace

@@ -1,27 +1,33 @@
-// The opener's rules: the mode argument, the X-mode folder guard, the old and
-// new installation folders, gathering and joining the medium's archive parts,
+// The opener's rules: the mode argument, the X-mode folder guard, the
+// folders of last year's told by identity, the template folder emptied, the
+// old and new installation folders, gathering and joining the medium's archive parts,
 // the year-bound files deleted from the new installation, the firm folders,
 // the in-use test, the desktop folder; the firm-data deletion refused while a
 // file is in use; the code-file converters on record files the engine wrote.
+#include "newyear/opener.h"
+
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "core/codepage.h"
 #include "core/recfield.h"
 #include "newyear/codeconvert.h"
 #include "newyear/firmdriver.h"
-#include "newyear/opener.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "recfile/datafile.h"
@@ -117,6 +123,140 @@ TEST_F(OpenerFolder, XModeRunsOnlyInAFirmOfTheNewInstallation) {
   EXPECT_NE(NewYear::XModeRefusal(d + "/x/MRV25/CEG1", d + "/MRV24/CEG1"), "");
 }
 
+// Last year's installation, a firm folder of it that is a link to a folder
+// elsewhere, and the medium: a folder the run writes is refused when it is,
+// lies inside or holds any of them, by whatever road it leads there; the
+// refusal names it.
+TEST_F(OpenerFolder, FoldersOfLastYearAndTheMediumAreToldByIdentity) {
+  Put("S/MRV24/CEG1/mber.par");
+  Put("S/MRV24/marvok.exe");
+  Put("elsewhere/CEG2/mber.par");
+  Put("S/lemez/ujlemez11.zip");
+  fs::create_directory_symlink(dir_ + "/elsewhere/CEG2", "S/MRV24/CEG2");
+  fs::create_directories("S/MRV25");
+  const std::string s = dir_ + "/S";
+  const NewYear::TFolderGuard guard(s + "/MRV24", s + "/lemez");
+  EXPECT_EQ(guard.Refusal(s + "/MRV25"), "");
+  struct Case {
+    std::string link, target, text;  // text: the refusal's first line, "" for none
+  } cases[] = {
+      {"MRV25/ujev", "..", "A mappa a 2024. évi programot tartalmazza, nem írok bele:"},  // the installation's root
+      {"MRV25/ujev", dir_ + "/elsewhere/CEG2", "A mappa a 2024. évi programba vezet, nem írok bele:"},
+      {"MRV25/CEG1", dir_ + "/elsewhere/CEG2", "A mappa a 2024. évi programba vezet, nem írok bele:"},
+      {"MRV25/CEG1", "../MRV24/CEG1", "A mappa a 2024. évi programba vezet, nem írok bele:"},
+      {"MRV25/CEG3", dir_ + "/elsewhere", "A mappa a 2024. évi programot tartalmazza, nem írok bele:"},
+      {"MRV25/CEG3", "../lemez", "A mappa a telepítőbe vezet, nem írok bele:"},
+      {"MRV25/CEG3", dir_, "A mappa a 2024. évi programot tartalmazza, nem írok bele:"},
+      {"MRV25/CEG3", "../MRV24/CEG1/../../MRV25", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link + " -> " + c.target);
+    const std::string folder = s + "/" + c.link;
+    fs::create_directory_symlink(c.target, folder);
+    const std::string refusal = guard.Refusal(folder);
+    if (c.text.empty()) {
+      EXPECT_EQ(refusal, "");
+    } else {
+      EXPECT_TRUE(refusal.starts_with(Utf8ToCp852(c.text) + "\n" + folder + "\n")) << refusal;
+    }
+    fs::remove(folder);
+  }
+  // X mode in a firm folder of the new installation that is the linked
+  // firm's real folder under another name.
+  fs::create_directory_symlink(dir_ + "/elsewhere/CEG2", "S/MRV25/CEG1");
+  EXPECT_NE(NewYear::XModeRefusal(s + "/MRV25/CEG1", s + "/mrv24/CEG1"), "");
+  fs::remove("S/MRV25/CEG1");
+
+  // ujev is a folder of MRV25 itself, never a link, even to a folder of it.
+  fs::create_directories("S/MRV25/masik");
+  EXPECT_EQ(NewYear::TemplateFolderRefusal(s + "/MRV25/ujev", s + "/MRV25"), "");  // not there yet
+  fs::create_directory_symlink("masik", "S/MRV25/ujev");
+  EXPECT_TRUE(NewYear::TemplateFolderRefusal(s + "/MRV25/ujev", s + "/MRV25")
+                  .starts_with(std::string("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) + s +
+                               "/MRV25/ujev\n"));
+  fs::remove("S/MRV25/ujev");
+  fs::create_directories("S/MRV25/ujev");
+  EXPECT_EQ(NewYear::TemplateFolderRefusal(s + "/MRV25/ujev", s + "/MRV25"), "");
+}
+
+// The same through bind mounts, which no real path shows: last year's firm
+// folders mounted as ujev and as a firm folder of MRV25. Needs a private
+// mount namespace (root); skipped where the test may not mount.
+TEST_F(OpenerFolder, BindMountsOfLastYearsFoldersAreRefused) {
+  Put("S/MRV24/CEG1/mber.par");
+  Put("S/MRV24/CEG2/mber.par");
+  Put("S/MRV24/CEG2/sub/x.dat");
+  Put("S/MRV24/marvok.exe");
+  for (const char* f : {"S/MRV25/ujev", "S/MRV25/CEG1", "S/MRV25/CEG3"}) fs::create_directories(f);
+  const std::string s = dir_ + "/S";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+    if (mount((s + "/MRV24/CEG2").c_str(), (s + "/MRV25/ujev").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount((s + "/MRV24/CEG1").c_str(), (s + "/MRV25/CEG1").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount((s + "/MRV24/CEG2/sub").c_str(), (s + "/MRV25/CEG3").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      _exit(77);
+    }
+    int faults = 0;
+    const NewYear::TFolderGuard guard(s + "/MRV24", "");
+    const std::string vezet = std::string("A mappa a 2024. évi programba vezet, nem írok bele:\n"_852);
+    if (!guard.Refusal(s + "/MRV25/ujev").starts_with(vezet + s + "/MRV25/ujev")) faults |= 1;
+    if (!guard.Refusal(s + "/MRV25/CEG1").starts_with(vezet + s + "/MRV25/CEG1")) faults |= 2;
+    if (NewYear::XModeRefusal(s + "/MRV25/CEG1", s + "/mrv24/CEG1").empty()) faults |= 4;
+    // A folder inside a firm mounted as ujev: not a folder of MRV25 itself.
+    if (NewYear::TemplateFolderRefusal(s + "/MRV25/CEG3", s + "/MRV25").empty()) faults |= 8;
+    if (!guard.Refusal(s + "/MRV25").empty()) faults |= 16;
+    _exit(faults);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): " << WEXITSTATUS(status);
+  EXPECT_EQ(Get("S/MRV24/CEG2/sub/x.dat"), "x");
+}
+
+// ujev is emptied of the files with an extension; a link or a FIFO among
+// them is named and nothing is deleted, and a folder the deletion refuses
+// outright (a home folder) is named with the reason.
+TEST_F(OpenerFolder, TheTemplateFolderIsEmptiedOnlyOfItsOwnFiles) {
+  Put("target/mber.par", "last year's sheet");
+  Put("ujev/ujlemez.zip");
+  Put("ujev/jegyzet");
+  Put("ujev/.rejtett.txt");
+  fs::create_directories("ujev/al.mappa");
+  EXPECT_EQ(NewYear::EmptyTemplateFolder(dir_ + "/ujev"), "");
+  EXPECT_EQ(Names("ujev"), (std::set<std::string>{"jegyzet", ".rejtett.txt", "al.mappa"}));
+
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* why;
+  } cases[] = {
+      {"nyitas.log", [&](const std::string& p) { fs::create_symlink(dir_ + "/target/mber.par", p); }, "hivatkozás"},
+      {"nyitas.log", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Put("ujev/exe.zip");
+    c.make(dir_ + "/ujev/" + c.name);
+    EXPECT_EQ(NewYear::EmptyTemplateFolder(dir_ + "/ujev"),
+              std::string("Nem törölhető: "_852) + dir_ + "/ujev/" + c.name + " (" + Utf8ToCp852(c.why) + ")");
+    EXPECT_TRUE(fs::exists("ujev/exe.zip"));
+    fs::remove(dir_ + "/ujev/" + c.name);
+  }
+  EXPECT_EQ(Get("target/mber.par"), "last year's sheet");
+
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome ? savedHome : "";
+  setenv("HOME", (dir_ + "/ujev").c_str(), 1);
+  const std::string refused = NewYear::EmptyTemplateFolder(dir_ + "/ujev");
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_TRUE(refused.starts_with(std::string("Nem törölhető: "_852) + dir_ + "/ujev (5: ")) << refused;
+  EXPECT_TRUE(fs::exists("ujev/exe.zip"));
+}
+
 TEST_F(OpenerFolder, MediumPartsAreAllThereOrTheFirstMissingIsNamed) {
   Put("m1/ujlemez13.zip", "A");
   Put("m1/ujlemez33.zip", "C");
@@ -164,6 +304,76 @@ TEST_F(OpenerFolder, FirmsAreTheSubFoldersWithADataSheet) {
   auto firms = NewYear::FirmFolders(dir_ + "/I");
   std::sort(firms.begin(), firms.end());
   EXPECT_EQ(firms, (std::vector<std::string>{"CEG1", "Ceg2"}));
+}
+
+// Only a folder that plainly has no data sheet is no firm: a data sheet that
+// is no file fails its firm, named; two folders whose names differ only in
+// case both fail, naming each other; a link that leads nowhere is named as
+// not examined. Nothing is passed over unsaid.
+TEST_F(OpenerFolder, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
+  const std::string i = dir_ + "/I";
+  Put("I/CEG1/mber.par");
+  Put("I/CEG2/mber.par");
+  Put("I/ceg2/mber.par");
+  Put("I/mentes/dt.dat");
+  fs::create_directories("I/MAPPA/mber.par");
+  fs::create_directories("I/FIFO");
+  ASSERT_EQ(mkfifo((i + "/FIFO/mber.par").c_str(), 0600), 0);
+  fs::create_directories("I/SEHOVA");
+  fs::create_symlink(dir_ + "/nowhere", "I/SEHOVA/mber.par");
+  fs::create_directory_symlink(dir_ + "/nowhere", "I/ELTUNT");
+  EXPECT_EQ(NewYear::FirmFolders(i), (std::vector<std::string>{"CEG1"}));
+  const NewYear::TFirmSurvey survey = NewYear::SurveyFirmFolders(i);
+  std::map<std::string, std::string> failed;
+  for (const auto& f : survey.Failed) failed[f.Name] = f.Cause;
+  const std::string unreadable = std::string("Nem olvasható állomány: "_852);
+  const std::string twins = std::string("A mappa neve csak kis- és nagybetűben tér el ettől: "_852);
+  EXPECT_EQ(failed,
+            (std::map<std::string, std::string>{
+                {"CEG2", twins + "ceg2"},
+                {"ceg2", twins + "CEG2"},
+                {"FIFO", unreadable + i + "/FIFO/mber.par (FIFO)"},
+                {"MAPPA", unreadable + i + "/MAPPA/mber.par (mappa)"},
+                {"SEHOVA", unreadable + i + "/SEHOVA/mber.par (" + Utf8ToCp852("a hivatkozás nem vezet sehová") + ")"},
+            }));
+  ASSERT_EQ(survey.NotExamined.size(), 1u);
+  EXPECT_EQ(NewYear::NotExaminedLine(survey.NotExamined[0]), std::string("Nem vizsgálható: "_852) + i + "/ELTUNT (" +
+                                                                 Utf8ToCp852("a hivatkozás nem vezet sehová") + ")");
+}
+
+// A folder that cannot be read is named with the reason, not taken for a
+// folder without a data sheet. Run as a user who may not read it (root
+// drops to nobody in a child).
+TEST_F(OpenerFolder, AnUnreadableFolderIsNamedAsNotExamined) {
+  const std::string i = dir_ + "/I";
+  Put("I/CEG1/mber.par");
+  Put("I/zart/mber.par");
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  fs::permissions(i + "/zart", fs::perms::owner_all);
+  const bool root = geteuid() == 0;
+  if (!root) fs::permissions(i + "/zart", fs::perms::none);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    const NewYear::TFirmSurvey survey = NewYear::SurveyFirmFolders(i);
+    int faults = 0;
+    if (survey.Firms != std::vector<std::string>{"CEG1"}) faults |= 1;
+    if (survey.NotExamined.size() != 1 || !NewYear::NotExaminedLine(survey.NotExamined[0])
+                                               .starts_with(std::string("Nem vizsgálható: "_852) + i + "/zart (5: ")) {
+      faults |= 2;
+    }
+    if (!survey.Failed.empty()) faults |= 4;
+    if (std::find(survey.Folders.begin(), survey.Folders.end(), "zart") == survey.Folders.end()) faults |= 8;
+    _exit(faults);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(i + "/zart", fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop privileges";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): " << WEXITSTATUS(status);
 }
 
 // Last year's folders are only read, so their links are followed: a linked
