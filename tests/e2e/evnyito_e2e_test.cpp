@@ -69,6 +69,8 @@ std::map<std::string, std::string> RecordFiles(const fs::path& folder) {
   return m;
 }
 
+constexpr const char* kFinalVersion = "V2025.01(2025.01.23)\r\n";
+
 class Evnyito : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +155,23 @@ class Evnyito : public ::testing::Test {
     WaitFor("DEMO EXIT " + std::to_string(code));
     WaitFor("TERMIOS SAME");
   }
+  // The refusal box: `text`, then `folder` named (blanks dropped, as the box
+  // breaks a long path where it likes); Enter ends the run with exit 2. Where
+  // one firm folder alone is refused, the other firms are converted first.
+  void ExpectRefusalNaming(const std::string& text, const fs::path& folder, bool othersConverted) {
+    WaitFor(text);
+    std::string screen = tmux().LastScreen();
+    std::erase(screen, ' ');
+    std::string named = folder.string();
+    std::erase(named, ' ');
+    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
+    if (othersConverted) WaitFor("A nyitás hibával ért véget!");
+    tmux().Keys({"Enter"});
+    ExpectExit(2);
+    if (othersConverted) {
+      EXPECT_EQ(Read(sample_ / "MRV25" / "CEG2" / "program.ver"), kFinalVersion);
+    }
+  }
   void ExpectOldTreeUnchanged() {
     const TTree now = Snapshot(sample_ / "MRV24");
     ASSERT_EQ(now.size(), old_.size());
@@ -177,7 +196,6 @@ class Evnyito : public ::testing::Test {
   std::unique_ptr<TmuxSession> session_;
 };
 
-constexpr const char* kFinalVersion = "V2025.01(2025.01.23)\r\n";
 
 // Row `row` (0-based) of a screen capture.
 std::string Row(const std::string& screen, std::size_t row) {
@@ -788,21 +806,8 @@ TEST_F(Evnyito, LinksFromTheNewFolderIntoLastYearsAreRefused) {
       Start(sample_);
       ChooseOldInstallation();
     }
-    WaitFor("A mappa a 2024. évi programba vezet, nem írok bele:");
-    std::string screen = tmux().LastScreen();
-    std::erase(screen, ' ');
-    std::string named = (sample_ / c.Link).string();
-    std::erase(named, ' ');
-    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
-    if (c.Link == "MRV25/CEG1") {  // the other firms are converted
-      WaitFor("A nyitás hibával ért véget!");
-      tmux().Keys({"Enter"});
-      ExpectExit(2);
-      EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
-    } else {
-      tmux().Keys({"Enter"});
-      ExpectExit(2);
-    }
+    ExpectRefusalNaming("A mappa a 2024. évi programba vezet, nem írok bele:", sample_ / c.Link,
+                        c.Link == "MRV25/CEG1");
     ExpectOldTreeUnchanged();
   }
 }
@@ -947,15 +952,7 @@ TEST_F(Evnyito, OtherRoadsIntoLastYearsFoldersAreRefused) {
       Start(sample_);
       ChooseOldInstallation();
     }
-    WaitFor(c.Text);
-    std::string screen = tmux().LastScreen();
-    std::erase(screen, ' ');
-    std::string named = (sample_ / c.Link).string();
-    std::erase(named, ' ');
-    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
-    if (c.Link == "MRV25/CEG1") WaitFor("A nyitás hibával ért véget!");
-    tmux().Keys({"Enter"});
-    ExpectExit(2);
+    ExpectRefusalNaming(c.Text, sample_ / c.Link, c.Link == "MRV25/CEG1");
     ExpectOldTreeUnchanged();
     EXPECT_EQ(Snapshot(elsewhere), away);
     EXPECT_TRUE(fs::exists(sample_ / "jegyzet.txt"));
@@ -992,21 +989,7 @@ TEST_F(Evnyito, BindMountsOfLastYearsFoldersAreRefused) {
     session_ = std::make_unique<TmuxSession>(argv);
     ASSERT_TRUE(session_->ok());
     if (!c.XMode) ChooseOldInstallation();
-    WaitFor(kLeadsIn);
-    std::string screen = tmux().LastScreen();
-    std::erase(screen, ' ');
-    std::string named = (sample_ / c.Target).string();
-    std::erase(named, ' ');
-    EXPECT_NE(screen.find(named), std::string::npos) << tmux().LastScreen();
-    if (c.Target == "MRV25/CEG1" && !c.XMode) {  // the other firms are converted
-      WaitFor("A nyitás hibával ért véget!");
-      tmux().Keys({"Enter"});
-      ExpectExit(2);
-      EXPECT_EQ(Read(mrv25 / "CEG2" / "program.ver"), kFinalVersion);
-    } else {
-      tmux().Keys({"Enter"});
-      ExpectExit(2);
-    }
+    ExpectRefusalNaming(kLeadsIn, sample_ / c.Target, c.Target == "MRV25/CEG1" && !c.XMode);
     ExpectOldTreeUnchanged();
   }
 }
