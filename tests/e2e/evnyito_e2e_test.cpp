@@ -196,7 +196,6 @@ class Evnyito : public ::testing::Test {
   std::unique_ptr<TmuxSession> session_;
 };
 
-
 // Row `row` (0-based) of a screen capture.
 std::string Row(const std::string& screen, std::size_t row) {
   std::istringstream in(screen);
