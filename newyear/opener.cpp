@@ -560,6 +560,14 @@ namespace {
 // What stands under a name, for a message (852).
 std::string KindText(mode_t mode) { return InPlaceFaultText(platform::InPlaceFaultOfMode(mode), 0); }
 
+// Why a name that stat could not follow cannot be examined (852): a link
+// that leads nowhere, or the system's reason.
+std::string WhyNotFollowed(const std::string& path, int err) {
+  struct stat l {};
+  if (err == ENOENT && ::lstat(path.c_str(), &l) == 0) return " (" + Str("a hivatkozás nem vezet sehová"_852) + ")";
+  return IoReason(platform::IoResultFromErrno(err));
+}
+
 }  // namespace
 
 TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
@@ -573,12 +581,7 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
     const std::string path = dir + "/" + e.name;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-      const int err = errno;
-      struct stat l {};
-      const std::string why = err == ENOENT && ::lstat(path.c_str(), &l) == 0
-                                  ? " (" + Str("a hivatkozás nem vezet sehová"_852) + ")"
-                                  : IoReason(platform::IoResultFromErrno(err));
-      survey.NotExamined.push_back({shown, why});
+      survey.NotExamined.push_back({shown, WhyNotFollowed(path, errno)});
       continue;
     }
     if (!S_ISDIR(st.st_mode)) continue;
@@ -598,12 +601,8 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
     const std::string sheetShown = Join(shown, platform::NameFromUtf8(sheet->name));
     struct stat ss {};
     if (::stat(sheetPath.c_str(), &ss) != 0) {
-      const int err = errno;
-      struct stat l {};
-      const std::string why = err == ENOENT && ::lstat(sheetPath.c_str(), &l) == 0
-                                  ? " (" + Str("a hivatkozás nem vezet sehová"_852) + ")"
-                                  : IoReason(platform::IoResultFromErrno(err));
-      survey.Failed.push_back({name, Str("Nem olvasható állomány: "_852) + sheetShown + why});
+      survey.Failed.push_back(
+          {name, Str("Nem olvasható állomány: "_852) + sheetShown + WhyNotFollowed(sheetPath, errno)});
     } else if (!S_ISREG(ss.st_mode)) {
       survey.Failed.push_back(
           {name, Str("Nem olvasható állomány: "_852) + sheetShown + " (" + KindText(ss.st_mode) + ")"});

@@ -149,32 +149,17 @@ int TRunLog::Save(std::string_view name852) const {
 }
 
 std::string InPlaceFaultText(platform::InPlaceFault fault, unsigned long names) {
-  std::string why;
   switch (fault) {
-    case platform::InPlaceFault::kLink:
-      why = std::string("hivatkozás"_852);
-      break;
-    case platform::InPlaceFault::kFolder:
-      why = std::string("mappa"_852);
-      break;
-    case platform::InPlaceFault::kFifo:
-      why = "FIFO";
-      break;
-    case platform::InPlaceFault::kDevice:
-      why = std::string("eszköz"_852);
-      break;
-    case platform::InPlaceFault::kSocket:
-      why = "socket";
-      break;
-    case platform::InPlaceFault::kMoreNames:
-      why = std::to_string(names) + std::string(" neve van"_852);
-      break;
+    case platform::InPlaceFault::kLink: return std::string("hivatkozás"_852);
+    case platform::InPlaceFault::kFolder: return std::string("mappa"_852);
+    case platform::InPlaceFault::kFifo: return "FIFO";
+    case platform::InPlaceFault::kDevice: return std::string("eszköz"_852);
+    case platform::InPlaceFault::kSocket: return "socket";
+    case platform::InPlaceFault::kMoreNames: return std::to_string(names) + std::string(" neve van"_852);
     case platform::InPlaceFault::kOther:
-    case platform::InPlaceFault::kNone:
-      why = std::string("nem közönséges állomány"_852);
-      break;
+    case platform::InPlaceFault::kNone: break;
   }
-  return why;
+  return std::string("nem közönséges állomány"_852);
 }
 
 std::string NotOwnFileMessage(std::string_view name852, platform::InPlaceFault fault, unsigned long names) {

@@ -301,6 +301,15 @@ InPlaceFault InPlaceFaultOfMode(unsigned mode) {
 InPlaceFile OpenInPlacePath(const std::string& path, int flags, unsigned mode) {
   InPlaceFile f;
   const bool truncate = (flags & O_TRUNC) != 0;
+  // What stands at the name is looked at first: only a regular file (or no
+  // file) is opened, so that opening a device has no effect on it. The
+  // open below checks again, as the name may change hands meanwhile.
+  struct stat seen {};
+  if (lstat(path.c_str(), &seen) == 0 && InPlaceFaultOfMode(seen.st_mode) != InPlaceFault::kNone) {
+    f.fault = InPlaceFaultOfMode(seen.st_mode);
+    f.io = NoteIoResult(kIoAccessDenied, 0);
+    return f;
+  }
   const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
     const int err = errno;

@@ -166,11 +166,13 @@ enum class InPlaceFault {
 // place: kNone for a regular file.
 InPlaceFault InPlaceFaultOfMode(unsigned mode);
 
-// A file the program writes in place (a log, a lock file), opened from a
-// Linux path without following a symbolic link and without waiting on a
-// FIFO, and kept only when it is a regular file with one name: `flags` are
-// open(2)'s (O_WRONLY or O_RDWR, O_CREAT, O_APPEND, O_TRUNC); O_TRUNC
-// empties the file only once it is found to be such a file.
+// A file the program writes in place (a log, a lock file, an archive it
+// replaces), opened from a Linux path without following a symbolic link and
+// without waiting on a FIFO (a name that stands for anything else than a
+// regular file is not opened at all), and kept only when it is a regular
+// file with one name: `flags` are open(2)'s (O_RDONLY, O_WRONLY or O_RDWR,
+// O_CREAT, O_APPEND, O_TRUNC); O_TRUNC empties the file only once it is
+// found to be such a file.
 struct InPlaceFile {
   UniqueFd fd;
   int io = 0;                               // 0 when fd is valid

@@ -165,56 +165,37 @@ std::string MissingProgramText(std::string_view what, std::string_view program) 
   return std::string(what) + std::string(" nem indítható: "_852) + std::string(program) + " (" + reason + ")";
 }
 
-// The post archive as the system keeps it: a regular file with one name.
-// Anything else standing at its name (a symbolic link, a second name of a
-// file kept elsewhere, a pipe, a folder) is neither read, written, deleted
-// nor taken for the archive: what is done to the archive would reach
-// another file. One check for the day's clean-up and for the packing.
+// The post archive as the system keeps it: a regular file with one name,
+// opened as a file written in place is (platform::OpenInPlacePath). Anything
+// else standing at its name (a symbolic link, a second name of a file kept
+// elsewhere, a pipe, a folder) is neither read, written, deleted nor taken
+// for the archive: what is done to the archive would reach another file.
+// One check for the day's clean-up and for the packing.
 struct MailArchive {
-  int err = 0;      // 0 the archive is open; ENOENT there is none; else refused
+  int io = 0;       // 0 the archive is open; 2 there is none; else refused
   std::string why;  // why it is refused (852)
   platform::UniqueFd fd;
-  struct stat st {};
 };
 
-// Why what stands at the archive's name is not the archive (852), "" when
-// it is a regular file with one name.
-std::string NotTheArchive(const struct stat& st) {
-  if (S_ISLNK(st.st_mode)) return std::string("a helyén hivatkozás áll"_852);
-  if (!S_ISREG(st.st_mode)) return std::string("nem fájl"_852);
-  if (st.st_nlink != 1) return std::string("a fájlnak más neve is van"_852);
-  return "";
-}
-
 MailArchive OpenMailArchive(const std::string& path) {
+  platform::InPlaceFile f = platform::OpenInPlacePath(path, O_RDONLY);
   MailArchive a;
-  auto failed = [&a](int err, std::string why) {
-    a.err = err;
-    a.why = std::move(why);
-    a.fd.Reset();
-    return std::move(a);
-  };
-  // Looked at before it is opened: a device or a pipe is never opened.
-  struct stat seen {};
-  if (::lstat(path.c_str(), &seen) != 0) {
-    const int err = errno;
-    return failed(err, err == ENOENT ? "" : std::strerror(err));
+  a.io = f.io;
+  a.fd = std::move(f.fd);
+  switch (f.fault) {
+    case platform::InPlaceFault::kNone:
+      if (a.io != 0 && a.io != platform::kIoFileNotFound) a.why = platform::IoReasonText(a.io);
+      break;
+    case platform::InPlaceFault::kLink:
+      a.why = std::string("a helyén hivatkozás áll"_852);
+      break;
+    case platform::InPlaceFault::kMoreNames:
+      a.why = std::string("a fájlnak más neve is van"_852);
+      break;
+    default:
+      a.why = std::string("nem fájl"_852);
+      break;
   }
-  if (std::string why = NotTheArchive(seen); !why.empty()) return failed(EPERM, std::move(why));
-  // Opened without following a link, and checked again on the descriptor:
-  // the name may have been given to another file meanwhile.
-  a.fd = platform::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!a.fd.Valid()) {
-    const int err = errno;
-    struct stat link {};
-    link.st_mode = S_IFLNK;
-    return failed(err, err == ELOOP ? NotTheArchive(link) : std::strerror(err));
-  }
-  if (::fstat(a.fd.Get(), &a.st) != 0) {
-    const int err = errno;
-    return failed(err, std::strerror(err));
-  }
-  if (std::string why = NotTheArchive(a.st); !why.empty()) return failed(EPERM, std::move(why));
   return a;
 }
 
@@ -278,8 +259,9 @@ bool DeleteStaleMailArchive() {
   std::string path;
   if (platform::ResolveSystemName(zip, path) != 0) return false;
   const MailArchive archive = OpenMailArchive(path);
-  if (archive.err != 0) return false;
-  if (DateTextOf(archive.st.st_mtime) == TodayText()) return true;
+  struct stat st {};
+  if (archive.io != 0 || ::fstat(archive.fd.Get(), &st) != 0) return false;
+  if (DateTextOf(st.st_mtime) == TodayText()) return true;
   platform::DeleteOneFilePath(path);
   return platform::FileExists(zip);
 }
@@ -352,7 +334,7 @@ bool AddToMailArchive(std::string_view fileName, bool announce, std::string_view
   // disk (mode 0600). What stands at the name is checked first, and the
   // rename replaces the name itself, never a file it leads to.
   MailArchive archive = OpenMailArchive(path);
-  if (archive.err != 0 && archive.err != ENOENT) return failWith(archive.why);
+  if (archive.io != 0 && archive.io != platform::kIoFileNotFound) return failWith(archive.why);
   const std::string temp = platform::PrivateTempDir();
   if (temp.empty()) return fail(std::string("Az ideiglenes mappát nem tudom létrehozni!"_852));
   const std::string work = temp + "/" + path.substr(path.find_last_of('/') + 1);

@@ -56,6 +56,27 @@ class IndexFileTest : public EngineTest {
     for (MoveToNextKey(x, rec, key); OpOk; MoveToNextKey(x, rec, key)) v.emplace_back(key, rec);
     return v;
   }
+
+  // The five-character keys of the damage tests: "k0000", "k0001" ...
+  static constexpr int kKeyLength5 = 5;
+  static std::string Key5(int i) { return "k" + std::to_string(10000 + i).substr(1); }
+  static std::size_t PageLen5() { return static_cast<std::size_t>(IndexPageLen(kKeyLength5)); }
+  // The bytes of an index of `keys` such keys, Key5(step * i) for record
+  // i + 1, made in `name`.
+  std::string IndexBytes5(const std::string& name, int keys, int step) {
+    TIndexFile x;
+    CreateIndexFile(x, Path(name), kKeyLength5, 0);
+    for (int i = 0; i < keys; ++i) Insert(x, i + 1, Key5(step * i));
+    CloseIndexFile(x);
+    return ReadBytes(Path(name));
+  }
+  // The first leaf (a page whose left link is 0) of an index's bytes that is
+  // not its root.
+  static std::int32_t FirstLeaf5(const std::string& bytes) {
+    std::int32_t n = 1;
+    while (n == GetLe32(bytes, 8) || GetLe32(bytes, static_cast<std::size_t>(n) * PageLen5() + 1) != 0) ++n;
+    return n;
+  }
 };
 
 TEST_F(IndexFileTest, SmallIndexHasItsExactBytes) {
@@ -484,18 +505,10 @@ TEST_F(IndexFileTest, DamageThatPutsEntriesOutOfOrderIsReported) {
 // on through pages in use. A change that needs a new page reports the index
 // damaged before it writes anything, and no key is lost.
 TEST_F(IndexFileTest, AFreeListNamingAPageInUseIsDamageWhateverItsCount) {
-  constexpr int kKeyLength = 5;
-  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
-  auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
-  {
-    TIndexFile x;
-    CreateIndexFile(x, Path("f.idx"), kKeyLength, 0);
-    for (int i = 0; i < 1000; ++i) Insert(x, i + 1, key(2 * i));
-    CloseIndexFile(x);
-  }
-  const std::string sound = ReadBytes(Path("f.idx"));
-  std::int32_t leaf = 1;
-  while (GetLe32(sound, static_cast<std::size_t>(leaf) * pageLen + 1) != 0) ++leaf;
+  constexpr int kKeyLength = kKeyLength5;
+  const auto key = Key5;
+  const std::string sound = IndexBytes5("f.idx", 1000, 2);
+  const std::int32_t leaf = FirstLeaf5(sound);
 
   for (std::int32_t count : {1, 2, 3, 50}) {
     SCOPED_TRACE(count);
@@ -556,16 +569,10 @@ TEST_F(IndexFileTest, AFreeListNamingAPageInUseIsDamageWhateverItsCount) {
 // reads. A writer puts the page into the free list, so a key it still holds
 // may be removed from the tree.
 TEST_F(IndexFileTest, ALeakedPageLosesNoKeyAndIsNoDamage) {
-  constexpr int kKeyLength = 5;
-  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
-  auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
-  auto build = [&](int keys) {
-    TIndexFile x;
-    CreateIndexFile(x, Path("b.idx"), kKeyLength, 0);
-    for (int i = 0; i < keys; ++i) Insert(x, i + 1, key(3 * i));
-    CloseIndexFile(x);
-    return ReadBytes(Path("b.idx"));
-  };
+  constexpr int kKeyLength = kKeyLength5;
+  const std::size_t pageLen = PageLen5();
+  const auto key = Key5;
+  auto build = [&](int keys) { return IndexBytes5("b.idx", keys, 3); };
   // The file with `page` appended and counted by the header.
   auto leak = [&](std::string bytes, const std::string& page) {
     const std::int32_t slots = GetLe32(bytes, 12);
@@ -576,11 +583,7 @@ TEST_F(IndexFileTest, ALeakedPageLosesNoKeyAndIsNoDamage) {
   };
   // What a stopped allocation leaves: the header's bytes, the live mark 0.
   auto appendedSlot = [&](const std::string& bytes) { return std::string(page(bytes, 0)).replace(4, 1, 1, '\0'); };
-  auto aLeaf = [&](const std::string& bytes) {
-    std::int32_t n = 1;
-    while (n == GetLe32(bytes, 8) || GetLe32(bytes, static_cast<std::size_t>(n) * pageLen + 1) != 0) ++n;
-    return page(bytes, n);
-  };
+  auto aLeaf = [&](const std::string& bytes) { return page(bytes, FirstLeaf5(bytes)); };
   const std::string leafRoot = build(10), empty = build(0), larger = build(100);
   ASSERT_EQ(GetLe32(leafRoot, 12), 2);
   struct Case {
@@ -645,21 +648,14 @@ TEST_F(IndexFileTest, ALeakedPageLosesNoKeyAndIsNoDamage) {
 // ones; and a header whose free count no file can have (fewer pages in use
 // than none) is damage as well. Every mode that reads reports them.
 TEST_F(IndexFileTest, KeysOutOfReachAndImpossibleCountsAreDamageAtEveryTreeSize) {
-  constexpr int kKeyLength = 5;
-  const std::size_t pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
-  auto key = [](int i) { return "k" + std::to_string(10000 + i).substr(1); };
-  auto build = [&](int keys) {
-    TIndexFile x;
-    CreateIndexFile(x, Path("b.idx"), kKeyLength, 0);
-    for (int i = 0; i < keys; ++i) Insert(x, i + 1, key(i));
-    CloseIndexFile(x);
-    return ReadBytes(Path("b.idx"));
-  };
+  constexpr int kKeyLength = kKeyLength5;
+  const std::size_t pageLen = PageLen5();
+  const auto key = Key5;
+  auto build = [&](int keys) { return IndexBytes5("b.idx", keys, 1); };
   // Swaps the root's contents with those of the first leaf.
   auto swapRoot = [&](std::string bytes) {
     const std::int32_t root = GetLe32(bytes, 8);
-    std::int32_t leaf = 1;
-    while (GetLe32(bytes, static_cast<std::size_t>(leaf) * pageLen + 1) != 0) ++leaf;
+    const std::int32_t leaf = FirstLeaf5(bytes);
     const std::string r = bytes.substr(static_cast<std::size_t>(root) * pageLen, pageLen);
     const std::string l = bytes.substr(static_cast<std::size_t>(leaf) * pageLen, pageLen);
     bytes.replace(static_cast<std::size_t>(root) * pageLen, pageLen, l);
