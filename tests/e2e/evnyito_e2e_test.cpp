@@ -151,6 +151,20 @@ class Evnyito : public ::testing::Test {
     WaitFor("Program mappák");
     tmux().Keys({"Enter"});
   }
+  // Starts an opening: the installation's, with the first of last year's
+  // installations chosen, or in X mode the re-opening of MRV25/CEG3 (the
+  // folder made for it), answered yes.
+  void StartOpening(bool xMode) {
+    if (xMode) {
+      fs::create_directories(sample_ / "MRV25" / "CEG3");
+      Start(sample_ / "MRV25" / "CEG3", {"X"});
+      WaitFor("Tovább? (I/N):");
+      tmux().Literal("i");
+    } else {
+      Start(sample_);
+      ChooseOldInstallation();
+    }
+  }
   void ExpectExit(int code) {
     WaitFor("DEMO EXIT " + std::to_string(code));
     WaitFor("TERMIOS SAME");
@@ -796,15 +810,7 @@ TEST_F(Evnyito, LinksFromTheNewFolderIntoLastYearsAreRefused) {
     fs::remove_all(mrv25);
     if (c.Link != "MRV25") fs::create_directories(mrv25);
     fs::create_symlink(c.Target, sample_ / c.Link);
-    if (c.XMode) {
-      fs::create_directories(mrv25 / "CEG3");
-      Start(mrv25 / "CEG3", {"X"});
-      WaitFor("Tovább? (I/N):");
-      tmux().Literal("i");
-    } else {
-      Start(sample_);
-      ChooseOldInstallation();
-    }
+    StartOpening(c.XMode);
     ExpectRefusalNaming("A mappa a 2024. évi programba vezet, nem írok bele:", sample_ / c.Link,
                         c.Link == "MRV25/CEG1");
     ExpectOldTreeUnchanged();
@@ -942,15 +948,7 @@ TEST_F(Evnyito, OtherRoadsIntoLastYearsFoldersAreRefused) {
     fs::remove_all(mrv25);
     if (c.Link != "MRV25") fs::create_directories(mrv25);
     fs::create_directory_symlink(c.Target, sample_ / c.Link);
-    if (c.XMode) {
-      fs::create_directories(mrv25 / "CEG3");
-      Start(mrv25 / "CEG3", {"X"});
-      WaitFor("Tovább? (I/N):");
-      tmux().Literal("i");
-    } else {
-      Start(sample_);
-      ChooseOldInstallation();
-    }
+    StartOpening(c.XMode);
     ExpectRefusalNaming(c.Text, sample_ / c.Link, c.Link == "MRV25/CEG1");
     ExpectOldTreeUnchanged();
     EXPECT_EQ(Snapshot(elsewhere), away);
