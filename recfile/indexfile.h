@@ -51,6 +51,7 @@
 
 #include "recfile/btree.h"
 #include "recfile/datafile.h"
+#include "recfile/freelist_check.h"
 #include "recfile/pagecache.h"
 
 enum class TIndexFault : std::uint8_t {
@@ -104,10 +105,14 @@ struct TIndexFile final : TIndexTree {
     std::int32_t FreeListHead = -1, FreeCount = 0, Root = 0, Slots = 0;
     bool operator==(const TFileState&) const = default;
   };
-  // The free list was walked whole and found sound at this state (the
-  // handle's own allocations and releases keep it so).
+  // The free list was found sound at this state (the handle's own
+  // allocations and releases keep it so), and what was found of it.
   bool FreeListSound = false;
   TFileState FreeListSoundAt;
+  TFreeListCheck FreeList;
+  // This handle's first change has put the pages the file held beside the
+  // tree and the free list into the free list (leaked pages).
+  bool LeaksSwept = false;
   // The pages beside a tree of one leaf (or none) were found to hold no key
   // out of the tree's reach at this state.
   bool PagesBesideTreeSound = false;
