@@ -76,7 +76,8 @@ class TIndexPageIo {
   virtual bool Unchanging() { return false; }
   // Pages of the file in use as its header counts them (every page record
   // but the free ones), or -1 when the file does not say. A count the header
-  // cannot make (fewer than none) throws TIndexDamaged.
+  // cannot make (fewer than none, or free pages without a head of the free
+  // list) throws TIndexDamaged.
   virtual std::int32_t PagesInUse() { return -1; }
   // Called when the header counts more pages in use than the tree holds, the
   // tree being the single leaf `root` (page rootNo) or empty (root null):
