@@ -603,7 +603,8 @@ void BM_WritersTakingTurns(benchmark::State& state) {
     }
     state.SetIterationTime(turns);
   }
-  std::printf("\n%d free pages, %d stores: alone %.0f/s, two writers taking turns %.0f/s (ratio %.2f), first change %.3f s\n",
+  std::printf("\n%d free pages, %d stores: alone %.0f/s, two writers taking turns %.0f/s (ratio %.2f), "
+              "first change %.3f s\n",
               freePages, stores, alone > 0 ? stores / alone : 0.0, turns > 0 ? stores / turns : 0.0,
               alone > 0 ? turns / alone : 0.0, firstChange);
   std::fflush(stdout);

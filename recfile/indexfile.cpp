@@ -321,7 +321,8 @@ void TIndexFile::FreePageRecord(std::int32_t pageNo) {
 std::int32_t TIndexFile::PagesInUse() {
   // A count without a head (or a head without a count) would hide pages in
   // use from the checks below.
-  if ((DataFile.FreeListHead == -1) != (DataFile.FreeCount == 0)) throw TIndexDamaged("free list does not match its count");
+  if ((DataFile.FreeListHead == -1) != (DataFile.FreeCount == 0))
+    throw TIndexDamaged("free list does not match its count");
   // Counted wide: a header's count may be anything.
   const std::int64_t inUse = std::int64_t{DataFile.StoredSlots} - 1 - DataFile.FreeCount;
   if (DataFile.FreeCount < 0 || inUse < 0) throw TIndexDamaged("header counts fewer pages than none");
@@ -337,8 +338,8 @@ std::int32_t TIndexFile::PagesInUse() {
 // new page written before a stop) is a leaked page. A search reads the pages
 // once for each state of the file; a change puts the leaked pages into the
 // free list (the header then counts them free, and the check is not needed
-// again). (A change has already looked for leaked pages at any tree size,
-// SweepLeakedPages, so it meets this only in a handle whose look failed.)
+// again; a handle's first change has put them there already, at any tree
+// size: SweepLeakedPages).
 void TIndexFile::CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* root) {
   // (A change looks again: the pages it finds leaked go to the free list.)
   if (!Changing && PagesBesideTreeSound && PagesBesideTreeSoundAt == FileState(*this, rootNo)) return;

@@ -926,13 +926,24 @@ TEST_F(IndexFileTest, EmptyIndexFileEmptiesTheFileThatWasFound) {
 }
 
 TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
-  for (bool dups : {false, true}) {
-    SCOPED_TRACE(dups);
+  // One writer, and two taking turns (each taking pages from the free list
+  // and putting pages on it between the other's changes).
+  struct Run {
+    int writers;
+    bool dups;
+  };
+  for (const Run run : {Run{1, false}, Run{1, true}, Run{2, false}, Run{2, true}}) {
+    const int writers = run.writers;
+    const bool dups = run.dups;
+    SCOPED_TRACE(std::to_string(writers) + " writers, duplicates " + std::to_string(dups));
     const int keyLength = dups ? 11 : 30;
-    TIndexFile x;
-    const std::string name = Path(dups ? "rd.idx" : "ru.idx");
+    TIndexFile x, other;
+    const std::string name = Path(std::string(dups ? "rd" : "ru") + std::to_string(writers) + ".idx");
     CreateIndexFile(x, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
     ASSERT_TRUE(OpOk);
+    if (writers == 2) OpenIndexFile(other, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
+    std::mt19937 turns(11);
+    TIndexFile* w = &x;
     std::multimap<std::string, std::int32_t> m;
     std::mt19937 rng(7);
     auto check = [&] {
@@ -945,6 +956,7 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
                             keyLength, dups, m.begin(), m.end());
     };
     for (int op = 0; op < 4000 && !HasFatalFailure(); ++op) {
+      if (writers == 2 && turns() % 3 == 0) w = w == &x ? &other : &x;
       std::string key = std::to_string(rng() % (dups ? 40 : 3000));
       std::int32_t rec = static_cast<std::int32_t>(1 + rng() % 50);
       auto [lo, hi] = m.equal_range(key);
@@ -952,13 +964,13 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
       while (at != hi && at->second < rec) ++at;
       if (rng() % 100 < (m.size() < 1300 ? 70u : 30u)) {
         const bool present = dups ? (at != hi && at->second == rec) : lo != hi;
-        InsertKey(x, rec, key);
+        InsertKey(*w, rec, key);
         ASSERT_EQ(OpOk, !present);
         if (!present) m.emplace_hint(at, key, rec);
       } else {
         auto victim = dups ? (at != hi && at->second == rec ? at : m.end()) : lo;
         if (victim == hi && !dups) victim = m.end();
-        RemoveKey(x, rec, key);
+        RemoveKey(*w, rec, key);
         ASSERT_EQ(OpOk, victim != m.end());
         if (victim != m.end()) {
           EXPECT_EQ(rec, victim->second);
@@ -968,6 +980,7 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
       if (op % 100 == 0) check();
     }
     check();
+    if (writers == 2) CloseIndexFile(other);
     CloseIndexFile(x);
     // Reopened, stepping backwards gives the same entries in reverse.
     OpenIndexFile(x, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
