@@ -21,7 +21,8 @@
 // counter of the benchmark and is printed as a table.
 //
 //   build/bench/recfile_bench --benchmark_filter=EngineVsSqlite
-// The file also holds BM_WriterBesideSearchers (see there).
+// The file also holds BM_WriterBesideSearchers and BM_WritersTakingTurns (see
+// there).
 // (MRV_BENCH_DIR chooses the folder of the files, default /tmp.)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -486,7 +488,141 @@ void BM_WriterBesideSearchers(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// Two writers taking turns on one index beside one writer alone, at a small
+// and a large free list: index stores (InsertKey, shared mode) a second.
+// A writer checks the free list before it takes a page from it; after the
+// other writer's change it reads only the pages that writer put on the list
+// (none when it only took pages), not the whole list again. Each handle's
+// first change walks the list whole (its time is first_change_s). The file
+// is a tree of 2,000 keys with `free` free pages appended after it.
+//
+//   build/bench/recfile_bench --benchmark_filter=WritersTakingTurns
+std::string TurnKey(int i) {
+  char key[16];
+  std::snprintf(key, sizeof key, "T%09d", static_cast<int>((static_cast<long long>(i) * 7919) % 1000000007));
+  return key;
+}
+
+void MakeTurnsIndex(const std::string& name, int freePages) {
+  constexpr int kKeyLength = 10;
+  {
+    TIndexFile index;
+    CreateIndexFile(index, name, kKeyLength, 0);
+    for (int i = 0; i < 2000; ++i) {
+      std::string k = TurnKey(i);
+      std::int32_t rec = i + 1;
+      InsertKey(index, rec, k);
+    }
+    CloseIndexFile(index);
+  }
+  // Free pages appended: each marked free (byte 4 = 0) and linked to the one
+  // before it, the header counting them.
+  FILE* f = std::fopen(name.c_str(), "r+b");
+  if (f == nullptr) return;
+  const auto pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
+  std::vector<unsigned char> header(pageLen);
+  if (std::fread(header.data(), 1, pageLen, f) != pageLen) {
+    std::fclose(f);
+    return;
+  }
+  auto get = [&](std::size_t at) {
+    std::int32_t v = 0;
+    std::memcpy(&v, header.data() + at, 4);
+    return v;
+  };
+  auto put = [](unsigned char* p, std::int32_t v) { std::memcpy(p, &v, 4); };
+  std::int32_t head = get(0), count = get(4);
+  const std::int32_t slots = get(12);
+  std::vector<unsigned char> pages(pageLen * static_cast<std::size_t>(freePages), 0);
+  for (int i = 0; i < freePages; ++i) {
+    put(pages.data() + static_cast<std::size_t>(i) * pageLen, head);
+    head = slots + i;
+    ++count;
+  }
+  std::fseek(f, static_cast<long>(static_cast<std::size_t>(slots) * pageLen), SEEK_SET);
+  std::fwrite(pages.data(), 1, pages.size(), f);
+  put(header.data(), head);
+  put(header.data() + 4, count);
+  put(header.data() + 12, slots + freePages);
+  std::fseek(f, 0, SEEK_SET);
+  std::fwrite(header.data(), 1, 16, f);
+  std::fclose(f);
+}
+
+void BM_WritersTakingTurns(benchmark::State& state) {
+  const int freePages = static_cast<int>(state.range(0));
+  const int stores = static_cast<int>(state.range(1));
+  const std::string dir = MakeBenchFolder();
+  if (dir.empty()) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  StartRecordEngine();
+  const std::string name = dir + "/t.idx";
+  double alone = 0, turns = 0, firstChange = 0;
+  for (auto _ : state) {
+    // One writer alone, after its first change.
+    MakeTurnsIndex(name, freePages);
+    {
+      TIndexFile a;
+      OpenIndexFile(a, name, 10, 0);
+      std::string k = TurnKey(100000);
+      std::int32_t rec = 1;
+      const auto first = Clock::now();
+      InsertKey(a, rec, k);
+      firstChange = Seconds(first);
+      const auto t = Clock::now();
+      for (int i = 0; i < stores; ++i) {
+        k = TurnKey(200000 + i);
+        rec = i + 1;
+        InsertKey(a, rec, k);
+      }
+      alone = Seconds(t);
+      CloseIndexFile(a);
+    }
+    // Two writers taking turns, after the first change of each.
+    MakeTurnsIndex(name, freePages);
+    {
+      TIndexFile a, b;
+      OpenIndexFile(a, name, 10, 0);
+      OpenIndexFile(b, name, 10, 0);
+      std::string k = TurnKey(100000);
+      std::int32_t rec = 1;
+      InsertKey(a, rec, k);
+      k = TurnKey(100001);
+      InsertKey(b, rec, k);
+      const auto t = Clock::now();
+      for (int i = 0; i < stores; ++i) {
+        k = TurnKey(200000 + i);
+        rec = i + 1;
+        InsertKey(i % 2 == 0 ? a : b, rec, k);
+      }
+      turns = Seconds(t);
+      CloseIndexFile(a);
+      CloseIndexFile(b);
+    }
+    state.SetIterationTime(turns);
+  }
+  std::printf("\n%d free pages, %d stores: alone %.0f/s, two writers taking turns %.0f/s (ratio %.2f), "
+              "first change %.3f s\n",
+              freePages, stores, alone > 0 ? stores / alone : 0.0, turns > 0 ? stores / turns : 0.0,
+              alone > 0 ? turns / alone : 0.0, firstChange);
+  std::fflush(stdout);
+  state.counters["alone_per_s"] = alone > 0 ? stores / alone : 0.0;
+  state.counters["turns_per_s"] = turns > 0 ? stores / turns : 0.0;
+  state.counters["ratio"] = alone > 0 ? turns / alone : 0.0;
+  state.counters["first_change_s"] = firstChange;
+  StopRecordEngine();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WriterBesideSearchers)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WritersTakingTurns)
+    ->Args({10, 20000})
+    ->Args({100000, 20000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineVsSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

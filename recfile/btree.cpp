@@ -627,6 +627,50 @@ bool TreeRemove(TIndexTree& t, std::int32_t& recNo, std::string_view key) {
   return found;
 }
 
+void MarkTreePages(TIndexTree& t, std::vector<bool>& inTree, bool readLeaves) {
+  if (t.RootPage == 0) return;
+  int height = 0;
+  for (std::int32_t p = t.RootPage; p != 0; p = Pg(Fetch(t, p)).LeftPage)
+    if (++height > MaxTreeDepth) Damaged("tree deeper than the search path");
+  auto mark = [&](std::int32_t p) {
+    if (!t.PageNumberInRange(p)) Damaged("page number outside the file");
+    const auto at = static_cast<std::size_t>(p);
+    if (at >= inTree.size()) inTree.resize(at + 1, false);
+    if (inTree[at]) Damaged("page linked twice");
+    inTree[at] = true;
+  };
+  std::vector<std::int32_t> level{t.RootPage}, next;
+  mark(t.RootPage);
+  for (int depth = 1; !level.empty() && (readLeaves || depth < height); ++depth) {
+    if (depth > MaxTreeDepth) Damaged("tree deeper than the search path");
+    next.clear();
+    for (std::int32_t p : level) {
+      const TIndexPage& pg = Pg(Fetch(t, p));
+      if (pg.LeftPage == 0) continue;  // a leaf
+      mark(pg.LeftPage);
+      next.push_back(pg.LeftPage);
+      for (int i = 1; i <= pg.ItemCount; ++i) {
+        mark(pg.Items[i].ChildPage);
+        next.push_back(pg.Items[i].ChildPage);
+      }
+    }
+    level.swap(next);
+  }
+}
+
+bool TreeHoldsEntry(TIndexTree& t, std::string_view key, std::int32_t recNo) {
+  int depth = 0;
+  for (std::int32_t p = t.RootPage; p != 0;) {
+    if (++depth > MaxTreeDepth) Damaged("tree deeper than the search path");
+    const int s = Fetch(t, p);
+    bool match = false;
+    const int r = SearchIndexPage(Pg(s), key, recNo, t.DuplicatesAllowed, match);
+    if (match) return Pg(s).Items[r].RecNo == recNo;
+    p = Pg(s).ChildAfter(r);
+  }
+  return false;
+}
+
 bool TreeSearch(TIndexTree& t, std::string_view key, std::int32_t& recNo) {
   return SearchPath(t, key, 0, recNo);
 }

@@ -43,6 +43,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recfile/btree_page.h"
 
@@ -75,7 +76,8 @@ class TIndexPageIo {
   virtual bool Unchanging() { return false; }
   // Pages of the file in use as its header counts them (every page record
   // but the free ones), or -1 when the file does not say. A count the header
-  // cannot make (fewer than none) throws TIndexDamaged.
+  // cannot make (fewer than none, or free pages without a head of the free
+  // list) throws TIndexDamaged.
   virtual std::int32_t PagesInUse() { return -1; }
   // Called when the header counts more pages in use than the tree holds, the
   // tree being the single leaf `root` (page rootNo) or empty (root null):
@@ -152,3 +154,14 @@ bool TreeSearch(TIndexTree& tree, std::string_view key, std::int32_t& recNo);
 // entry it stood on (see above).
 bool TreeNext(TIndexTree& tree, std::int32_t& recNo, std::string& key);
 bool TreePrev(TIndexTree& tree, std::int32_t& recNo, std::string& key);
+
+// Marks the pages of the tree in `inTree` (by page number; grown as needed).
+// Without `readLeaves` only the pages above the leaves are read, the leaves'
+// level being where the leftmost descent ends; with it every page is read and
+// every child followed, whatever its level. A page reached twice, a child
+// outside the file or a tree deeper than MaxTreeDepth throws TIndexDamaged.
+void MarkTreePages(TIndexTree& tree, std::vector<bool>& inTree, bool readLeaves);
+
+// Whether the tree holds the entry (key, recNo), found by a descent from the
+// root that leaves the saved path as it was.
+bool TreeHoldsEntry(TIndexTree& tree, std::string_view key, std::int32_t recNo);

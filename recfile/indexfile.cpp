@@ -96,7 +96,9 @@ void SetUp(TIndexFile& f, std::int16_t keyLength, std::int16_t duplicates) {
   f.KeyLength = keyLength;
   f.KeyPathDepth = 0;
   f.FreeListSound = false;
+  f.FreeList.Forget();
   f.PagesBesideTreeSound = false;
+  f.LeaksSwept = false;
 }
 
 bool KeyLengthValid(std::int16_t keyLength) { return keyLength >= 1 && keyLength <= MaxKeyLength; }
@@ -264,40 +266,33 @@ void TIndexFile::ReleasePageLock(std::int32_t pageNo) {
 }
 
 namespace {
-// Walks the whole free list: every page on it a page record of the file,
-// neither the root nor one this handle keeps a change of, on it once, marked
-// free (byte 4 = 0), and the end mark (-1) exactly after as many pages as
-// the header counts. Byte 4 of a page in use is the high byte of its left
-// link, 0 in nearly every page, so the mark alone does not tell a live page
-// from a free one; a live page's first bytes read as a link, though, never
-// as the end mark (an item count of 255). A list that fails is damage.
-// `onList` (when given) receives a mark for every page on the list.
-void WalkFreeList(TIndexFile& f, std::vector<bool>* onList) {
+// Finds the free list sound (freelist_check.h): from what this handle found
+// before, or, when `whole`, walking every page of it.
+void VerifyFreeList(TIndexFile& f, bool whole) {
   TDataFile& df = f.DataFile;
-  const std::int32_t slots = std::min(df.RecordSlots, RecordsInFile(df));
-  std::vector<bool> seen(static_cast<std::size_t>(std::max(slots, 1)), false);
-  if (df.FreeListHead != -1 && df.FreeCount < 1) throw TIndexDamaged("free list names a page in use");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(df.RecLen));
-  std::int32_t page = df.FreeListHead;
-  // A list without a head holds no page (an append takes nothing from it).
-  for (std::int32_t n = 0; page != -1 && n < df.FreeCount; ++n) {
-    if (page < 1 || page >= slots || page == f.RootPage || seen[static_cast<std::size_t>(page)] ||
-        f.PageCache.IsDirty(page))
-      throw TIndexDamaged("free list names a page in use");
-    seen[static_cast<std::size_t>(page)] = true;
-    ReadRecord(df, page, bytes.data());
-    if (RecordLive) throw TIndexDamaged("free list names a page in use");
-    page = GetInt32(bytes.data(), RecordRules::kFreeLinkOfs);
-  }
-  if (page != -1) throw TIndexDamaged("free list longer than its count");
-  if (onList != nullptr) *onList = std::move(seen);
+  TFreeListCheck::TFile file;
+  file.Head = df.FreeListHead;
+  file.Count = df.FreeCount;
+  file.Slots = std::min(df.RecordSlots, RecordsInFile(df));
+  file.Root = f.RootPage;
+  file.ReadFree = [&](std::int32_t n, std::int32_t& link) {
+    ReadRecord(df, n, bytes.data());
+    link = GetInt32(bytes.data(), RecordRules::kFreeLinkOfs);
+    return !RecordLive;
+  };
+  file.KeptChanged = [&](std::int32_t n) { return f.PageCache.IsDirty(n); };
+  f.FreeList.Check(file, whole);
 }
 
-// The free list must be sound before a page is taken from it: walked whole
-// once, and again whenever the header shows another writer changed the file.
+// The free list must be sound before a page is taken from it: found so once
+// for each state of the file (this handle's own allocations and releases
+// keep it so), whichever writer changed it last. A header whose count does
+// not match its list, a list through pages in use included, is damage,
+// reported before anything is written.
 void CheckFreeList(TIndexFile& f) {
-  if (f.DataFile.FreeListHead == -1 || FreeListKnownSound(f)) return;
-  WalkFreeList(f, nullptr);
+  if (FreeListKnownSound(f)) return;
+  VerifyFreeList(f, false);
   FollowFreeList(f, true);
 }
 }  // namespace
@@ -324,6 +319,10 @@ void TIndexFile::FreePageRecord(std::int32_t pageNo) {
 }
 
 std::int32_t TIndexFile::PagesInUse() {
+  // A count without a head (or a head without a count) would hide pages in
+  // use from the checks below.
+  if ((DataFile.FreeListHead == -1) != (DataFile.FreeCount == 0))
+    throw TIndexDamaged("free list does not match its count");
   // Counted wide: a header's count may be anything.
   const std::int64_t inUse = std::int64_t{DataFile.StoredSlots} - 1 - DataFile.FreeCount;
   if (DataFile.FreeCount < 0 || inUse < 0) throw TIndexDamaged("header counts fewer pages than none");
@@ -339,20 +338,19 @@ std::int32_t TIndexFile::PagesInUse() {
 // new page written before a stop) is a leaked page. A search reads the pages
 // once for each state of the file; a change puts the leaked pages into the
 // free list (the header then counts them free, and the check is not needed
-// again), so that a later removal of a key a leaked page also holds cannot
-// make it look like damage.
+// again; a handle's first change has put them there already, at any tree
+// size: SweepLeakedPages).
 void TIndexFile::CheckPagesBesideTree(std::int32_t rootNo, const TIndexPage* root) {
   // (A change looks again: the pages it finds leaked go to the free list.)
   if (!Changing && PagesBesideTreeSound && PagesBesideTreeSoundAt == FileState(*this, rootNo)) return;
-  std::vector<bool> onList;
-  WalkFreeList(*this, &onList);
+  VerifyFreeList(*this, true);
   FollowFreeList(*this, true);
   const std::int32_t limit = RecordsInFile(DataFile);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(DataFile.RecLen));
   auto page = std::make_unique<TIndexPage>();
   std::vector<std::int32_t> leaked;
   for (std::int32_t n = 1; n < limit; ++n) {
-    if (n == rootNo || (static_cast<std::size_t>(n) < onList.size() && onList[static_cast<std::size_t>(n)])) continue;
+    if (n == rootNo || FreeList.OnList(n)) continue;
     // (A page this handle keeps changed is read as it keeps it.)
     if (PageCache.IsDirty(n))
       std::memcpy(bytes.data(), PageCache.Find(n), bytes.size());
@@ -504,6 +502,61 @@ void FlushIndexFile(TIndexFile& IndexFile) {
 
 namespace {
 
+// Pages the header counts in use that neither the tree nor the free list
+// holds are left by a writer without update marks stopped during a change (a
+// slot appended and never written, a split's new page written and never
+// linked), at whatever size the tree had; a writer with marks that stops
+// leaves its mark, and the index is damaged until it is rebuilt. Such a page
+// holds no key, or only keys the tree holds, until later removals take them
+// out of the tree: then, once the tree is down to one leaf, it could not be
+// told from a leaf cut off from the tree. So a handle's first change, at any
+// tree size, looks for them and puts them into the free list while the tree
+// still holds their keys (a page holding a key the tree does not hold is
+// damage: keys out of the tree's reach). It reads the pages above the leaves
+// and walks the free list whole; only when pages lie beside both does it read
+// the leaves as well (so that no page a leaf-level page leads to counts as
+// leaked) and look at those pages. A page on the free list that the tree
+// holds is damage as well. After that the handle's own changes leave no page
+// outside both, and other writers are ones with marks (a file without marks
+// is a station's own).
+void SweepLeakedPages(TIndexFile& f) {
+  TDataFile& df = f.DataFile;
+  const std::int32_t limit = RecordsInFile(df);
+  VerifyFreeList(f, true);
+  FollowFreeList(f, true);
+  std::vector<bool> inTree(static_cast<std::size_t>(std::max(limit, 1)), false);
+  std::vector<std::int32_t> beside;
+  auto findBeside = [&] {
+    beside.clear();
+    for (std::int32_t n = 1; n < limit; ++n) {
+      const bool tree = static_cast<std::size_t>(n) < inTree.size() && inTree[static_cast<std::size_t>(n)];
+      if (tree && f.FreeList.OnList(n)) throw TIndexDamaged("free list names a page in use");
+      if (!tree && !f.FreeList.OnList(n)) beside.push_back(n);
+    }
+  };
+  MarkTreePages(f, inTree, false);
+  findBeside();
+  if (beside.empty()) return;
+  inTree.assign(inTree.size(), false);
+  MarkTreePages(f, inTree, true);
+  findBeside();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(df.RecLen));
+  auto page = std::make_unique<TIndexPage>();
+  for (std::int32_t n : beside) {
+    if (f.PageCache.IsDirty(n))
+      std::memcpy(bytes.data(), f.PageCache.Find(n), bytes.size());
+    else
+      ReadRecord(df, n, bytes.data());
+    if (!UnpackIndexPage(bytes.data(), f.KeyLength, *page)) continue;  // holds no key
+    for (int i = 1; i <= page->ItemCount; ++i) {
+      const TIndexItem& it = page->Items[i];
+      if (!TreeHoldsEntry(f, it.KeyView(), it.RecNo)) throw TIndexDamaged("keys out of the tree's reach");
+    }
+  }
+  for (std::int32_t n : beside)
+    if (n < df.RecordSlots) f.FreePageRecord(n);
+}
+
 // Runs an insertion or removal under the header lock.
 // The change runs in a critical section (the signals that end the program
 // wait for its end) and under the header lock, taken even while record
@@ -537,6 +590,10 @@ void Changing(TIndexFile& f, std::string& key, F&& body) {
   bool damaged = false, full = false, inUse = false;
   try {
     CheckUpdateMark(f);
+    if (!f.LeaksSwept) {
+      SweepLeakedPages(f);
+      f.LeaksSwept = true;
+    }
     if (!body()) OpOk = false;
   } catch (const TIndexDamaged&) {
     damaged = true;

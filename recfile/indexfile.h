@@ -20,9 +20,14 @@
 // fails with OpOk = 0 and LastIndexFault = kDamaged, the saved path is
 // emptied, and nothing is read or written outside a buffer. An entry whose
 // record number lies outside the data file counts as damage as well. So does a
-// free list that does not hold together, found when a change is about to
-// take a page from it (the whole list is walked then, once for each state of
-// the file), before anything is written.
+// free list that does not hold together (freelist_check.h: a list that ends
+// before the header's count or runs past it, or a count without a head),
+// found when a change is about to take a page from it, before anything is
+// written: walked whole once by a handle, then only as far as other writers
+// changed it. A page the header counts that neither the tree nor the free
+// list holds (leaked by a writer without update marks stopped during a
+// split) is no damage at any tree size: a handle's first change puts it into
+// the free list (one holding a key the tree does not hold is damage).
 // An index marked by a workstation that holds it exclusively (open mode 2,
 // still running) is not damaged but in use: the operation fails with OpOk =
 // 0 and LastIndexFault = kInUse after the message "A file-t foglalják!" and
@@ -51,6 +56,7 @@
 
 #include "recfile/btree.h"
 #include "recfile/datafile.h"
+#include "recfile/freelist_check.h"
 #include "recfile/pagecache.h"
 
 enum class TIndexFault : std::uint8_t {
@@ -104,10 +110,14 @@ struct TIndexFile final : TIndexTree {
     std::int32_t FreeListHead = -1, FreeCount = 0, Root = 0, Slots = 0;
     bool operator==(const TFileState&) const = default;
   };
-  // The free list was walked whole and found sound at this state (the
-  // handle's own allocations and releases keep it so).
+  // The free list was found sound at this state (the handle's own
+  // allocations and releases keep it so), and what was found of it.
   bool FreeListSound = false;
   TFileState FreeListSoundAt;
+  TFreeListCheck FreeList;
+  // This handle's first change has put the pages the file held beside the
+  // tree and the free list into the free list (leaked pages).
+  bool LeaksSwept = false;
   // The pages beside a tree of one leaf (or none) were found to hold no key
   // out of the tree's reach at this state.
   bool PagesBesideTreeSound = false;

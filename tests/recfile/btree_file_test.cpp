@@ -643,6 +643,209 @@ TEST_F(IndexFileTest, ALeakedPageLosesNoKeyAndIsNoDamage) {
   }
 }
 
+// A free list that ends before the header's count, or a count without a
+// head, is damage: a change that needs a page reports it before it writes
+// anything (the pages the chain runs through may be pages in use: a live
+// leaf's first bytes read as a link to its item count), and a search beside
+// a count without a head reports it (the count would hide pages out of the
+// tree's reach). No key is lost. So it is for a handle opened on the
+// damaged file and for one that found the list sound before and meets the
+// damage after another writer's change.
+TEST_F(IndexFileTest, AFreeListEndingBeforeItsCountIsDamage) {
+  constexpr int kKeyLength = kKeyLength5;
+  const std::size_t pageLen = PageLen5();
+  const auto key = Key5;
+  // 1,000 keys, 300 of them removed: a free list of pages merged away.
+  std::string sound;
+  {
+    TIndexFile x;
+    CreateIndexFile(x, Path("s.idx"), kKeyLength, 0);
+    for (int i = 0; i < 1000; ++i) Insert(x, i + 1, key(2 * i));
+    for (int i = 300; i < 600; ++i) {
+      std::int32_t rec = 0;
+      std::string k = key(2 * i);
+      RemoveKey(x, rec, k);
+      ASSERT_TRUE(OpOk);
+    }
+    CloseIndexFile(x);
+    sound = ReadBytes(Path("s.idx"));
+  }
+  ASSERT_GT(GetLe32(sound, 4), 5);
+  struct Case {
+    const char* what;
+    std::int32_t head, count;
+  };
+  // The cases over the file's bytes as they are.
+  auto casesOf = [&](const std::string& bytes) {
+    const std::int32_t slots = GetLe32(bytes, 12);
+    auto link = [&](std::int32_t n) { return GetLe32(bytes, static_cast<std::size_t>(n) * pageLen); };
+    // The length of the chain from page n to the end mark, 0 when it does
+    // not end within the file.
+    auto chainLength = [&](std::int32_t n) {
+      std::int32_t len = 0;
+      for (; n != -1 && len < slots; n = link(n)) {
+        if (n < 1 || n >= slots) return 0;
+        ++len;
+      }
+      return n == -1 ? len : 0;
+    };
+    // A live leaf (byte 4 is 0) whose chain ends at the end mark.
+    std::int32_t leaf = 0;
+    for (std::int32_t n = 1; n < slots && leaf == 0; ++n) {
+      const std::string page = bytes.substr(static_cast<std::size_t>(n) * pageLen, pageLen);
+      if (page[4] == 0 && GetLe32(page, 1) == 0 && page[0] != 0 && n != GetLe32(bytes, 8) && chainLength(n) > 1)
+        leaf = n;
+    }
+    EXPECT_NE(leaf, 0);
+    const std::int32_t head = GetLe32(bytes, 0), freeCount = GetLe32(bytes, 4);
+    const std::int32_t middle = link(link(head));
+    return std::vector<Case>{
+        {"a live leaf, the chain one page short", leaf, chainLength(leaf) + 1},
+        {"a live leaf, the chain five pages short", leaf, chainLength(leaf) + 5},
+        {"a free page, the chain one page short", middle, chainLength(middle) + 1},
+        {"the head, the chain one page short", head, freeCount + 1},
+        {"no head, a count of 2", -1, 2},
+    };
+  };
+  for (bool foundSoundBefore : {false, true}) {
+    for (std::size_t at = 0; at < casesOf(sound).size(); ++at) {
+      WriteBytes(Path("f.idx"), sound);
+      messages.clear();
+      TIndexFile x;
+      OpenIndexFile(x, Path("f.idx"), kKeyLength, 0);
+      ASSERT_TRUE(OpOk);
+      int next = 0;  // stores made: key(2 * i + 1) for record 2000 + i
+      std::vector<int> stored;
+      if (foundSoundBefore) {
+        // The handle takes a page (finding the list sound), another writer
+        // takes one more; then the header is damaged.
+        TIndexFile y;
+        OpenIndexFile(y, Path("f.idx"), kKeyLength, 0);
+        for (TIndexFile* w : {&x, &y}) {
+          const std::int32_t freeBefore = w->DataFile.FreeCount;
+          while (w->DataFile.FreeCount == freeBefore && next < 400) {
+            Insert(*w, 2000 + next, key(2 * next + 1));
+            stored.push_back(next++);
+          }
+        }
+        CloseIndexFile(y);
+      }
+      const std::string before = ReadBytes(Path("f.idx"));
+      const Case c = casesOf(before)[at];
+      SCOPED_TRACE(std::string(c.what) + (foundSoundBefore ? ", the list found sound before" : ""));
+      WriteBytes(Path("f.idx"), std::string(before).replace(0, 8, Le32(c.head) + Le32(c.count)));
+      std::size_t refused = 0;
+      for (; next < 400; ++next) {
+        std::int32_t rec = 2000 + next;
+        std::string k = key(2 * next + 1);
+        InsertKey(x, rec, k);
+        if (OpOk) {
+          stored.push_back(next);
+          continue;
+        }
+        ++refused;
+        EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged) << k;
+        ASSERT_EQ(messages.size(), refused) << k;
+        EXPECT_THAT(messages.back(), ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
+                                                 Text("Építse újra az indexet!"_852)));
+      }
+      CloseIndexFile(x);
+      EXPECT_GT(refused, 0u);
+
+      // No page was taken from the list; with the header as it was, a fresh
+      // handle finds every old key and every key reported stored.
+      const std::string after = ReadBytes(Path("f.idx"));
+      EXPECT_EQ(after.substr(0, 8), Le32(c.head) + Le32(c.count));
+      WriteBytes(Path("g.idx"), std::string(after).replace(0, 8, before.substr(0, 8)));
+      TIndexFile y;
+      OpenIndexFile(y, Path("g.idx"), kKeyLength, 0);
+      ASSERT_TRUE(OpOk);
+      int found = 0;
+      for (int i = 0; i < 1000; ++i) {
+        if (i >= 300 && i < 600) continue;
+        std::int32_t rec = 0;
+        std::string k = key(2 * i);
+        FindExactKey(y, rec, k);
+        found += OpOk && rec == i + 1;
+      }
+      EXPECT_EQ(found, 700);
+      for (int i : stored) {
+        std::int32_t rec = 0;
+        std::string k = key(2 * i + 1);
+        FindExactKey(y, rec, k);
+        EXPECT_TRUE(OpOk && rec == 2000 + i) << k;
+      }
+      EXPECT_EQ(All(y).size(), 700u + stored.size());
+      CloseIndexFile(y);
+    }
+  }
+}
+
+// A copy of a live leaf appended as a leaked page (a split's new page
+// written before a writer without update marks stopped) beside a tree of
+// several levels: removals that bring the tree down to one leaf lose no key
+// and raise nothing, and every mode that reads finds the keys left. The
+// writer's first change put the leaked page into the free list.
+TEST_F(IndexFileTest, ALeakedPageBesideALargerTreeStaysHarmlessAsTheTreeShrinks) {
+  constexpr int kKeyLength = kKeyLength5;
+  const std::size_t pageLen = PageLen5();
+  const auto key = Key5;
+  struct Case {
+    int keys, removed;
+  };
+  for (const Case c : {Case{100, 80}, Case{1000, 990}}) {
+    const std::string built = IndexBytes5("b.idx", c.keys, 3);
+    const std::int32_t slots = GetLe32(built, 12);
+    const std::string leaked = std::string(built).replace(12, 4, Le32(slots + 1)) +
+                               built.substr(static_cast<std::size_t>(FirstLeaf5(built)) * pageLen, pageLen);
+    for (std::int32_t writer : {OpenModeShared, OpenModeExclusive}) {
+      SCOPED_TRACE(std::to_string(c.keys) + " keys, writer mode " + std::to_string(writer));
+      WriteBytes(Path("l.idx"), leaked);
+      messages.clear();
+      TIndexFile x;
+      SetNextOpenMode(writer, 0);
+      OpenIndexFile(x, Path("l.idx"), kKeyLength, 0);
+      RestoreNextOpenMode();
+      ASSERT_TRUE(OpOk);
+      for (int i = 0; i < c.removed; ++i) {
+        std::int32_t rec = 0;
+        std::string k = key(3 * i);
+        RemoveKey(x, rec, k);
+        EXPECT_TRUE(OpOk && rec == i + 1) << k;
+      }
+      CloseIndexFile(x);
+      std::vector<std::pair<std::string, std::int32_t>> want;
+      for (int i = c.removed; i < c.keys; ++i) want.emplace_back(key(3 * i), i + 1);
+      for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeReadOnlyDenyWrite}) {
+        SCOPED_TRACE(mode);
+        TIndexFile y;
+        SetNextOpenMode(mode, 0);
+        OpenIndexFile(y, Path("l.idx"), kKeyLength, 0);
+        RestoreNextOpenMode();
+        ASSERT_TRUE(OpOk);
+        int found = 0;
+        for (const auto& [k0, r0] : want) {
+          std::int32_t rec = 0;
+          std::string k = k0;
+          FindExactKey(y, rec, k);
+          found += OpOk && rec == r0;
+        }
+        EXPECT_EQ(found, static_cast<int>(want.size()));
+        EXPECT_EQ(All(y), want);
+        if (mode == OpenModeShared) {
+          Insert(y, 5000, key(1));
+          std::int32_t rec = 0;
+          std::string k = key(1);
+          RemoveKey(y, rec, k);
+          EXPECT_TRUE(OpOk);
+        }
+        CloseIndexFile(y);
+      }
+      EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0][0]);
+    }
+  }
+}
+
 // What the leak must not hide: a root swapped with a leaf, or a root 0 in the
 // header, leaves keys out of the tree's reach in small trees as in large
 // ones; and a header whose free count no file can have (fewer pages in use
@@ -674,6 +877,8 @@ TEST_F(IndexFileTest, KeysOutOfReachAndImpossibleCountsAreDamageAtEveryTreeSize)
       {"a free count of INT_MIN beside a leaf root", std::string(leafRoot).replace(4, 4, Le32(INT32_MIN))},
       {"a free count of INT_MIN in a tree", std::string(small).replace(4, 4, Le32(INT32_MIN))},
       {"more free pages than pages", std::string(small).replace(4, 4, Le32(4))},
+      {"no free list head with a count of 2, the root swapped with a leaf",
+       swapRoot(small).replace(0, 8, Le32(-1) + Le32(2))},
   };
   for (const Case& c : cases) {
     for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeReadOnlyDenyWrite}) {
@@ -721,13 +926,24 @@ TEST_F(IndexFileTest, EmptyIndexFileEmptiesTheFileThatWasFound) {
 }
 
 TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
-  for (bool dups : {false, true}) {
-    SCOPED_TRACE(dups);
+  // One writer, and two taking turns (each taking pages from the free list
+  // and putting pages on it between the other's changes).
+  struct Run {
+    int writers;
+    bool dups;
+  };
+  for (const Run run : {Run{1, false}, Run{1, true}, Run{2, false}, Run{2, true}}) {
+    const int writers = run.writers;
+    const bool dups = run.dups;
+    SCOPED_TRACE(std::to_string(writers) + " writers, duplicates " + std::to_string(dups));
     const int keyLength = dups ? 11 : 30;
-    TIndexFile x;
-    const std::string name = Path(dups ? "rd.idx" : "ru.idx");
+    TIndexFile x, other;
+    const std::string name = Path(std::string(dups ? "rd" : "ru") + std::to_string(writers) + ".idx");
     CreateIndexFile(x, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
     ASSERT_TRUE(OpOk);
+    if (writers == 2) OpenIndexFile(other, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
+    std::mt19937 turns(11);
+    TIndexFile* w = &x;
     std::multimap<std::string, std::int32_t> m;
     std::mt19937 rng(7);
     auto check = [&] {
@@ -740,6 +956,7 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
                             keyLength, dups, m.begin(), m.end());
     };
     for (int op = 0; op < 4000 && !HasFatalFailure(); ++op) {
+      if (writers == 2 && turns() % 3 == 0) w = w == &x ? &other : &x;
       std::string key = std::to_string(rng() % (dups ? 40 : 3000));
       std::int32_t rec = static_cast<std::int32_t>(1 + rng() % 50);
       auto [lo, hi] = m.equal_range(key);
@@ -747,13 +964,13 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
       while (at != hi && at->second < rec) ++at;
       if (rng() % 100 < (m.size() < 1300 ? 70u : 30u)) {
         const bool present = dups ? (at != hi && at->second == rec) : lo != hi;
-        InsertKey(x, rec, key);
+        InsertKey(*w, rec, key);
         ASSERT_EQ(OpOk, !present);
         if (!present) m.emplace_hint(at, key, rec);
       } else {
         auto victim = dups ? (at != hi && at->second == rec ? at : m.end()) : lo;
         if (victim == hi && !dups) victim = m.end();
-        RemoveKey(x, rec, key);
+        RemoveKey(*w, rec, key);
         ASSERT_EQ(OpOk, victim != m.end());
         if (victim != m.end()) {
           EXPECT_EQ(rec, victim->second);
@@ -763,6 +980,7 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
       if (op % 100 == 0) check();
     }
     check();
+    if (writers == 2) CloseIndexFile(other);
     CloseIndexFile(x);
     // Reopened, stepping backwards gives the same entries in reverse.
     OpenIndexFile(x, name, static_cast<std::int16_t>(keyLength), dups ? 1 : 0);
