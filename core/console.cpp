@@ -1,5 +1,6 @@
 #include "core/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -28,6 +29,7 @@ struct Pending {
 struct KeyState {
   Pending pending;
   platform::AltNumericEntry altNumeric;
+  std::string pasted;  // characters of a pasted text still to deliver
 };
 KeyState gKeys;
 
@@ -102,13 +104,35 @@ std::optional<Pending> Evaluate(const KeyEvent& k, platform::AltNumericEntry& al
   return Pending{true, true, ExtendedKeyCode(k.scan, k.mods)};
 }
 
+// This layer has no paste of its own: a text the terminal pasted gives its
+// characters as typed ones, without its control characters (a line break or
+// an Esc in it is no key).
+bool IsPastedChar(char c) {
+  const auto b = static_cast<std::uint8_t>(c);
+  return b >= 32 && b != 127;
+}
+
+bool TakePastedChar() {
+  if (gKeys.pasted.empty()) return false;
+  gKeys.pending = Pending{true, false, static_cast<std::uint8_t>(gKeys.pasted.front())};
+  gKeys.pasted.erase(0, 1);
+  return true;
+}
+
 // Takes queued key events until one gives a key; true when one did.
 bool TakeKey() {
+  if (TakePastedChar()) return true;
   auto* t = Term();
   if (!t) return false;
   t->Poll();
-  while (auto k = t->TakeKey()) {
-    if (auto p = Evaluate(*k, gKeys.altNumeric)) {
+  while (auto e = t->TakeTyped()) {
+    if (e->kind == platform::InputEvent::Kind::Paste) {
+      std::erase_if(e->paste.text, [](char c) { return !IsPastedChar(c); });
+      gKeys.pasted = std::move(e->paste.text);
+      if (TakePastedChar()) return true;
+      continue;
+    }
+    if (auto p = Evaluate(e->key, gKeys.altNumeric)) {
       gKeys.pending = *p;
       return true;
     }
@@ -337,13 +361,17 @@ std::uint8_t ExtendedKeyCode(std::uint8_t s, std::uint8_t mods) {
 }
 
 bool ConsoleIsKeyWaiting() {
-  if (gKeys.pending.has) return true;
+  if (gKeys.pending.has || !gKeys.pasted.empty()) return true;
   auto* t = Term();
   if (!t) return false;
   t->Poll();
   platform::AltNumericEntry alt = gKeys.altNumeric;  // look ahead on a copy: nothing is taken
-  for (const platform::InputEvent& ev : t->Events())
+  for (const platform::InputEvent& ev : t->Events()) {
     if (ev.kind == platform::InputEvent::Kind::Key && Evaluate(ev.key, alt)) return true;
+    if (ev.kind == platform::InputEvent::Kind::Paste &&
+        std::any_of(ev.paste.text.begin(), ev.paste.text.end(), IsPastedChar))
+      return true;
+  }
   return false;
 }
 

@@ -21,7 +21,9 @@
 //
 // The console layer and the key and mouse layer read the same event queue:
 // ConsoleIsKeyWaiting only looks, ConsoleWaitKey takes key events (never mouse
-// events), so a key goes to whichever reader takes it first.
+// events), so a key goes to whichever reader takes it first. A text the
+// terminal pasted gives this layer its characters as typed ones, its control
+// characters (line breaks, Esc) left out.
 #pragma once
 
 #include <cstdint>

@@ -54,6 +54,18 @@ void CopyToClipboard(std::string_view text) {
   AskButtons(message, "");
 }
 
+// The text of the paste code just read: what the terminal pasted when the
+// code came from the terminal's paste, else the clipboard's text. False when
+// the terminal's text did not come whole.
+bool PasteText(std::string& text) {
+  if (const auto& pasted = LastTerminalPaste()) {
+    text = pasted->Text;
+    return pasted->Whole;
+  }
+  GetClipboardText(text);
+  return true;
+}
+
 // The mouse on screen row `row` between columns [col, col + width).
 bool MouseOnCells(int col, int row, int width) {
   return MouseVisible && MouseY == row && MouseX >= col && MouseX < col + width;
@@ -322,7 +334,7 @@ class TextEditor {
         return;
       case kc::Paste: {
         std::string s;
-        GetClipboardText(s);
+        PasteText(s);  // what came of a text cut short: as typing would give it
         s = PastableText(s);
         if (isB || s.empty()) {
           ErrorBeep();
@@ -458,14 +470,29 @@ bool ReadGroupedDigits(std::string_view s, char sep, std::string& out) {
 // with blanks, or with whichever of '.' and ',' is not the decimal separator
 // ("1234.50", "1234,50", "1.234,50", "1 234,50" and "1,234.50" are all one
 // thousand two hundred and thirty-four and a half). A lone '.' or ',' that
-// occurs more than once groups ("1.234.567"); once, it is the decimal
-// separator. A trailing "Ft" is left out. Anything else -- letters, a second
-// sign, groups not of three, two kinds of grouping -- is no amount: false.
+// occurs more than once groups ("1.234.567"). ",-" or ".-" after the integer
+// digits is the mark of a whole amount: no decimals, and its '-' no sign
+// ("1.990,-" is one thousand nine hundred and ninety). A trailing "Ft" is
+// left out. Anything else -- letters, a second sign, groups not of three,
+// two kinds of grouping -- is no amount: false.
+//
+// A text that reads two ways is no amount either: one lone '.' or ',' with
+// one to three digits before it (not starting with 0) and exactly three
+// after it, and nothing else to tell which it is ("12.345" is twelve
+// thousand three hundred and forty-five as a Hungarian list writes it, and
+// twelve and a third as a decimal), so that no amount is taken that was not
+// meant.
 bool ReadPastedNumber(std::string_view s, TPastedNumber& n) {
   s = TrimPasteBlanks(s);
   if (s.size() >= 2 && (s[s.size() - 2] == 'F' || s[s.size() - 2] == 'f') &&
       (s.back() == 't' || s.back() == 'T')) {
     s = TrimPasteBlanks(s.substr(0, s.size() - 2));
+  }
+  // The whole-amount mark stands where the decimal separator would.
+  char wholeMark = 0;
+  if (s.size() >= 2 && s.back() == '-' && (s[s.size() - 2] == ',' || s[s.size() - 2] == '.')) {
+    wholeMark = s[s.size() - 2];
+    s.remove_suffix(2);
   }
   bool sign = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -473,22 +500,31 @@ bool ReadPastedNumber(std::string_view s, TPastedNumber& n) {
     n.negative = s.front() == '-';
     s = TrimPasteBlanks(s.substr(1));
   }
-  if (!s.empty() && (s.back() == '+' || s.back() == '-')) {
+  if (wholeMark == 0 && !s.empty() && (s.back() == '+' || s.back() == '-')) {
     if (sign) return false;
     n.negative = s.back() == '-';
     s = TrimPasteBlanks(s.substr(0, s.size() - 1));
+    // "1.990,--" or "1.990, -": a whole-amount mark or a sign, not both.
+    if (!s.empty() && (s.back() == ',' || s.back() == '.')) return false;
   }
   const std::size_t dots = static_cast<std::size_t>(std::count(s.begin(), s.end(), '.'));
   const std::size_t commas = static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));
   const bool blanks = std::any_of(s.begin(), s.end(), [](char c) { return IsGroupBlank(Byte(c)); });
   // The decimal separator: a ':' (as the editor's decimal key), else the
   // later of '.' and ',' when both occur, else the one that occurs once.
-  std::size_t point = s.find(':');
-  if (point == std::string_view::npos) {
-    if (dots > 0 && commas > 0) point = s.find_last_of(".,");
-    else if (dots + commas == 1) point = s.find_first_of(".,");
+  // After a whole-amount mark there is none, and the mark's character
+  // groups nothing.
+  std::size_t point = std::string_view::npos;
+  if (wholeMark != 0) {
+    if (s.find(':') != std::string_view::npos || (wholeMark == '.' ? dots : commas) > 0) return false;
+  } else {
+    point = s.find(':');
+    if (point == std::string_view::npos) {
+      if (dots > 0 && commas > 0) point = s.find_last_of(".,");
+      else if (dots + commas == 1) point = s.find_first_of(".,");
+    }
+    if (point != std::string_view::npos && std::count(s.begin(), s.end(), s[point]) != 1) return false;
   }
-  if (point != std::string_view::npos && std::count(s.begin(), s.end(), s[point]) != 1) return false;
   const std::string_view whole = s.substr(0, point);
   const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
   for (char c : fraction) {
@@ -508,6 +544,9 @@ bool ReadPastedNumber(std::string_view s, TPastedNumber& n) {
       n.ints += c;
     }
   }
+  // The lone separator that could as well group thousands.
+  const bool lone = point != std::string_view::npos && s[point] != ':' && dots + commas == 1 && !blanks;
+  if (lone && n.decs.size() == 3 && !n.ints.empty() && n.ints.size() <= 3 && n.ints[0] != '0') return false;
   return !n.ints.empty() || !n.decs.empty();
 }
 
@@ -777,9 +816,10 @@ class NumberEditor {
         CopyToClipboard(RealToStr(Value(), static_cast<std::int16_t>(decimals_)));
         break;
       case kc::Paste: {
+        // A text cut short or missing a character is no amount one can trust.
         std::string s;
-        GetClipboardText(s);
-        Paste(s);
+        if (PasteText(s)) Paste(s);
+        else ErrorBeep();
         break;
       }
       case 3:

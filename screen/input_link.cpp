@@ -55,21 +55,29 @@ bool KeyEventWaiting() {
   platform::Terminal* t = platform::CurrentTerminal();
   if (t == nullptr) return false;
   platform::AltNumericEntry alt = altNumeric;  // looked at on a copy: nothing is taken
-  for (const auto& e : t->Events())
+  for (const auto& e : t->Events()) {
+    if (e.kind == platform::InputEvent::Kind::Paste) return true;
     if (e.kind == platform::InputEvent::Kind::Key && Evaluate(e.key, alt)) return true;
+  }
   return false;
 }
 
 bool TakeKeyEvent(TKeyEvent& ev) {
   if (pushed) {
-    ev = *pushed;
+    ev = std::move(*pushed);
     pushed.reset();
     return true;
   }
   platform::Terminal* t = platform::CurrentTerminal();
   if (t == nullptr) return false;
-  while (const auto k = t->TakeKey()) {
-    if (auto got = Evaluate(*k, altNumeric)) {
+  while (auto e = t->TakeTyped()) {
+    if (e->kind == platform::InputEvent::Kind::Paste) {
+      ev = TKeyEvent{};
+      ev.Char = 22;
+      ev.Pasted = TTerminalPaste{std::move(e->paste.text), e->paste.whole};
+      return true;
+    }
+    if (auto got = Evaluate(e->key, altNumeric)) {
       ev = *got;
       return true;
     }

@@ -8,15 +8,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+
+// A text the terminal pasted (bracketed paste), in code page 852; Whole is
+// false when part of it was lost on the way (too long, or a character the
+// code page lacks).
+struct TTerminalPaste {
+  std::string Text;
+  bool Whole = true;
+};
 
 // A key press: the character in code page 852 (0 when the key brings none),
 // the PC keyboard scan code of the key (0 when unknown), and the shift state.
+// A text the terminal pasted comes as Ctrl+V (Char 22), the paste key, with
+// the text in Pasted.
 struct TKeyEvent {
   std::uint8_t Char = 0;
   std::uint8_t Scan = 0;
   bool Shift = false;
   bool Ctrl = false;
   bool Alt = false;
+  std::optional<TTerminalPaste> Pasted;
 };
 
 // Mouse actions.
@@ -32,7 +45,8 @@ struct TMouseEvent {
   std::uint16_t Action = 0;
 };
 
-// Whether a key event waits (the pushed-back one or one in the queue).
+// Whether a key event waits (the pushed-back one or one in the queue; a
+// paste is one).
 bool KeyEventWaiting();
 // Takes the next key event (the pushed-back one first); false when none.
 bool TakeKeyEvent(TKeyEvent& ev);

@@ -226,7 +226,16 @@ void ForgetMouseEvent() { mm.Last = TMouseEvent{}; }
 
 // --- the readers ---------------------------------------------------------------------
 
+namespace {
+
+std::optional<TTerminalPaste> lastPaste;  // of the code ReadUiKey returned last
+
+}  // namespace
+
+const std::optional<TTerminalPaste>& LastTerminalPaste() { return lastPaste; }
+
 char ReadUiKey() {
+  lastPaste.reset();
   if (TypeAheadKeys.empty() && !KeyEventWaiting() && !MouseEventWaiting()) WaitForInput(1);
   if (!TypeAheadKeys.empty()) {
     const char c = TypeAheadKeys.front();
@@ -256,11 +265,13 @@ char ReadUiKey() {
       DispatchHotKey(code);
     } else if (code == 22) {
       code = kc::Paste;
+      lastPaste = std::move(ev.Pasted);
     }
   }
   if (CopyRequested) {
     code = kc::Copy;
     CopyRequested = false;
+    lastPaste.reset();
   }
   return static_cast<char>(code);
 }

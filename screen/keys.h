@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,12 @@ inline bool CopyRequested = false;
 std::uint8_t TranslateKey(const TKeyEvent& ev);
 
 // The central reader: never waits longer than about 1 ms; 0 when nothing
-// happened.
+// happened. A text the terminal pasted reads as the paste code (242).
 char ReadUiKey();
+// The text the terminal pasted when the code ReadUiKey returned last is the
+// paste code of such a paste; none otherwise (the paste code of Shift+Ins or
+// Ctrl+V pastes the clipboard). Every ReadUiKey sets it anew.
+const std::optional<TTerminalPaste>& LastTerminalPaste();
 // What a key loop does after ReadUiKey gave 0: waits in the terminal's poll
 // until a key or mouse event comes, so an idle loop does not wake up at all.
 // While a mouse button is down it waits at most kMouseTickMs, the step of the

@@ -1,6 +1,10 @@
 // Input events of the terminal: what the key and mouse readers take from the
 // terminal's one event queue (see terminal.h).
 //
+// A text the terminal pastes (bracketed paste) is one event of its own, so that
+// its characters never act as keys: a reader takes it in its place among the
+// keys and handles it as a paste.
+//
 // Keys are described the way a PC keyboard reports them, so that both readers
 // can keep the PC conventions: the character the key brings (code page 852, 0
 // for none), the key's PC scan code (set 1: F1 is 59, Up 72, 'A' 30 ...), the
@@ -11,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -95,11 +100,24 @@ struct MouseEvent {
   friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
+// A text the terminal pasted, in code page 852 as typed text is (characters
+// the code page lacks dropped); control characters (line breaks, tabs, Esc)
+// are kept as characters of the text, never keys. `whole` is false when part
+// of the text was lost: cut at the decoder's size limit, or a character the
+// code page lacks dropped.
+struct PasteEvent {
+  std::string text;
+  bool whole = true;
+
+  friend bool operator==(const PasteEvent&, const PasteEvent&) = default;
+};
+
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, Mouse };
+  enum class Kind : std::uint8_t { Key, Mouse, Paste };
   Kind kind = Kind::Key;
   KeyEvent key;
   MouseEvent mouse;
+  PasteEvent paste;
 };
 
 // The Alt + numeric keypad entry of a character by its decimal code: keypad

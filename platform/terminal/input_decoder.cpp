@@ -158,6 +158,10 @@ std::vector<long> Params(std::string_view p) {
 
 long ParamAt(const std::vector<long>& ps, std::size_t i) { return i < ps.size() ? ps[i] : 0; }
 
+// The marks around a bracketed paste.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
 }  // namespace
 
 KeyEvent KeyOfByte(std::uint8_t b) {
@@ -181,12 +185,23 @@ KeyEvent KeyOfByte(std::uint8_t b) {
 
 void InputDecoder::Feed(std::string_view bytes, std::int64_t nowMs, std::vector<InputEvent>& out) {
   pending_.append(bytes);
+  if (pasting_) pasteLast_ = nowMs;
   Parse(false, nowMs, out);
   if (!pending_.empty()) pendingSince_ = nowMs;
 }
 
 void InputDecoder::Expire(std::int64_t nowMs, std::vector<InputEvent>& out) {
-  if (!pending_.empty() && nowMs - pendingSince_ >= kEscTimeoutMs) Parse(true, nowMs, out);
+  if (pasting_) {
+    // The end mark never came: the paste is what came, a tail that looked
+    // like the start of the end mark included.
+    if (nowMs - pasteLast_ >= kPasteIdleMs) {
+      AddPasted(pending_);
+      pending_.clear();
+      EndPaste(nowMs, out);
+    }
+  } else if (!pending_.empty() && nowMs - pendingSince_ >= kEscTimeoutMs) {
+    Parse(true, nowMs, out);
+  }
   if (altKeypad_ && nowMs - altKeypadLast_ >= kAltKeypadIdleMs) {
     KeyEvent up = Key(0, scan::kAlt);
     up.down = false;
@@ -197,7 +212,8 @@ void InputDecoder::Expire(std::int64_t nowMs, std::vector<InputEvent>& out) {
 
 std::int64_t InputDecoder::Deadline() const {
   std::int64_t d = -1;
-  if (!pending_.empty()) d = pendingSince_ + kEscTimeoutMs;
+  if (pasting_) d = pasteLast_ + kPasteIdleMs;
+  else if (!pending_.empty()) d = pendingSince_ + kEscTimeoutMs;
   if (altKeypad_) {
     std::int64_t a = altKeypadLast_ + kAltKeypadIdleMs;
     if (d < 0 || a < d) d = a;
@@ -206,9 +222,10 @@ std::int64_t InputDecoder::Deadline() const {
 }
 
 void InputDecoder::Emit(const InputEvent& ev, std::int64_t nowMs, std::vector<InputEvent>& out) {
-  if (ev.kind == InputEvent::Kind::Key) {
+  if (ev.kind != InputEvent::Kind::Mouse) {
+    // Any other key, and a paste, ends an Alt + keypad entry.
     const KeyEvent& k = ev.key;
-    bool altDigit = k.keypad && (k.mods & kModAlt) && k.ch >= '0' && k.ch <= '9';
+    bool altDigit = ev.kind == InputEvent::Kind::Key && k.keypad && (k.mods & kModAlt) && k.ch >= '0' && k.ch <= '9';
     if (altKeypad_ && !altDigit) {
       KeyEvent up = Key(0, scan::kAlt);
       up.down = false;
@@ -252,10 +269,80 @@ InputEvent InputDecoder::MouseReport(long b, long x1, long y1, bool release) {
   return ev;
 }
 
+void InputDecoder::AddPasted(std::string_view bytes) {
+  std::size_t room = kMaxPasteBytes - std::min(pasted_.size(), kMaxPasteBytes);
+  if (bytes.size() > room) pasteCut_ = true;
+  pasted_.append(bytes.substr(0, std::min(bytes.size(), room)));
+}
+
+// The pasted bytes become code page 852 text as typed bytes do (UTF-8 or the
+// terminal's single-byte set); bytes below 128 stay themselves, control bytes
+// included.
+void InputDecoder::EndPaste(std::int64_t nowMs, std::vector<InputEvent>& out) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Paste;
+  ev.paste.whole = !pasteCut_;
+  std::string& text = ev.paste.text;
+  std::string_view s = pasted_;
+  for (std::size_t i = 0; i < s.size();) {
+    auto b0 = static_cast<std::uint8_t>(s[i]);
+    if (b0 < 0x80) {
+      text += static_cast<char>(b0);
+      ++i;
+      continue;
+    }
+    int b = -1;
+    if (singleByte_ != nullptr) {
+      b = (*singleByte_)[static_cast<std::size_t>(b0 - 0x80)];
+      ++i;
+    } else {
+      std::size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 1;
+      char32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+      std::size_t k = 1;
+      for (; k < len && i + k < s.size() && (static_cast<std::uint8_t>(s[i + k]) & 0xC0) == 0x80; ++k)
+        cp = (cp << 6) | (static_cast<std::uint8_t>(s[i + k]) & 0x3F);
+      if (len > 1 && k == len) b = Cp852ByteOf(cp);
+      i += k;
+    }
+    if (b >= 0x80) text += static_cast<char>(b);
+    else ev.paste.whole = false;
+  }
+  pasting_ = false;
+  pasteCut_ = false;
+  std::string().swap(pasted_);
+  Emit(ev, nowMs, out);
+}
+
+bool InputDecoder::TakePasted(std::size_t& pos, std::int64_t nowMs, std::vector<InputEvent>& out) {
+  std::string_view rest = std::string_view(pending_).substr(pos);
+  std::size_t end = rest.find(kPasteEnd);
+  if (end != std::string_view::npos) {
+    AddPasted(rest.substr(0, end));
+    pos += end + kPasteEnd.size();
+    EndPaste(nowMs, out);
+    return true;
+  }
+  std::size_t keep = std::min(rest.size(), kPasteEnd.size() - 1);
+  while (keep > 0 && !kPasteEnd.starts_with(rest.substr(rest.size() - keep))) --keep;
+  AddPasted(rest.substr(0, rest.size() - keep));
+  pos += rest.size() - keep;
+  return false;
+}
+
 void InputDecoder::Parse(bool final, std::int64_t nowMs, std::vector<InputEvent>& out) {
   std::size_t pos = 0;
   std::vector<InputEvent> got;
   while (pos < pending_.size()) {
+    if (pasting_) {
+      if (!TakePasted(pos, nowMs, out)) break;
+      continue;
+    }
+    if (std::string_view(pending_).substr(pos).starts_with(kPasteStart)) {
+      pasting_ = true;
+      pasteLast_ = nowMs;
+      pos += kPasteStart.size();
+      continue;
+    }
     std::size_t used = 0;
     got.clear();
     Step st = ParseOne(std::string_view(pending_).substr(pos), final, used, got);

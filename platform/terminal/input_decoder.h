@@ -17,6 +17,14 @@
 // ESC becomes Esc, the rest is read as typed text). A terminal reports no key
 // releases, so an Alt + keypad digit entry ends, with the synthetic Alt
 // release, at the next other key or after kAltKeypadIdleMs without input.
+//
+// Bracketed paste: what the terminal sends between "ESC [200~" and "ESC [201~"
+// is one paste event (events.h), its bytes decoded as typed text is, its
+// control bytes kept as characters of the text; nothing in it is a key. At
+// most kMaxPasteBytes of it are kept (the rest is read and dropped, and the
+// event says the text is not whole). When the end mark does not come within
+// kPasteIdleMs of the last byte, the paste ends with what came and what
+// follows is read as keys again.
 // Times are milliseconds of a monotonic clock supplied by the caller.
 #pragma once
 
@@ -34,6 +42,8 @@ class InputDecoder {
  public:
   static constexpr int kEscTimeoutMs = 100;
   static constexpr int kAltKeypadIdleMs = 1000;
+  static constexpr int kPasteIdleMs = 1000;
+  static constexpr std::size_t kMaxPasteBytes = 16384;
 
   // Decodes bytes that arrived at nowMs; complete events are appended to out.
   void Feed(std::string_view bytes, std::int64_t nowMs, std::vector<InputEvent>& out);
@@ -60,12 +70,22 @@ class InputDecoder {
   // cell, and whether the report is a release (SGR 'm').
   InputEvent MouseReport(long b, long x1, long y1, bool release);
   void Emit(const InputEvent& ev, std::int64_t nowMs, std::vector<InputEvent>& out);
+  // Inside a paste: takes the pasted bytes from pending_ at pos on; true when
+  // the end mark came (the paste event is out), false when all was taken
+  // but a tail that may begin the end mark.
+  bool TakePasted(std::size_t& pos, std::int64_t nowMs, std::vector<InputEvent>& out);
+  void AddPasted(std::string_view bytes);
+  void EndPaste(std::int64_t nowMs, std::vector<InputEvent>& out);
 
   std::string pending_;
   std::int64_t pendingSince_ = 0;
   bool altKeypad_ = false;
   std::int64_t altKeypadLast_ = 0;
   std::uint8_t mouseButtons_ = 0;
+  bool pasting_ = false;  // between the start and the end mark of a paste
+  std::string pasted_;    // the paste's bytes so far (at most kMaxPasteBytes)
+  bool pasteCut_ = false; // bytes past the limit were dropped
+  std::int64_t pasteLast_ = 0;
   const std::array<std::int16_t, 128>* singleByte_ = nullptr;
 };
 

@@ -58,11 +58,11 @@ void Terminal::SetCharset(const TerminalCharset& charset) {
 }
 
 std::string Terminal::TakeSequence() const {
-  return caps_.enterScreen + "\x1b[?7l\x1b=\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
+  return caps_.enterScreen + "\x1b[?7l\x1b=\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h\x1b[0m\x1b[2J";
 }
 
 std::string Terminal::GiveBackSequence() const {
-  std::string s = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b>\x1b[?7h\x1b[0m";
+  std::string s = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b>\x1b[?7h\x1b[0m";
   if (caps_.cursorShapes) s += "\x1b[0 q";
   s += caps_.showCursor;
   s += caps_.leaveScreen;
@@ -347,6 +347,17 @@ std::optional<MouseEvent> Terminal::TakeMouse() {
   return std::nullopt;
 }
 
+std::optional<InputEvent> Terminal::TakeTyped() {
+  for (auto it = events_.begin(); it != events_.end(); ++it) {
+    if (it->kind != InputEvent::Kind::Mouse) {
+      InputEvent ev = std::move(*it);
+      events_.erase(it);
+      return ev;
+    }
+  }
+  return std::nullopt;
+}
+
 void Terminal::PushKey(const KeyEvent& key) {
   InputEvent ev;
   ev.kind = InputEvent::Kind::Key;
@@ -355,7 +366,7 @@ void Terminal::PushKey(const KeyEvent& key) {
 }
 
 void Terminal::DropKeys() {
-  std::erase_if(events_, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
+  std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEvent::Kind::Mouse; });
 }
 
 void Terminal::SetMouseInput(bool on) {

@@ -16,7 +16,9 @@
 // Readers take events of their own kind: TakeKey takes the oldest key event
 // and leaves mouse events where they are, TakeMouse the reverse, so the
 // console text layer and the key and mouse layer share the queue without
-// taking each other's events. The queue keeps at most kMaxQueued events; the
+// taking each other's events. A text the terminal pasted (bracketed paste,
+// turned on with the other modes) is one event that the key readers take in
+// its place among the keys (TakeTyped). The queue keeps at most kMaxQueued events; the
 // oldest one is dropped when it is full. Everything runs on the program's
 // thread: there is no background reader.
 //
@@ -117,12 +119,13 @@ struct TerminalCaps {
 };
 
 // Sent when the terminal is taken (alternate screen, no auto-wrap,
-// application keypad, SGR mouse reports of presses, releases and drags) and
-// when it is given back (all of it undone, colours reset, cursor shown).
+// application keypad, SGR mouse reports of presses, releases and drags,
+// bracketed paste) and when it is given back (all of it undone, colours
+// reset, cursor shown).
 inline constexpr std::string_view kTakeSequence =
-    "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
+    "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h\x1b[0m\x1b[2J";
 inline constexpr std::string_view kGiveBackSequence =
-    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b>\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+    "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b>\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 
 class Terminal {
  public:
@@ -141,7 +144,7 @@ class Terminal {
   void SetCharset(const TerminalCharset& charset);
   const TerminalCharset& Charset() const { return charset_; }
   // The bytes that take the terminal (alternate screen, no auto-wrap,
-  // application keypad, mouse reports) and that give it back; the tty layer
+  // application keypad, mouse reports, bracketed paste) and that give it back; the tty layer
   // keeps copies for its signal handlers.
   std::string TakeSequence() const;
   std::string GiveBackSequence() const;
@@ -216,9 +219,11 @@ class Terminal {
   // The oldest key (mouse) event, taken out of the queue.
   std::optional<KeyEvent> TakeKey();
   std::optional<MouseEvent> TakeMouse();
+  // The oldest key or paste event, taken out of the queue.
+  std::optional<InputEvent> TakeTyped();
   // Adds a key event at the end of the queue (keys handed back by a reader).
   void PushKey(const KeyEvent& key);
-  // Drops every queued key (mouse) event.
+  // Drops every queued key and paste (mouse) event.
   void DropKeys();
   void DropMice();
   // With mouse input off, mouse reports are read and dropped, never queued.

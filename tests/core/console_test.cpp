@@ -261,6 +261,19 @@ TEST_F(Console, ReadLineEditsInPlace) {
   EXPECT_EQ(ConsoleReadLine(), "\x8B");
 }
 
+// A text the terminal pastes gives its characters as typed ones; its line
+// breaks and Esc are no keys. A paste without a character gives nothing.
+TEST_F(Console, APasteGivesItsCharactersWithoutItsControlCharacters) {
+  io.Type("a\x1b[200~b\r\x1b" "c\xc5\x91\x1b[201~\x1b[200~\r\n\x1b[201~d\r");
+  term.Poll();
+  EXPECT_TRUE(ConsoleIsKeyWaiting());
+  EXPECT_EQ(ConsoleReadLine(), "abc\x8B" "d");
+  EXPECT_FALSE(ConsoleIsKeyWaiting());
+  io.Type("\x1b[200~\t\x1b[201~");
+  term.Poll();
+  EXPECT_FALSE(ConsoleIsKeyWaiting());
+}
+
 TEST_F(Console, StreamsBoundToTheDriver) {
   std::ostream out(nullptr);
   AssignConsole(out);

@@ -144,6 +144,23 @@ TEST_F(FormsDemo, AnAmountPastedIntoAWholeNumberFieldKeepsItsSize) {
   EXPECT_TRUE(tmux().WaitFor("osszeg#2020313233352B")) << tmux().LastScreen();
 }
 
+// The terminal's own paste reaches the field being edited as one paste and
+// is read as the program's own paste reads it: an amount keeps its size and
+// a text that is none beeps and changes nothing; a line break in it is no
+// Enter.
+TEST_F(FormsDemo, TheTerminalsPasteIntoAWholeNumberFieldKeepsItsSize) {
+  for (int i = 0; i < 6; ++i) tmux().Keys({"Tab"});
+  ASSERT_TRUE(WaitCursor(kOsszeg.x, kOsszeg.y)) << Cursor();
+  tmux().Literal("0");  // a digit starts the edit
+  tmux().Paste("1.234,50\n");
+  ASSERT_TRUE(tmux().WaitFor("Összeg:          1235 ")) << tmux().LastScreen();
+  tmux().Paste("12abc");
+  tmux().Paste("-5000");
+  ASSERT_TRUE(tmux().WaitFor("Összeg:         -5000 ")) << tmux().LastScreen();
+  Finish();
+  EXPECT_TRUE(tmux().WaitFor("osszeg#202D353030302B")) << tmux().LastScreen();
+}
+
 TEST_F(FormsDemo, NavigationOrder) {
   const std::vector<std::pair<std::string, At>> steps = {
       {"Tab", kMasodik},   {"Tab", kR1},        {"Tab", kSzoveg}, {"Tab", kDatum},   {"Tab", kSzam},

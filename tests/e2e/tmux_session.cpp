@@ -197,6 +197,11 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
 
 void TmuxSession::Literal(const std::string& text) { Run({"send-keys", "-t", "0", "-l", "--", text}); }
 
+void TmuxSession::Paste(const std::string& text) {
+  Run({"set-buffer", "-b", "e2e", "--", text});
+  Run({"paste-buffer", "-p", "-d", "-b", "e2e", "-t", "0"});
+}
+
 std::string TmuxSession::Screen(bool colours) {
   std::vector<std::string> args = {"capture-pane", "-p", "-t", "0"};
   if (colours) args.push_back("-e");

@@ -25,6 +25,9 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& keys);
   // send-keys -l: the bytes as they stand.
   void Literal(const std::string& text);
+  // Pastes text as the terminal's own paste does (paste-buffer -p: bracketed
+  // when the program asked for it).
+  void Paste(const std::string& text);
   // The pane's text, one line per row (capture-pane -p); with colours (-e).
   std::string Screen(bool colours = false);
   // Polls the screen until it holds text; false after the time limit.

@@ -189,3 +189,61 @@ TEST(TerminalDecoder, SgrMouseReportsKeepTheButtonsHeld) {
   EXPECT_EQ(m(5), (MouseEvent{0, 0, 0, kMouseWheel, 0, 1}));
   EXPECT_EQ(m(6), (MouseEvent{2, 3, 1, kMousePress, kModCtrl, 0}));
 }
+
+// What the terminal pastes between ESC [200~ and ESC [201~ is one event: its
+// text in code page 852, control bytes as characters, never keys; the keys
+// around it keep their places.
+TEST(TerminalDecoder, ABracketedPasteIsOneEventAndNothingInItIsAKey) {
+  auto evs = Decode("a\x1b[200~-1.234,50 Ft\r\n\x1b\x1b[A\tő\x1b[201~\r");
+  ASSERT_EQ(evs.size(), 3u);
+  EXPECT_EQ(evs[0].key.ch, 'a');
+  ASSERT_EQ(evs[1].kind, InputEvent::Kind::Paste);
+  EXPECT_EQ(evs[1].paste, (PasteEvent{"-1.234,50 Ft\r\n\x1b\x1b[A\t\x8B", true}));
+  EXPECT_EQ(evs[2].key, K(13, scan::kEnter));
+
+  EXPECT_EQ(Decode("\x1b[200~\x1b[201~")[0].paste, (PasteEvent{"", true}));  // an empty paste is a paste too
+  // A character code page 852 lacks (here the minus sign U+2212) is dropped
+  // as a typed one is, and the text is marked as not whole.
+  EXPECT_EQ(Decode("\x1b[200~\xe2\x88\x92" "5000\x1b[201~")[0].paste, (PasteEvent{"5000", false}));
+
+  // Both marks split over reads, the end mark byte by byte.
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\x1b[20", 0, out);
+  d.Feed("0~12", 10, out);
+  for (char c : std::string("\x1b[201~")) d.Feed(std::string(1, c), 20, out);
+  d.Feed("x", 30, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].paste, (PasteEvent{"12", true}));
+  EXPECT_EQ(out[1].key.ch, 'x');
+  EXPECT_EQ(d.Deadline(), -1);
+}
+
+// A paste longer than the limit keeps its first kMaxPasteBytes and says so;
+// one whose end mark never comes ends kPasteIdleMs after its last byte with
+// what came, and what follows is typed keys again.
+TEST(TerminalDecoder, APasteIsBoundedAndEndsWithoutItsEndMark) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\x1b[200~", 0, out);
+  const std::string chunk(4096, '7');
+  for (std::size_t sent = 0; sent < InputDecoder::kMaxPasteBytes * 3; sent += chunk.size()) d.Feed(chunk, 1, out);
+  d.Feed("\x1b[201~y", 2, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].paste.text, std::string(InputDecoder::kMaxPasteBytes, '7'));
+  EXPECT_FALSE(out[0].paste.whole);
+  EXPECT_EQ(out[1].key.ch, 'y');
+
+  out.clear();
+  d.Feed("\x1b[200~12\x1b[20", 1000, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(d.Deadline(), 1000 + InputDecoder::kPasteIdleMs);
+  d.Expire(1000 + InputDecoder::kPasteIdleMs - 1, out);
+  EXPECT_TRUE(out.empty());
+  d.Expire(1000 + InputDecoder::kPasteIdleMs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].paste, (PasteEvent{"12\x1b[20", true}));
+  d.Feed("\r", 3000, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].key, K(13, scan::kEnter));
+}

@@ -112,17 +112,20 @@ TEST_F(Fixture, SuspendGivesTheTerminalBackAndResumeRepaintsAll) {
   EXPECT_TRUE(io.Raw());
   EXPECT_TRUE(io.AlternateScreen());
   EXPECT_TRUE(io.ModeOn(1006));
+  EXPECT_TRUE(io.ModeOn(2004));  // bracketed paste
   term.Suspend();
   EXPECT_FALSE(io.Raw());
   EXPECT_FALSE(io.AlternateScreen());
   EXPECT_FALSE(io.ModeOn(1000));
   EXPECT_FALSE(io.ModeOn(1006));
+  EXPECT_FALSE(io.ModeOn(2004));
   EXPECT_TRUE(io.ModeOn(7));
   EXPECT_TRUE(io.ScreenCursorVisible());
   term.Suspend();  // harmless twice
   EXPECT_EQ(io.RawChanges(), 2);
   term.Resume();
   EXPECT_TRUE(io.Raw());
+  EXPECT_TRUE(io.ModeOn(2004));
   ExpectScreenMatchesModel();  // the child's output is painted over
 }
 
@@ -198,4 +201,26 @@ TEST_F(Fixture, TheQueueDropsTheOldestEventsWhenFull) {
   term.Poll();
   EXPECT_EQ(term.Events().size(), Terminal::kMaxQueued);
   EXPECT_EQ(term.TakeKey()->ch, 'k');
+}
+
+// A paste is taken by the key readers in its place among the keys (mouse
+// events stay where they are); one whose end mark never comes is delivered
+// when the wait for it runs out.
+TEST_F(Fixture, APasteTakesItsPlaceAmongTheKeys) {
+  io.Type("\x1b[<0;3;4Ma\x1b[200~x\ry");
+  EXPECT_TRUE(term.WaitInput(-1));
+  EXPECT_EQ(term.TakeTyped()->key.ch, 'a');
+  EXPECT_FALSE(term.TakeTyped());
+  const std::int64_t t0 = io.NowMs();
+  EXPECT_TRUE(term.WaitInput(-1));
+  EXPECT_EQ(io.NowMs(), t0 + InputDecoder::kPasteIdleMs);
+  const auto pasted = term.TakeTyped();
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->kind, InputEvent::Kind::Paste);
+  EXPECT_EQ(pasted->paste.text, "x\ry");
+  EXPECT_TRUE(term.TakeMouse());
+  io.Type("\x1b[200~z\x1b[201~");
+  term.Poll();
+  term.DropKeys();  // a paste is typed input: dropped with the keys
+  EXPECT_TRUE(term.Events().empty());
 }

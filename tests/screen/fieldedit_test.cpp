@@ -193,9 +193,9 @@ TEST_F(FieldEditTest, PastedNumbersKeepTheirSizeAndSign) {
       {12, 2, true, "###.###.###,##+", "", "1234,5", "00000123450+", "      1.234,50+", false},
       {12, 2, true, "###.###.###,##+", "", "1234.5", "00000123450+", "      1.234,50+", false},
       {12, 2, true, "###.###.###,##+", "", "1 234 567,891", "00123456789+", "  1.234.567,89+", false},
-      {12, 2, true, "###.###.###,##+", "", "-1,005", "00000000101-", "          1,01-", false},
+      {12, 2, true, "###.###.###,##+", "", "-1,0050", "00000000101-", "          1,01-", false},
       {12, 2, true, "###.###.###,##+", "00000012345+", "12345678901", "00000012345+", "        123,45+", true},
-      {6, 2, true, "", "", "12,345", "01235+", " 12.35+", false},
+      {6, 2, true, "", "", "12,3456", "01235+", " 12.35+", false},
       {6, 2, true, "", "", "-12,5 Ft", "01250-", " 12.50-", false},
       {6, 2, true, "", "", "12:5", "01250+", " 12.50+", false},
       {6, 2, true, "", "00700+", "-9999999,5", "00700+", "  7.00+", true},
@@ -226,6 +226,112 @@ TEST_F(FieldEditTest, PastedNumbersKeepTheirSizeAndSign) {
     EXPECT_EQ(again, c.want) << c.picture << " \"" << c.clipboard << "\"";
     EXPECT_EQ(Chars(5, 4 + cells, 3), c.shown) << c.picture << " \"" << c.clipboard << "\"";
   }
+}
+
+// A text that reads two ways -- one lone '.' or ',' after one to three digits
+// and before exactly three -- is refused as no amount, with a beep, the field
+// unchanged. ",-" or ".-" after the integer digits marks a whole amount: no
+// decimals, and no sign; a '-' at the end of anything else is still the sign.
+TEST_F(FieldEditTest, PastedAmountsThatReadTwoWaysAreRefusedAndWholeAmountMarksAreNoSign) {
+  const std::string shiftIns = "\x1b[2;2~";
+  struct Case {
+    int width, decimals;
+    bool isSigned;
+    std::string picture, clipboard, want;  // want empty: refused, the field as it was
+  } cases[] = {
+      // Twelve thousand, or twelve and a bit: refused.
+      {7, 0, true, "-######", "12.345 Ft", ""},
+      {7, 0, true, "-######", "1.234 Ft", ""},
+      {7, 0, true, "-######", "123.456", ""},
+      {7, 0, true, "-######", "1,234", ""},
+      {7, 0, true, "-######", "-12.345", ""},
+      {7, 0, true, "-######", "12.345-", ""},
+      {12, 2, true, "###.###.###,##+", "12.345 Ft", ""},
+      {12, 2, true, "###.###.###,##+", "1,234", ""},
+      // Read one way only.
+      {12, 2, true, "###.###.###,##+", "1.234.567", "00123456700+"},
+      {12, 2, true, "###.###.###,##+", "12.345,67", "00001234567+"},
+      {12, 2, true, "###.###.###,##+", "12,345.67", "00001234567+"},
+      {12, 2, true, "###.###.###,##+", "12 345.678", "00001234568+"},
+      {12, 2, true, "###.###.###,##+", "12.3456", "00000001235+"},
+      {12, 2, true, "###.###.###,##+", "0.500", "00000000050+"},
+      {12, 2, true, "###.###.###,##+", "12:345", "00000001235+"},
+      // Whole amounts: positive and without decimals.
+      {7, 0, true, "-######", "1.990,- Ft", "001990+"},
+      {7, 0, true, "-######", "12.500,-", "012500+"},
+      {7, 0, true, "-######", "12500.-", "012500+"},
+      {7, 0, true, "-######", "1,990.-", "001990+"},
+      {7, 0, true, "-######", "-1.990,-", "001990-"},
+      {7, 0, true, "-######", "12500-", "012500-"},
+      {12, 2, true, "###.###.###,##+", "12.500,-", "00001250000+"},
+      {6, 0, false, "######", "1.990,-Ft", "001990"},
+      // A mark that is no mark, or a mark and a sign.
+      {7, 0, true, "-######", "1.990.-", ""},
+      {7, 0, true, "-######", "12,50,-", ""},
+      {7, 0, true, "-######", "1.990,--", ""},
+      {7, 0, true, "-######", "1.990, -", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture + " \"" + c.clipboard + "\"");
+    PutClipboardText(c.clipboard);
+    const std::string start = c.isSigned ? std::string(static_cast<std::size_t>(c.width) - 2, '0') + "7+"
+                                         : std::string(static_cast<std::size_t>(c.width) - 1, '0') + "7";
+    std::string text = start;
+    const int bells = io.Bells();
+    Edit(text, 'S', c.width, c.decimals, c.isSigned, c.picture, shiftIns + keys::Enter);
+    EXPECT_EQ(text, c.want.empty() ? start : c.want);
+    EXPECT_EQ(io.Bells() - bells, c.want.empty() ? 1 : 0);
+  }
+}
+
+// What the terminal pastes (bracketed paste: Ctrl+Shift+V, the middle button,
+// tmux paste-buffer -p) is one paste, taken as the program's own paste takes
+// the same text: a number field reads it as an amount or beeps and changes
+// nothing; nothing in it acts as a key.
+TEST_F(FieldEditTest, TheTerminalsPasteIsTakenAsTheProgramsOwnPaste) {
+  auto pasted = [](std::string_view t) { return "\x1b[200~" + std::string(t) + "\x1b[201~"; };
+  struct Case {
+    int width, decimals;
+    bool isSigned;
+    std::string picture, start, paste, want;
+    bool beep;
+  } cases[] = {
+      {7, 0, true, "-######", "000777+", "1234.50", "001235+", false},
+      {7, 0, true, "-######", "000777+", "1.234,50", "001235+", false},
+      {7, 0, true, "-######", "000777+", "1 234,50", "001235+", false},
+      {7, 0, true, "-######", "000777+", "-5000", "005000-", false},
+      {7, 0, true, "-######", "000777+", "1234\r\n", "001234+", false},
+      {7, 0, true, "-######", "000777+", "1.5", "000002+", false},
+      {7, 0, true, "-######", "000777+", "1e3", "000777+", true},
+      {7, 0, true, "-######", "000777+", "12abc", "000777+", true},
+      {7, 0, true, "-######", "000777+", "", "000777+", true},
+      {7, 0, true, "-######", "000777+", "12\r34", "000777+", true},
+      {7, 0, true, "-######", "000777+", "12.345 Ft", "000777+", true},
+      {7, 0, true, "-######", "000777+", "\xe2\x88\x92" "5000", "000777+", true},  // U+2212 minus: not whole
+      {6, 0, false, "######", "001000", "-5000", "001000", true},
+      {6, 0, false, "######", "001000", "1234.50", "001235", false},
+      {12, 2, true, "###.###.###,##+", "00000000700+", "1.234,50", "00000123450+", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture + " \"" + c.paste + "\"");
+    std::string text = c.start;
+    const int bells = io.Bells();
+    EXPECT_EQ(Edit(text, 'S', c.width, c.decimals, c.isSigned, c.picture, pasted(c.paste) + keys::Enter), 13);
+    EXPECT_EQ(text, c.want);
+    EXPECT_EQ(io.Bells() - bells, c.beep ? 1 : 0);
+  }
+
+  // A text field takes it as it takes the clipboard: control characters left
+  // out, none of them a key (neither the Esc nor the Enter ends the edit).
+  std::string text = "alma";
+  EXPECT_EQ(Edit(text, 'C', 8, 0, false, "", pasted("ab\x1b\rcd") + "x" + keys::Enter), 13);
+  EXPECT_EQ(text, "Xabcd   ");
+  // The terminal's text belongs to its own paste only: Shift+Ins after it
+  // pastes the clipboard.
+  PutClipboardText("korte");
+  text = "alma";
+  Edit(text, 'C', 8, 0, false, "", pasted("zz") + keys::Right + "\x1b[2;2~" + keys::Enter);
+  EXPECT_EQ(text, "korte   ");
 }
 
 // A refused key beeps and the next key is handled at once: the editor never
