@@ -835,7 +835,6 @@ void CloseDataFile(TDataFile& DataFile, const std::function<void()>& WritePages)
       RecordLockingOn = lockingWas;
       UnregisterFile(f);
       OpOk = false;
-      LastIoResult = static_cast<std::int16_t>(r);
       EngineShowMessage({error, "File   " + file, "Record 0"});
       return;
     }
