@@ -36,7 +36,8 @@
 // header and changed pages in memory, writes its update mark and, at its
 // close, its pages and header under the header lock, taken as InsertKey
 // takes it: a search that read the header before the mark ends before the
-// session writes anything, and every later one finds the mark (in use). Pages read by one operation are kept for the next
+// session writes anything, and every later one finds the mark (in use).
+// Pages read by one operation are kept for the next
 // while the header's change counter stands (pagecache.h); a change by any
 // process moves it, so a search never works on pages older than the header
 // it read under its lock.

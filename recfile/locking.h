@@ -98,10 +98,10 @@ inline constexpr std::int64_t kMarkHolderOffset = platform::kShareLockOffset + 4
 // Searches: a shared lock on the header's lock byte for their duration, so
 // that they never see an index halfway through another workstation's change
 // (a change holds the header lock exclusively, and so does an exclusive
-// session while it writes its update mark and while it closes). Waits while a writer holds
-// it or waits for it (kWriterTurnOffset). Returns whether it took the lock
-// (false when this handle holds the header lock already, or when nobody else
-// may write the file); ReleaseSearchLock gives it back.
+// session while it writes its update mark and while it closes). Waits while
+// a writer holds it or waits for it (kWriterTurnOffset). Returns whether it
+// took the lock (false when this handle holds the header lock already, or
+// when nobody else may write the file); ReleaseSearchLock gives it back.
 bool TakeSearchLock(TDataFile& DataFile);
 void ReleaseSearchLock(TDataFile& DataFile, bool Taken);
 
