@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "core/recfield.h"
 #include "core/station.h"
@@ -339,6 +340,13 @@ void MarkUpdateInProgress(TDataFile& DataFile) {
   // the mark's lock byte first, so that a reader who finds the mark finds
   // its holder alive (a failed lock leaves the mark reading as damage).
   if (f.OpenMode == OpenModeExclusive) platform::TryLockByte(f.Handle, kMarkHolderOffset, platform::LockKind::kWrite);
+  // It writes the mark under the header lock, waited for as any writer
+  // waits (its turn, the box): a search holds that lock shared from its
+  // header read to its last page, so a search that read the header before
+  // the mark ends before the session writes anything, and every later one
+  // finds the mark and reads no page the session may be changing.
+  const bool takesHeader = f.OpenMode == OpenModeExclusive && !HoldsRecordLock(f, 0);
+  if (takesHeader) WaitRecordLock(f, 0);
   // A change of the pages begins: the counter moves with the mark, so a
   // process holding pages read before sees them outdated from now on.
   ++f.ChangeCounter;
@@ -351,6 +359,7 @@ void MarkUpdateInProgress(TDataFile& DataFile) {
   PutInt32(bytes, kChangeCounterOfs, static_cast<std::int32_t>(f.ChangeCounter));
   LastIoResult = static_cast<std::int16_t>(WriteRecordBytes(f.Handle, bytes, sizeof bytes, 0));
   IoCheckAbort(f, 0);
+  if (takesHeader) DropRecordLock(f, 0);
 }
 
 TDataFile::~TDataFile() {
@@ -371,12 +380,23 @@ void ShowIllegalOperation(const TDataFile& DataFile) {
   EngineShowMessage({std::string("Illegális file müvelet!"_852), BaseFileName(DataFile.Name)});
 }
 
+namespace {
+
+// The I/O error in LastIoResult with the system's reason, counted as a fault
+// of the file.
+std::string NoteIoFault(const TDataFile& f) {
+  const std::string error = "Record-access I/O error " + Number(LastIoResult) + ": " +
+                            platform::NameFromUtf8(platform::IoReasonText(LastIoResult));
+  NoteEngineFault(f, error);
+  return error;
+}
+
+}  // namespace
+
 void IoCheckAbort(const TDataFile& DataFile, std::int32_t RecNo) {
   if (LastIoResult == 0) return;
   // The result with the system's reason, and the file with its folder.
-  const std::string error = "Record-access I/O error " + Number(LastIoResult) + ": " +
-                            platform::NameFromUtf8(platform::IoReasonText(LastIoResult));
-  NoteEngineFault(DataFile, error);
+  const std::string error = NoteIoFault(DataFile);
   EngineFatalStop({"", error, "File   " + LastEngineFault().File, "Record " + Number(RecNo), "Program aborted",
                    std::string("Tovább..."_852)},
                   EngineFatalExitCode);
@@ -778,7 +798,9 @@ void OpenOrCreateDataFile(TDataFile& DataFile, const std::string& Name, std::int
   }
 }
 
-void CloseDataFile(TDataFile& DataFile) {
+void CloseDataFile(TDataFile& DataFile) { CloseDataFile(DataFile, nullptr); }
+
+void CloseDataFile(TDataFile& DataFile, const std::function<void()>& WritePages) {
   TDataFile& f = DataFile;
   if (!f.IsOpen()) return;
   platform::CriticalSection section;
@@ -794,8 +816,31 @@ void CloseDataFile(TDataFile& DataFile) {
     else
       RefreshHeaderWithLock(f);
   } else if (mode == OpenModeExclusive) {
+    // Readers may search the file meanwhile: its pages and its header are
+    // written under the header lock, waited for as any writer waits (its
+    // turn, the box after a few seconds, as long as a search holds it).
+    // When the lock cannot be had at all, the close writes nothing: no page
+    // half written, the header as the file has it (an index keeps its mark,
+    // so it reads as left halfway, never as a tree it is not), the fault
+    // reported, the handle closed, and the program goes on.
+    if (const int r = HoldsRecordLock(f, 0) ? 0 : AwaitRecordLock(f, 0); r != 0) {
+      LastIoResult = static_cast<std::int16_t>(r);
+      const std::string error = NoteIoFault(f);
+      const std::string file = LastEngineFault().File;
+      close(f.Handle);
+      f.Handle = -1;
+      f.HeldLocks.clear();
+      f.TransDepth = 0;
+      f.FileLockDepth = 0;
+      RecordLockingOn = lockingWas;
+      UnregisterFile(f);
+      OpOk = false;
+      EngineShowMessage({error, "File   " + file, "Record 0"});
+      return;
+    }
     ReadRecord(f, 0, Work());  // the rest of the header record stays the file's own
   }
+  if (WritePages) WritePages();
   if (update) {
     f.StoredSlots = f.RecordSlots;
     if (f.TransDepth > 0) {

@@ -38,7 +38,9 @@
 //                        operation is refused with "Illegális file müvelet!"
 //   2 OpenModeExclusive  read/write, others may only read (a writer elsewhere
 //                        makes the open fail with 5); the header lives in
-//                        memory and is written at close; no record locks
+//                        memory and is written at close, under the header
+//                        lock (readers' searches hold it shared); no record
+//                        locks
 //   3 OpenModeStationFile a private per-workstation file <first 6 characters
 //                        of the base name><ComputerTag><extension> beside the
 //                        name given, created new at open (held exclusively: a
@@ -85,6 +87,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -308,8 +311,17 @@ void OpenOrCreateDataFile(TDataFile& DataFile, const std::string& Name, std::int
 
 // Writes the header back where the mode asks for it, closes, erases a
 // station file, frees the table entry. Takes back this workstation's
-// transaction mark and one shared lock from the header.
+// transaction mark and one shared lock from the header. In mode 2 the
+// header is written under the header lock, waited for as a writer in mode 0
+// waits for it (readers' searches hold it shared); when the lock cannot be
+// had at all (the lock call fails), nothing is written, the fault is
+// reported ("Record-access I/O error", the file, "Record 0"), OpOk = 0 and
+// LastIoResult = the result, the handle is closed and the program goes on.
 void CloseDataFile(TDataFile& DataFile);
+// The same with pages the caller keeps unwritten (an index): WritePages
+// writes them once the close holds what it needs to write the header, right
+// before the header; a close that cannot write calls it not at all.
+void CloseDataFile(TDataFile& DataFile, const std::function<void()>& WritePages);
 
 // Closes every registered file (index files through their owner) and clears
 // the table.

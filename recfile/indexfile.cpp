@@ -458,9 +458,10 @@ void CloseIndexFile(TIndexFile& IndexFile) {
   ReleaseIndexPages(IndexFile);
   IndexFile.DataFile.IndexRoot = IndexFile.RootPage;
   IndexFile.KeyPathDepth = 0;
-  WriteBackPages(IndexFile);
+  // The kept pages are written with the header that ends their change (in
+  // mode 2 under the header lock); a close that cannot write drops them.
+  CloseDataFile(IndexFile.DataFile, [&] { WriteBackPages(IndexFile); });
   IndexFile.PageCache.Clear();
-  CloseDataFile(IndexFile.DataFile);
 }
 
 void EmptyIndexFile(TIndexFile& IndexFile) {

@@ -37,7 +37,12 @@
 // from their first header refresh to their last header write (even while
 // record locking is suspended); searches and steps run with record locking
 // suspended and hold a shared lock on the header lock byte, so they never
-// meet a change halfway. Pages read by one operation are kept for the next
+// meet a change halfway. An exclusive session (mode 2), which keeps its
+// header and changed pages in memory, writes its update mark and, at its
+// close, its pages and header under the header lock, taken as InsertKey
+// takes it: a search that read the header before the mark ends before the
+// session writes anything, and every later one finds the mark (in use).
+// Pages read by one operation are kept for the next
 // while the header's change counter stands (pagecache.h); a change by any
 // process moves it, so a search never works on pages older than the header
 // it read under its lock.

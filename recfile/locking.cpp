@@ -115,6 +115,13 @@ void DropRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
 }
 
 void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
+  if (const int r = AwaitRecordLock(DataFile, RecNo); r != 0) {
+    LastIoResult = static_cast<std::int16_t>(r);
+    IoCheckAbort(DataFile, RecNo);
+  }
+}
+
+int AwaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
   int r = TryRecordLock(DataFile, RecNo);
   bool boxShown = false;
   int waited = 0;
@@ -140,10 +147,7 @@ void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo) {
   }
   if (turnHeld) platform::UnlockByte(DataFile.Handle, kWriterTurnOffset);
   if (boxShown) EngineHideWaitBox();
-  if (r != 0) {
-    LastIoResult = static_cast<std::int16_t>(r);
-    IoCheckAbort(DataFile, RecNo);
-  }
+  return r;
 }
 
 bool WaitWhileLockedByOther(TDataFile& DataFile, std::int32_t RecNo, bool Reading) {

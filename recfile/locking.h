@@ -97,10 +97,11 @@ inline constexpr std::int64_t kMarkHolderOffset = platform::kShareLockOffset + 4
 
 // Searches: a shared lock on the header's lock byte for their duration, so
 // that they never see an index halfway through another workstation's change
-// (a change holds the header lock exclusively). Waits while a writer holds
-// it or waits for it (kWriterTurnOffset). Returns whether it took the lock
-// (false when this handle holds the header lock already, or when nobody else
-// may write the file); ReleaseSearchLock gives it back.
+// (a change holds the header lock exclusively, and so does an exclusive
+// session while it writes its update mark and while it closes). Waits while
+// a writer holds it or waits for it (kWriterTurnOffset). Returns whether it
+// took the lock (false when this handle holds the header lock already, or
+// when nobody else may write the file); ReleaseSearchLock gives it back.
 bool TakeSearchLock(TDataFile& DataFile);
 void ReleaseSearchLock(TDataFile& DataFile, bool Taken);
 
@@ -110,6 +111,10 @@ int TryRecordLock(TDataFile& DataFile, std::int32_t RecNo);
 // Takes the lock byte, waiting as long as needed (record-busy box for RecNo
 // other than 0). A failure of the lock call itself is fatal.
 void WaitRecordLock(TDataFile& DataFile, std::int32_t RecNo);
+// The same wait, with the writer's turn and the box, but a failure of the
+// lock call is returned (its I/O result, nothing taken) instead of stopping
+// the program; 0 once the lock is held.
+int AwaitRecordLock(TDataFile& DataFile, std::int32_t RecNo);
 // Releases the lock byte if this handle holds it.
 void DropRecordLock(TDataFile& DataFile, std::int32_t RecNo);
 // Waits while another workstation holds the lock byte in a way that stops a

@@ -673,7 +673,12 @@ TEST_F(IndexPageCacheTest, ExclusiveSessionsEndingBesideAPollingReaderAreNeverDa
 
   // Sessions one after another in another process, the reader searching and
   // stepping meanwhile; it may be told the index is in use, never that it is
-  // damaged.
+  // damaged. (A search waits behind a session that waits for its turn: here
+  // it really pauses, however often.)
+  onSleep = [&] {
+    sleeps.clear();
+    usleep(1000);
+  };
   constexpr int kFree = 500;
   const pid_t freeRun = fork();
   ASSERT_GE(freeRun, 0);
@@ -692,6 +697,7 @@ TEST_F(IndexPageCacheTest, ExclusiveSessionsEndingBesideAPollingReaderAreNeverDa
     MoveToNextKey(reader, rec, k);
     damaged += reader.LastFault == TIndexFault::kDamaged;
   }
+  onSleep = nullptr;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(damaged, 0);
   for (const auto& m : messages) EXPECT_NE(m[0], std::string("Az indexállomány sérült!"_852));
