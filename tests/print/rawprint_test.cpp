@@ -90,7 +90,7 @@ TEST_F(RawPrintTest, AQueueJobThatCannotBeWrittenWholeIsWithdrawnAndSaid) {
   EXPECT_EQ(PrintTextFile(Path("long.txt") + " /V1"), "");
   std::string whole = NumberedLines(2000);
   whole.resize(whole.size() - 2);  // the last line without CR LF
-  EXPECT_EQ(JobBytes("lp"), whole);
+  EXPECT_TRUE(JobBytes("lp") == whole);
 }
 
 TEST_F(RawPrintTest, OptionErrorsAndNothingToPrint) {
