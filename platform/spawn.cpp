@@ -103,9 +103,9 @@ void EndQuietChild(int) {
   ::kill(-pid, SIGKILL);
 }
 
-// Starts the child (SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ at their defaults, an empty
-// signal mask, `extraFlags` added) and waits for it; the exit code as
-// SpawnAndWait gives it.
+// Starts the child (SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ at their defaults,
+// an empty signal mask, `extraFlags` added) and waits for it; the exit code
+// as SpawnAndWait gives it.
 int StartAndWait(const std::string& program, const std::vector<std::string>& args,
                  const posix_spawn_file_actions_t* actions, short extraFlags) {
   std::vector<char*> argv = ArgVector(program, args);

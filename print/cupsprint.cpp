@@ -10,7 +10,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "print/printsystem.h"
 
@@ -27,8 +29,14 @@ class CupsJob : public TSpoolJob {
 
   bool StartDocument(std::string_view format) override {
     std::string fmt(format);
-    if (!http_) http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
-    if (!http_) return Failed();
+    if (!http_) {
+      http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+      if (!http_) {
+        status_ = static_cast<int>(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+        reason_ = std::strerror(errno);
+        return false;
+      }
+    }
     if (cupsStartDocument(http_, printer_.c_str(), id_, title_.c_str(), fmt.c_str(), 1) != HTTP_STATUS_CONTINUE) {
       Disconnect();
       return Failed();
