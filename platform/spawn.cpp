@@ -103,9 +103,9 @@ void EndQuietChild(int) {
   ::kill(-pid, SIGKILL);
 }
 
-// Starts the child (SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty
-// signal mask, `extraFlags` added) and waits for it; the exit code as
-// SpawnAndWait gives it.
+// Starts the child (SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ at their defaults,
+// an empty signal mask, `extraFlags` added) and waits for it; the exit code
+// as SpawnAndWait gives it.
 int StartAndWait(const std::string& program, const std::vector<std::string>& args,
                  const posix_spawn_file_actions_t* actions, short extraFlags) {
   std::vector<char*> argv = ArgVector(program, args);
@@ -116,6 +116,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);  // ignored by the program itself (file_size_signal.h)
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &empty);

@@ -4,7 +4,9 @@
 // ever read by a shell, so blanks, quotes, '$', ';' or '|' in an argument are
 // just characters of that argument. The child gets SIGINT and SIGQUIT at
 // their defaults and an empty signal mask (the parent may ignore them while
-// it waits, as a shell does) and inherits standard input, output and error;
+// it waits, as a shell does), SIGPIPE and SIGXFSZ at their defaults too
+// (the program ignores SIGXFSZ: file_size_signal.h), and inherits standard
+// input, output and error;
 // every other descriptor of the program is close-on-exec.
 //
 // SpawnQuietly is for programs the system runs for itself (an unpacker, a

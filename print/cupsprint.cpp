@@ -1,10 +1,18 @@
 // The print system over CUPS (libcups): destinations, job lists, and jobs
-// whose one document is streamed through the default connection.
+// whose one document is streamed to the scheduler.
+//
+// A job's document goes over a connection of its own. A write that fails
+// leaves its request cut off in mid-stream, and no later request can be
+// read on that connection (finishing the document would wait for an answer
+// that never comes): the job then closes its connection, and the
+// cancellation goes over the default one, which the document never used.
 #include <cups/cups.h>
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "print/printsystem.h"
 
@@ -15,49 +23,74 @@ class CupsJob : public TSpoolJob {
   CupsJob(std::string printer, std::string title, int id)
       : printer_(std::move(printer)), title_(std::move(title)), id_(id) {}
   ~CupsJob() override {
-    if (streaming_) cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
+    if (streaming_) cupsFinishDocument(http_, printer_.c_str());
+    Disconnect();
   }
 
   bool StartDocument(std::string_view format) override {
     std::string fmt(format);
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer_.c_str(), id_, title_.c_str(), fmt.c_str(), 1) !=
-        HTTP_STATUS_CONTINUE)
+    if (!http_) {
+      http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+      if (!http_) {
+        status_ = static_cast<int>(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+        reason_ = std::strerror(errno);
+        return false;
+      }
+    }
+    if (cupsStartDocument(http_, printer_.c_str(), id_, title_.c_str(), fmt.c_str(), 1) != HTTP_STATUS_CONTINUE) {
+      Disconnect();
       return Failed();
+    }
     streaming_ = true;
     return true;
   }
   bool Write(std::string_view bytes) override {
     if (!streaming_) return false;
     if (bytes.empty()) return true;
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
-      return Failed();
+    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+      Failed();
+      streaming_ = false;
+      Disconnect();
+      return false;
+    }
     return true;
   }
   bool FinishDocument() override {
     if (!streaming_) return false;
     streaming_ = false;
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str()) != IPP_STATUS_OK) return Failed();
-    return true;
+    const bool ok = cupsFinishDocument(http_, printer_.c_str()) == IPP_STATUS_OK;
+    if (!ok) Failed();
+    Disconnect();
+    return ok;
   }
+  // A document in mid-stream is cut off with its connection, never finished:
+  // nothing of it reaches the queue.
   void Cancel() override {
-    if (streaming_) {
-      streaming_ = false;
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
-    }
+    streaming_ = false;
+    Disconnect();
     cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), id_, 0);
   }
   int LastStatus() const override { return status_; }
+  std::string LastReason() const override { return reason_; }
 
  private:
   bool Failed() {
     status_ = static_cast<int>(cupsLastError());
+    const char* why = cupsLastErrorString();
+    reason_ = why ? why : "";
     return false;
+  }
+  void Disconnect() {
+    if (http_) httpClose(http_);
+    http_ = nullptr;
   }
   std::string printer_;
   std::string title_;
   int id_;
+  http_t* http_ = nullptr;
   bool streaming_ = false;
   int status_ = 0;
+  std::string reason_;
 };
 
 class CupsSystem : public TPrintSystem {

@@ -76,10 +76,12 @@ class DirJob : public TSpoolJob {
     finished_ = true;
   }
   int LastStatus() const override { return status_; }
+  std::string LastReason() const override { return reason_; }
 
  private:
   bool Failed(int io) {
     status_ = io;
+    reason_ = platform::IoReasonText(io);
     return false;
   }
   std::string base_;
@@ -87,6 +89,7 @@ class DirJob : public TSpoolJob {
   platform::UniqueFd data_;
   bool finished_ = false;
   int status_ = 0;
+  std::string reason_;
 };
 
 class DirSystem : public TPrintSystem {

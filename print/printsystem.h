@@ -58,6 +58,9 @@ class TSpoolJob {
   // The status of the last failure (IPP status for CUPS, I/O result for the
   // print directory).
   virtual int LastStatus() const = 0;
+  // The print system's reason for the last failure, in words (UTF-8; ""
+  // when it gave none).
+  virtual std::string LastReason() const = 0;
 };
 
 class TPrintSystem {

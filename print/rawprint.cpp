@@ -153,6 +153,15 @@ void PrintRawSpooled(const std::string& fileName, std::int16_t printer, std::int
       ok = job->Write(ExpandMetaCodes(s.PrinterControls, kind, line, kSpoolLineCapacity));
     }
   }
+  if (!ok) {
+    // A document cut short is no print: the job is withdrawn, and the
+    // printer and the system's reason are said.
+    s.PrintErrorCode = job->LastStatus();
+    const std::string reason = platform::NameFromUtf8(job->LastReason());
+    job->Cancel();
+    s.PrintErrorText = std::string("A nyomtatóra nem írható:\n"_852) + name + "\n" + reason;
+    return;
+  }
   if (!job->FinishDocument()) {
     s.PrintErrorCode = job->LastStatus();
     ReportPrintError(7);

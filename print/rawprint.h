@@ -41,8 +41,9 @@ void PrintToPort(const std::string& fileName, std::int16_t port, std::int16_t ki
 // print file `copies` times: every line but the last followed by CR LF, meta
 // codes expanded (at most 999 bytes a line). Errors: 1 the print file, 2 no
 // such printer, 3 the job was refused (PrintErrorCode its status), 7 the
-// document could not be finished. A failed write ends the copying and is
-// not reported by itself.
+// document could not be finished. A write that fails withdraws the job
+// (nothing of it is printed) and answers "A nyomtatóra nem írható:", the
+// printer's name and the system's reason, each on a line of its own.
 void PrintRawSpooled(const std::string& fileName, std::int16_t printer, std::int16_t kind, std::int16_t copies);
 
 // Copies a file over the target (852 names).

@@ -23,6 +23,7 @@
 #include "payroll/year2025/edition.h"
 #include "payroll/year2025/startup.h"
 #include "platform/file_names.h"
+#include "platform/file_size_signal.h"
 #include "platform/system_info.h"
 #include "platform/terminal/tty.h"
 #include "recfile/datafile.h"
@@ -74,6 +75,7 @@ int RunOpenerProgram(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   const std::vector<std::string> args(argv, argv + argc);
   return RunShowingRefusals("evnyito", [&] { return RunOpenerProgram(args); });
 }

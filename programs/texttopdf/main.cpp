@@ -22,6 +22,7 @@
 
 #include "platform/desktop_open.h"
 #include "platform/file_names.h"
+#include "platform/file_size_signal.h"
 #include "print/graphicprint.h"
 
 namespace {
@@ -40,6 +41,7 @@ std::string UnreadableReason(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   std::string files[2];
   std::string titles;
   bool show = false;

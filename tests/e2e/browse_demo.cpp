@@ -11,6 +11,7 @@
 #include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
+#include "platform/file_size_signal.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -49,5 +50,6 @@ int RunDemo(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -1,26 +1,41 @@
 // Runs a program in a tmux pane and reports how it ended and whether it left
 // the terminal's settings as it found them:
-//   e2e_runner [--ignore-interrupt] PROGRAM [ARGS...]
+//   e2e_runner [--ignore-interrupt] [--file-size-limit BYTES] PROGRAM [ARGS...]
 // prints "DEMO EXIT <code>" or "DEMO SIGNAL <n>", then "TERMIOS SAME" or
 // "TERMIOS CHANGED", then waits until the pane is closed. With
 // --ignore-interrupt the program starts with SIGINT ignored, as a background
-// job does.
+// job does; with --file-size-limit its files stop growing at BYTES (as under
+// `ulimit -f`).
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--ignore-interrupt") == 0) {
-    signal(SIGINT, SIG_IGN);  // inherited through exec
-    --argc;
-    ++argv;
+  for (;;) {
+    if (argc > 1 && std::strcmp(argv[1], "--ignore-interrupt") == 0) {
+      signal(SIGINT, SIG_IGN);  // inherited through exec
+      --argc;
+      ++argv;
+    } else if (argc > 2 && std::strcmp(argv[1], "--file-size-limit") == 0) {
+      // Inherited through exec; the runner itself writes to the terminal only.
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = std::strtoull(argv[2], nullptr, 10);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      argc -= 2;
+      argv += 2;
+    } else {
+      break;
+    }
   }
   if (argc < 2) return 2;
   termios before{}, after{};

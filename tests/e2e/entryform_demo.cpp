@@ -20,6 +20,7 @@
 #include "core/station.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
+#include "platform/file_size_signal.h"
 #include "recfile/datafile.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
@@ -96,5 +97,6 @@ int RunDemo(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

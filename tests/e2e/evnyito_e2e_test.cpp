@@ -97,9 +97,11 @@ class Evnyito : public ::testing::Test {
   virtual fs::path SampleFolder() const { return "sample"; }
 
   // The command line of evnyito from the medium in folder `cwd`, with args;
-  // `env` adds or overrides environment settings.
+  // `env` adds or overrides environment settings, `runner` gives e2e_runner
+  // its options.
   std::vector<std::string> Argv(const fs::path& cwd, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {}) const {
+                                const std::vector<std::string>& env = {},
+                                const std::vector<std::string>& runner = {}) const {
     std::vector<std::string> argv = {"/usr/bin/env",
                                      "-C",
                                      cwd.string(),
@@ -110,6 +112,7 @@ class Evnyito : public ::testing::Test {
                                      "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin"};
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back(E2E_RUNNER);
+    argv.insert(argv.end(), runner.begin(), runner.end());
     argv.push_back((sample_ / "lemez" / "evnyito").string());
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
@@ -117,9 +120,9 @@ class Evnyito : public ::testing::Test {
   // Starts evnyito from the medium in folder `cwd`, with args, in a window
   // of cols x rows.
   void Start(const fs::path& cwd, const std::vector<std::string>& args = {}, int cols = 80, int rows = 25,
-             const std::vector<std::string>& env = {}) {
+             const std::vector<std::string>& env = {}, const std::vector<std::string>& runner = {}) {
     session_.reset();
-    session_ = std::make_unique<TmuxSession>(Argv(cwd, args, env), cols, rows);
+    session_ = std::make_unique<TmuxSession>(Argv(cwd, args, env, runner), cols, rows);
     ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
   }
   // The process of the program the session's runner started.
@@ -687,6 +690,26 @@ TEST_F(Evnyito, AStoppedRunLeavesItsLogAndNoHelperOrTemporaryFolder) {
     EXPECT_TRUE(log.ends_with(ending.Cause + "\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n")) << log;
     EXPECT_FALSE(fs::exists(sample_ / "MRV25" / "marvok.exe"));
   }
+  ExpectOldTreeUnchanged();
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails as any write
+// does: the record engine's stop names the file and the reason, the run's
+// log ends with it, and the run ends with its exit code, never killed by
+// the limit's signal, the terminal given back and no temporary folder left.
+TEST_F(Evnyito, AFileSizeLimitIsAFailedWrite) {
+  Start(sample_, {}, 80, 25, {}, {"--file-size-limit", "20000"});
+  ChooseOldInstallation();
+  WaitFor("Record-access I/O error 101: File too large");
+  EXPECT_NE(tmux().Screen().find((sample_ / "MRV25" / "CEG1" / "dt.dat").string()), std::string::npos)
+      << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  ExpectExit(1);
+  EXPECT_EQ(tmux().Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  const std::string log = Read(sample_ / "MRV25" / "ujev" / "nyitas.log");
+  EXPECT_NE(log.find("File too large"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n")) << log;
+  EXPECT_TRUE(TempFolders().empty());
   ExpectOldTreeUnchanged();
 }
 

@@ -17,6 +17,7 @@
 #include "payroll/year2025/mailsettings.h"
 #include "payroll/year2025/settingsini.h"
 #include "platform/cp852.h"
+#include "platform/file_size_signal.h"
 #include "recfile/datafile.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
@@ -53,5 +54,6 @@ int RunDemo(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -13,6 +13,7 @@
 #include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
+#include "platform/file_size_signal.h"
 #include "print/outputmenu.h"
 #include "print/printers.h"
 #include "print/printstate.h"
@@ -59,5 +60,6 @@ int RunDemo(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -39,10 +39,14 @@ class OutputDemo : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  void Start() {
-    session_ = std::make_unique<TmuxSession>(std::vector<std::string>{
-        "/usr/bin/env", "XDG_CONFIG_HOME=" + dir_ + "/cfg", "XDG_RUNTIME_DIR=" + dir_ + "/run",
-        "MRV_PRINT_DIR=" + dir_ + "/printers", OUTPUT_DEMO, dir_ + "/firm/lista.txt"});
+  // The demo, started through `argv` (e2e_runner and its options) when
+  // given.
+  void Start(std::vector<std::string> argv = {}) {
+    const std::vector<std::string> demo = {"/usr/bin/env", "XDG_CONFIG_HOME=" + dir_ + "/cfg",
+                                           "XDG_RUNTIME_DIR=" + dir_ + "/run", "MRV_PRINT_DIR=" + dir_ + "/printers",
+                                           OUTPUT_DEMO, dir_ + "/firm/lista.txt"};
+    argv.insert(argv.end(), demo.begin(), demo.end());
+    session_ = std::make_unique<TmuxSession>(argv);
     ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
     ASSERT_TRUE(session_->WaitFor("Kimenet.")) << session_->LastScreen();
   }
@@ -141,6 +145,36 @@ TEST_F(OutputDemo, ALongListIsPrintedWholeFromTheDialog) {
   while (fgets(buffer, sizeof buffer, info) != nullptr) text += buffer;
   EXPECT_EQ(pclose(info), 0) << text;
   EXPECT_NE(text.find("\nPages:           10500\n"), std::string::npos) << text;
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails as any write
+// does: the print file that cannot be written whole is said with its name
+// and the reason, and the program goes on and ends as usual, the terminal
+// given back and its private temporary folder gone.
+TEST_F(OutputDemo, AFileSizeLimitIsAFailedWrite) {
+  session_.reset();
+  {
+    std::ofstream list(dir_ + "/firm/lista.txt", std::ios::binary);
+    for (int i = 1; i <= 10000; ++i) list << "sor " << i << " ......\r\n";
+  }
+  ASSERT_GT(fs::file_size(dir_ + "/firm/lista.txt"), 120000u);
+  Start({E2E_RUNNER, "--file-size-limit", "40000"});
+  Menu();
+  tmux().Keys({"S"});
+  ASSERT_TRUE(tmux().WaitFor("Példányszám:")) << tmux().LastScreen();
+  tmux().Keys({"F10"});
+  ASSERT_TRUE(tmux().WaitFor("File too large")) << tmux().LastScreen();
+  EXPECT_NE(tmux().Screen().find("A nyomtatási fájl nem írható:"), std::string::npos) << tmux().LastScreen();
+  tmux().Keys({"Enter"});
+  MenuDone();
+  tmux().Keys({"q"});
+  ASSERT_TRUE(tmux().WaitFor("DEMO EXIT 0")) << tmux().LastScreen();
+  EXPECT_TRUE(tmux().WaitFor("TERMIOS SAME")) << tmux().LastScreen();
+  // Not on the alternate screen, no mouse reports, lines wrap.
+  EXPECT_EQ(tmux().Display("#{alternate_on} #{mouse_any_flag} #{wrap_flag}"), "0 0 1");
+  EXPECT_TRUE(fs::is_empty(dir_ + "/printers/alfa"));
+  for (const auto& e : fs::recursive_directory_iterator(dir_ + "/run"))
+    EXPECT_NE(e.path().filename().string().rfind("run-", 0), 0u) << e.path() << " is left";
 }
 
 // The print dialog draws inside its frame: no copy of an item beside it, no

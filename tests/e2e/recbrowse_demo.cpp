@@ -15,6 +15,7 @@
 #include "core/refusals.h"
 #include "core/station.h"
 #include "platform/cp852.h"
+#include "platform/file_size_signal.h"
 #include "recfile/datafile.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
@@ -83,5 +84,6 @@ int RunDemo(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   return RunShowingRefusals(argv[0], [&] { return RunDemo(argc, argv); });
 }

@@ -22,6 +22,7 @@
 
 #include "core/console.h"
 #include "platform/cp852.h"
+#include "platform/file_size_signal.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/tty.h"
 
@@ -83,6 +84,7 @@ void Draw() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   if (argc > 1 && std::string(argv[1]) == "--probe") return Probe();
   StartConsole();
   Draw();

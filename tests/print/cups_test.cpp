@@ -64,8 +64,10 @@ class CupsTest : public ::testing::Test {
           "out=\"${DEVICE_URI#capture:}.$1\"\n"
           "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi && mv \"$out.part\" \"$out\"\n");
     chmod((dir_ + "/bin/backend/capture").c_str(), 0700);
+    // Requests above 1 MiB are refused: a document cut short.
     Write("cupsd.conf", "Listen " + Socket() +
-                            "\nBrowsing No\nLogLevel warn\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n");
+                            "\nBrowsing No\nLogLevel warn\nMaxRequestSize 1048576\n<Location />\nOrder allow,deny\n"
+                            "Allow all\n</Location>\n");
     std::string files = "ServerRoot " + dir_ + "\nRequestRoot " + dir_ + "/spool\nTempDir " + dir_ + "/tmp\n" +
                         "CacheDir " + dir_ + "/cache\nStateDir " + dir_ + "/state\nServerBin " + dir_ + "/bin\n" +
                         "ErrorLog " + dir_ + "/log/error_log\nAccessLog " + dir_ + "/log/access_log\n" +
@@ -228,6 +230,25 @@ TEST_F(CupsTest, PrintsThroughCups) {
   // A queue that accepts no jobs refuses: error 3 with the IPP status.
   EXPECT_EQ(PrintTextFile(Path("list.txt") + " /V1 /P" + std::to_string(closed)),
             "StartDoc!\nError:" + std::to_string(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS));
+}
+
+// A raw document the scheduler refuses part way (above its request size)
+// is no print: the job is cancelled, nothing of it comes out, and the
+// printer and the reason are said.
+TEST_F(CupsTest, ARawDocumentCutShortIsCancelledAndSaid) {
+  StartPrintModule();
+  std::string big;
+  for (int i = 1; big.size() < 3 * 1048576; ++i) big += "line " + std::to_string(i) + " ..........................\r\n";
+  Write("big.txt", big);
+  const std::string answer = PrintTextFile(Path("big.txt") + " /V1");
+  const std::string head = S("A nyomtatóra nem írható:\nraw\n"_852);
+  EXPECT_EQ(answer.rfind(head, 0), 0u) << answer;
+  EXPECT_GT(answer.size(), head.size()) << "no reason";
+  std::vector<std::string> lines;
+  EXPECT_EQ(ListPrintJobs("raw", lines), 0);
+  // The next job's output is the next the device gets.
+  EXPECT_EQ(PrintTextFile(Path("list.txt") + " /V3"), "");
+  EXPECT_EQ(WaitForOutput("raw"), "Bold\x1b(s3Bx\r\n\x1b&l0Hsecond\r\n\x1b&l0H");
 }
 
 }  // namespace

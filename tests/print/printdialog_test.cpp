@@ -2,10 +2,8 @@
 // dialog run on typed keys, and the output menu's choices.
 #include "print/printdialog.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include "doc_fixture.h"
+#include "file_size_limit.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
 #include "platform/spawn.h"
@@ -192,27 +190,6 @@ TEST_F(PrintDialogTest, ALongListIsPrintedWholeAsOffered) {
   EXPECT_NE(out.find("Lap 10500\r\n"), std::string::npos);
   EXPECT_EQ(notices_, std::vector<std::string>{std::string("Nyomtatás vége"_852)});
 }
-
-// Files this process writes stop growing at a size: a write past it fails
-// (EFBIG) as a write to a full disk does. Undone at the end of the scope.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldSignal_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldSignal_;
-};
 
 // A print run whose print file cannot be written says so, naming the file
 // and the reason: from the dialog and from the menu's copies.

@@ -2,6 +2,7 @@
 // file, a raw queue job and a page-printing job.
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/cp852.h"
 #include "print/graphicprint.h"
 #include "print/rawprint.h"
@@ -61,6 +62,35 @@ TEST_F(RawPrintTest, QueueRoadSendsOneRawDocument) {
   EXPECT_EQ(PrintTextFile(Path("list.txt") + " /V4 /P2"), "");
   EXPECT_EQ(JobBytes("laser"), "Bold\x1b(s3Bx\r\n\x1b&l0Hsecond\r\n\x1b&l0H");
   EXPECT_EQ(Files("printers/laser on LPT1").size(), 0u);
+}
+
+// A raw document that cannot be written whole is no print: the job is
+// withdrawn (nothing of it stays queued), and the printer and the system's
+// reason are said.
+TEST_F(RawPrintTest, AQueueJobThatCannotBeWrittenWholeIsWithdrawnAndSaid) {
+  // Byte order: laser, "laser on LPT1" (queued on laser), lp.
+  StartWithPrinters({"laser", "laser on LPT1", "lp"}, "lp");
+  Write("long.txt", NumberedLines(2000));
+  struct Case {
+    const char* printer;
+    std::string named;
+  } cases[] = {{"/P1", "laser"}, {"/P2", "lp"}};
+  for (const Case& c : cases) {
+    std::string answer;
+    {
+      const FileSizeLimit limit(4096);
+      answer = PrintTextFile(Path("long.txt") + " /V1 /C2 " + c.printer);
+    }
+    EXPECT_EQ(answer, S("A nyomtatóra nem írható:\n"_852) + c.named + "\nFile too large") << c.printer;
+    EXPECT_NE(PrintState().PrintErrorCode, 0);
+  }
+  for (const std::string printer : {"laser", "laser on LPT1", "lp"})
+    EXPECT_TRUE(Files("printers/" + printer).empty()) << printer;
+  // Without the limit the same print is queued whole.
+  EXPECT_EQ(PrintTextFile(Path("long.txt") + " /V1"), "");
+  std::string whole = NumberedLines(2000);
+  whole.resize(whole.size() - 2);  // the last line without CR LF
+  EXPECT_TRUE(JobBytes("lp") == whole);
 }
 
 TEST_F(RawPrintTest, OptionErrorsAndNothingToPrint) {

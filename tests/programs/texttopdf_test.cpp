@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -214,6 +216,58 @@ TEST_F(TextToPdfProgram, AMissingTextFileIsNamedWithItsReason) {
   const std::string err((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(err, "texttopdf: Textfile nincs! " + text + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(pdf));
+}
+
+// Runs a program as a shell under `ulimit -f` would: its files stop growing
+// at `limit` bytes. Its error output goes to a file; `env` ("NAME=value")
+// is set in its environment. The wait status.
+int RunUnderFileSizeLimit(const std::vector<std::string>& args, const std::string& env, rlim_t limit,
+                          const std::string& err) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string name = env.substr(0, env.find('=') + 1);
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind(name, 0) != 0) envp.push_back(*e);
+  envp.push_back(const_cast<char*>(env.c_str()));
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return status;
+}
+
+// Under a file-size limit the PDF that cannot be written whole is a failed
+// write like any other: the program says so and ends with 1, leaving no PDF
+// and no temporary folder.
+TEST_F(TextToPdfProgram, AFileSizeLimitIsAFailedWrite) {
+  const std::string text = dir_ + "/t.txt", pdf = dir_ + "/t.pdf", run = dir_ + "/run";
+  {
+    std::ofstream out(text, std::ios::binary);
+    for (int i = 1; i <= 3000; ++i) out << "sor " << i << " árvíztűrő tükörfúrógép\r\n"_852;
+  }
+  fs::create_directory(run);
+  const int status = RunUnderFileSizeLimit({TEXTTOPDF, text, pdf}, "XDG_RUNTIME_DIR=" + run, 8192, dir_ + "/err.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(dir_ + "/err.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(err.rfind("texttopdf: ", 0), 0u) << err;
+  EXPECT_FALSE(fs::exists(pdf));
+  for (const auto& e : fs::recursive_directory_iterator(run))
+    EXPECT_FALSE(e.is_regular_file()) << e.path() << " is left";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_size_signal.h"
 #include "tools/sample2024/sample.h"
 
 namespace {
@@ -25,6 +26,7 @@ bool ReadNumber(const char* text, long lo, long hi, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   if (argc < 2) return Usage();
   Sample2024::TOptions o;
   o.Mrv24Xml = MRV_SOURCE_DIR "/tests/data/mrv24.xml";
