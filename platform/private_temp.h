@@ -2,7 +2,8 @@
 //
 // The system writes its temporary output (lists, PDF files, archives) into
 // one folder. Each process gets its own: made on first use (mode 0700, a
-// name no other holds) under the per-user TempDir(), so one run never sees,
+// name no other holds) in a temporary parent no other user can change,
+// by preference the per-user TempDir(), so one run never sees,
 // and never deletes, another live run's or another user's files. The
 // machine-wide temporary names of the system ("C:\Kelvarion Bt\temp",
 // "C:\TEMP" ...) resolve to it (file_names.h), so every module of one run
