@@ -21,6 +21,7 @@
 #include "newyear/codeconvert.h"
 #include "newyear/convertframe.h"
 #include "newyear/firmdriver.h"
+#include "newyear/foldernames.h"
 #include "newyear/ioerror.h"
 #include "newyear/menus.h"
 #include "newyear/paramfile.h"
@@ -568,6 +569,19 @@ std::string WhyNotFollowed(const std::string& path, int err) {
   return IoReason(platform::IoResultFromErrno(err));
 }
 
+// A firm whose folder name the new installation would not keep, or would
+// make one folder with another firm's, fails for its name: shown readably,
+// with why (after any cause it has already). Neither of two such folders is
+// converted, so no firm's data is merged into another's or lost.
+void AddFolderNameFaults(std::vector<TFailedFirm>& firms, const std::vector<std::string>& listedNames) {
+  const std::vector<std::string> faults = FolderNameFaults(listedNames);
+  for (std::size_t i = 0; i < firms.size(); ++i) {
+    if (faults[i].empty()) continue;
+    firms[i].Name = ReadableFolderName(listedNames[i]);
+    firms[i].Cause += (firms[i].Cause.empty() ? "" : "\n") + faults[i];
+  }
+}
+
 }  // namespace
 
 TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
@@ -575,7 +589,8 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
   std::string dir;
   std::vector<platform::FolderEntry> entries;
   if (platform::ResolveSystemName(installDir, dir) != 0 || platform::ListFolderPath(dir, entries) != 0) return survey;
-  std::vector<std::string> candidates;  // firms, failed or not, in listing order
+  std::vector<TFailedFirm> candidates;  // firms, failed or not, in listing order: Cause "" for one to convert
+  std::vector<std::string> listedNames;  // their names as listed (UTF-8)
   for (const auto& e : entries) {
     const std::string name = platform::NameFromUtf8(e.name), shown = Join(installDir, name);
     const std::string path = dir + "/" + e.name;
@@ -596,49 +611,25 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
     });
     if (sheet == inside.end()) continue;  // no data sheet: no firm
     survey.Folders.push_back(name);
-    candidates.push_back(name);
+    candidates.push_back({name, ""});
+    listedNames.push_back(e.name);
     const std::string sheetPath = path + "/" + sheet->name;
     const std::string sheetShown = Join(shown, platform::NameFromUtf8(sheet->name));
     struct stat ss {};
     if (::stat(sheetPath.c_str(), &ss) != 0) {
-      survey.Failed.push_back(
-          {name, Str("Nem olvasható állomány: "_852) + sheetShown + WhyNotFollowed(sheetPath, errno)});
+      candidates.back().Cause = Str("Nem olvasható állomány: "_852) + sheetShown + WhyNotFollowed(sheetPath, errno);
     } else if (!S_ISREG(ss.st_mode)) {
-      survey.Failed.push_back(
-          {name, Str("Nem olvasható állomány: "_852) + sheetShown + " (" + KindText(ss.st_mode) + ")"});
-    } else {
-      survey.Firms.push_back(name);
+      candidates.back().Cause = Str("Nem olvasható állomány: "_852) + sheetShown + " (" + KindText(ss.st_mode) + ")";
     }
   }
-  // Two folders whose names differ only in letter case would be one folder
-  // of the new installation: neither is converted.
-  for (const std::string& name : candidates) {
-    std::vector<std::string> twins;
-    for (const std::string& other : candidates) {
-      if (other != name && platform::SameNameIgnoringCase(platform::NameToUtf8(other), platform::NameToUtf8(name))) {
-        twins.push_back(other);
-      }
-    }
-    if (twins.empty()) continue;
-    std::string others;
-    for (const std::string& t : twins) others += (others.empty() ? "" : ", ") + t;
-    const auto firm = std::find(survey.Firms.begin(), survey.Firms.end(), name);
-    if (firm != survey.Firms.end()) survey.Firms.erase(firm);
-    const std::string cause = Str("A mappa neve csak kis- és nagybetűben tér el ettől: "_852) + others;
-    const auto failed = std::find_if(survey.Failed.begin(), survey.Failed.end(),
-                                     [&name](const TFailedFirm& f) { return f.Name == name; });
-    if (failed == survey.Failed.end()) {
-      survey.Failed.push_back({name, cause});
+  AddFolderNameFaults(candidates, listedNames);
+  for (const TFailedFirm& c : candidates) {
+    if (c.Cause.empty()) {
+      survey.Firms.push_back(c.Name);
     } else {
-      failed->Cause += "\n" + cause;
+      survey.Failed.push_back(c);
     }
   }
-  // The failed firms in the order of the listing, as the others.
-  std::stable_sort(survey.Failed.begin(), survey.Failed.end(),
-                   [&candidates](const TFailedFirm& a, const TFailedFirm& b) {
-                     return std::find(candidates.begin(), candidates.end(), a.Name) <
-                            std::find(candidates.begin(), candidates.end(), b.Name);
-                   });
   return survey;
 }
 
@@ -957,8 +948,8 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   // no final data version; the others are still converted.
   // What could not be examined is named in the log and in the closing
   // message; a firm that cannot be converted (its data sheet no file, a
-  // name that differs from another only in case) fails, named, before
-  // anything of it is touched.
+  // name the new installation would not keep or would share with another
+  // firm) fails, named, before anything of it is touched.
   const TFirmSurvey survey = SurveyFirmFolders(run.OldInstallDir);
   for (const TFailedFirm& entry : survey.NotExamined) {
     run.NotExamined.push_back(NotExaminedLine(entry));

@@ -177,10 +177,12 @@ int RemoveLeftTemporaries(std::string_view folder852);
 // included), in the order of the folder listing. Only a folder that plainly
 // holds no mber.par (in any case) is no firm. A folder whose mber.par is no
 // regular file (a link that leads nowhere, a FIFO, a folder ...) is a firm
-// that fails, named; so are two folders whose names differ only in letter
-// case, which would become one folder of the new installation. What cannot
-// be examined (a folder that cannot be read, a link that leads nowhere) is
-// named with the reason, so that no folder is passed over unsaid.
+// that fails, named; so is a folder whose name does not come back unchanged
+// from code page 852, named readably, and so are two folders whose names
+// would become one folder of the new installation (names that differ only
+// in letter case, or that become so in code page 852: foldernames.h). What
+// cannot be examined (a folder that cannot be read, a link that leads
+// nowhere) is named with the reason, so that no folder is passed over unsaid.
 struct TFirmSurvey {
   std::vector<std::string> Firms;        // to convert
   std::vector<TFailedFirm> Failed;       // firms that cannot be converted, with the cause

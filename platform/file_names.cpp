@@ -21,37 +21,10 @@ namespace platform {
 
 namespace {
 
-// Decodes one UTF-8 sequence at s[i]. Returns the code point and sets `len`;
-// a malformed sequence gives 0x110000 + the first byte with len 1, so that it
-// compares only with the same byte.
-char32_t DecodeOne(std::string_view s, std::size_t i, std::size_t& len) {
-  auto c = static_cast<unsigned char>(s[i]);
-  auto bad = [&] {
-    len = 1;
-    return static_cast<char32_t>(0x110000 + c);
-  };
-  if (c < 0x80) {
-    len = 1;
-    return c;
-  }
-  std::size_t n = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; min = 0x80; }
-  else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; min = 0x800; }
-  else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; min = 0x10000; }
-  else return bad();
-  if (i + n > s.size()) return bad();
-  for (std::size_t k = 1; k < n; ++k) {
-    auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return bad();
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return bad();
-  len = n;
-  return cp;
-}
-
+// Decodes one UTF-8 sequence at s[i] (DecodeUtf8): a malformed sequence
+// gives kNotUtf8 + its first byte, so that it compares only with the same
+// byte.
+char32_t DecodeOne(std::string_view s, std::size_t i, std::size_t& len) { return DecodeUtf8(s, i, len); }
 
 // Lower case of the letters of ASCII, Latin-1 and Latin Extended-A.
 char32_t FoldCase(char32_t c) {

@@ -70,7 +70,8 @@ std::string ConfigDir();
 std::string CacheDir();
 // The per-user temporary folder: $XDG_RUNTIME_DIR/mrv/temp when
 // XDG_RUNTIME_DIR is set, else CacheDir() + "/temp". Each process keeps its
-// files in a private folder below it (private_temp.h).
+// files in a private folder below it, or, when others could change it, below
+// the next parent that serves (private_temp.h).
 std::string TempDir();
 
 struct KnownFolder {

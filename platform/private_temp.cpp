@@ -13,9 +13,11 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/exit_hooks.h"
 #include "platform/file_names.h"
+#include "platform/io_result.h"
 
 namespace platform {
 
@@ -66,9 +68,16 @@ struct TPrivateTemp {
   std::string Parent;  // the folder it is made in (resolved), and its name there
   std::string Name;
   TFolderId Id;
+  // The parent when this process made it under the system's temporary
+  // folder: that folder (resolved), the parent's name there and identity;
+  // removed with the run's folder. Above empty for a per-user parent.
+  std::string MadeIn;
+  std::string MadeName;
+  TFolderId MadeId;
   int LockFd = -1;     // holds the folder's lock while the run lives
   pid_t Owner = 0;     // the process that made Folder
   bool ExitHook = false;
+  std::string Failure;  // why the last try made no folder (852)
 };
 
 // The folder as the signal hook sees it, in fixed buffers, set while this
@@ -76,6 +85,9 @@ struct TPrivateTemp {
 char gSignalParent[4096];
 char gSignalName[256];
 TFolderId gSignalId;
+char gSignalMadeIn[4096];  // "" when the parent is a per-user one
+char gSignalMadeName[256];
+TFolderId gSignalMadeId;
 THomeIds gSignalHomes;
 std::atomic<bool> gSignalPathSet{false};
 std::atomic<pid_t> gSignalOwner{0};
@@ -85,48 +97,175 @@ TPrivateTemp& State() {
   return *s;
 }
 
-// Makes every missing folder of the chain, the new ones private to the user.
-bool MakeFolderChain(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (i != path.size() && path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// A folder of a temporary parent's way as a message names it (852).
+std::string Named(const std::string& path) { return NameFromUtf8(path); }
+
+// Why a folder could not be opened or made: its name and the system's
+// reason (852).
+std::string Failed(std::string_view what, const std::string& path, int err) {
+  return std::string(what) + Named(path) + " (" + IoResultWithReason(IoResultFromErrno(err)) + ")";
 }
 
-// Opens the temporary parent, made when missing, when no other user can
-// change what it holds: every folder on its way is this user's or root's and
-// writable by no one else (unless sticky, as /tmp is), and the parent itself
-// is this user's and writable by the user only. -1 otherwise; `real` is its
-// resolved path.
-int OpenTrustedParent(const std::string& parent, std::string& real) {
-  if (!MakeFolderChain(parent)) return -1;
-  real = RealPath(parent);
-  if (real.empty() || real[0] != '/') return -1;
+// Why the open folder `fd` (the folder `path`) may not stand on the way to
+// a temporary parent, or be the parent itself (`last`), "" when it may: on
+// the way, a folder is this user's or root's and writable by no one else
+// unless sticky (as /tmp is); the parent is this user's and writable by the
+// user only.
+std::string Distrust(int fd, const std::string& path, bool last) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return Failed("nem vizsgálható: "_852, path, errno);
+  if (!S_ISDIR(st.st_mode)) return std::string("nem mappa: "_852) + Named(path);
+  const bool others = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (st.st_uid != geteuid() && (last || st.st_uid != 0)) return std::string("más felhasználóé: "_852) + Named(path);
+  if (others && (last || !(st.st_mode & S_ISVTX))) return std::string("mások is írhatnak bele: "_852) + Named(path);
+  return "";
+}
+
+// Opens the folder `real` (an absolute path with no link in it) from "/"
+// down without following links, each folder on the way trusted; the folder
+// itself trusted as a parent (`asParent`) or as a folder on the way. -1
+// otherwise, with why in `why`.
+int OpenTrustedFolder(const std::string& real, bool asParent, std::string& why) {
   int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    why = Failed("nem nyitható meg: "_852, "/", errno);
+    return -1;
+  }
   std::size_t at = 1;
-  while (fd >= 0) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) break;
-    const bool last = at > real.size();
-    const bool others = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (last) {
-      if (st.st_uid != geteuid() || others) break;
-      return fd;
-    }
-    if ((st.st_uid != geteuid() && st.st_uid != 0) || (others && !(st.st_mode & S_ISVTX))) break;
+  for (;;) {
+    const bool last = at >= real.size();
+    why = Distrust(fd, at <= 1 ? std::string("/") : real.substr(0, at - 1), last && asParent);
+    if (!why.empty() || last) break;
     std::size_t end = real.find('/', at);
     if (end == std::string::npos) end = real.size();
     const std::string part = real.substr(at, end - at);
-    at = end + 1;
     const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
     close(fd);
     fd = next;
+    if (fd < 0) {
+      why = Failed("nem nyitható meg: "_852, real.substr(0, end), err);
+      return -1;
+    }
+    at = end + 1;
   }
-  if (fd >= 0) close(fd);
-  return -1;
+  if (!why.empty()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Opens a per-user temporary parent when no other user can change what it
+// holds (Distrust). Its missing folders are made (mode 0700) only below a
+// folder found trusted, and each is checked as it is opened, so nothing is
+// made in another user's folder. -1 otherwise, with why in `why`; `real` is
+// its resolved path.
+int OpenPerUserParent(const std::string& parent, std::string& real, std::string& why) {
+  // The longest part of the path that exists; the rest is made below it.
+  std::string existing = parent;
+  std::vector<std::string> missing;
+  struct stat st {};
+  while (stat(existing.c_str(), &st) != 0) {
+    const int err = errno;
+    const std::size_t cut = existing.find_last_of('/');
+    if (err != ENOENT || cut == std::string::npos) {
+      why = Failed("nem nyitható meg: "_852, existing, err);
+      return -1;
+    }
+    const std::string name = existing.substr(cut + 1);
+    if (name == "..") {
+      why = Failed("nem hozható létre: "_852, existing, err);
+      return -1;
+    }
+    if (!name.empty() && name != ".") missing.insert(missing.begin(), name);
+    existing.resize(cut == 0 ? 1 : cut);
+  }
+  real = RealPath(existing);
+  if (real.empty() || real[0] != '/') {
+    why = Failed("nem nyitható meg: "_852, existing, real.empty() ? errno : ENOENT);
+    return -1;
+  }
+  int fd = OpenTrustedFolder(real, missing.empty(), why);
+  for (std::size_t i = 0; fd >= 0 && i < missing.size(); ++i) {
+    const std::string& name = missing[i];
+    real += (real == "/" ? "" : "/") + name;
+    if (mkdirat(fd, name.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = Failed("nem hozható létre: "_852, real, errno);
+      close(fd);
+      return -1;
+    }
+    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    close(fd);
+    fd = next;
+    if (fd < 0) {
+      why = Failed("nem nyitható meg: "_852, real, err);
+      return -1;
+    }
+    why = Distrust(fd, real, i + 1 == missing.size());
+    if (!why.empty()) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
+// The per-user temporary parents, in the order they are tried: TempDir()
+// ($XDG_RUNTIME_DIR/mrv/temp when XDG_RUNTIME_DIR is set), then the cache
+// folder's (CacheDir()/temp).
+std::vector<std::string> PerUserTempParents() {
+  std::vector<std::string> parents = {TempDir()};
+  if (const std::string cache = CacheDir() + "/temp"; cache != parents.front()) parents.push_back(cache);
+  return parents;
+}
+
+// The system's temporary folder, under which a parent of this process's own
+// is made when no per-user one serves: $TMPDIR when it is an absolute path,
+// else /tmp.
+std::string SystemTempFolder() {
+  const char* t = std::getenv("TMPDIR");
+  std::string folder = t && t[0] == '/' ? t : "/tmp";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// Makes a parent of this process's own under the system's temporary folder
+// (trusted as a folder on the way: sticky, as /tmp is, or the user's) with
+// mkdtemp, and opens it, checked as a parent. -1 otherwise, with why in
+// `why`; `real` is its path, `in`, `name` and `id` where it stands and what
+// it is, for its removal.
+int MakeOwnParent(const std::string& system, std::string& real, std::string& in, std::string& name, TFolderId& id,
+                  std::string& why) {
+  in = RealPath(system);
+  if (in.empty() || in[0] != '/') {
+    why = Failed("nem nyitható meg: "_852, system, errno);
+    return -1;
+  }
+  const int above = OpenTrustedFolder(in, false, why);
+  if (above < 0) return -1;
+  std::string templ = (in == "/" ? "" : in) + "/mrv-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) {
+    why = Failed("nem hozható létre: "_852, templ, errno);
+    close(above);
+    return -1;
+  }
+  real = templ;
+  name = real.substr(real.find_last_of('/') + 1);
+  const int fd = openat(above, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int err = errno;
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0) id = {st.st_dev, st.st_ino};
+  why = fd < 0 ? Failed("nem nyitható meg: "_852, real, err) : Distrust(fd, real, true);
+  if (!why.empty()) {
+    if (fd >= 0) close(fd);
+    unlinkat(above, name.c_str(), AT_REMOVEDIR);
+    close(above);
+    return -1;
+  }
+  close(above);
+  return fd;
 }
 
 // Empties the folder open as `dir` and its sub-folders, down to `depth`
@@ -217,6 +356,19 @@ void RemoveOwnFolder(const char* parentPath, const char* name, const TFolderId& 
   close(parent);
 }
 
+// Removes the parent this process made under the system's temporary
+// folder, `name` in `in`, when the name still stands for the folder `id`
+// and it is empty (async-signal-safe). Nothing for a per-user parent ("").
+void RemoveMadeParent(const char* in, const char* name, const TFolderId& id) {
+  if (in[0] == '\0') return;
+  const int above = open(in, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (above < 0) return;
+  struct stat st {};
+  if (fstatat(above, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && SameId(st, id))
+    unlinkat(above, name, AT_REMOVEDIR);
+  close(above);
+}
+
 // Takes the write lock of a whole open file without waiting; true when
 // taken. The lock is the descriptor's (an open file description lock): it
 // ends when the last descriptor of that opening is closed, however the
@@ -232,11 +384,14 @@ bool TryLockWhole(int fd) {
 
 void RemoveLocked(TPrivateTemp& s) {
   gSignalPathSet = false;
-  if (!s.Folder.empty() && s.Owner == getpid())
+  if (!s.Folder.empty() && s.Owner == getpid()) {
     RemoveOwnFolder(s.Parent.c_str(), s.Name.c_str(), s.Id, CurrentHomeIds());
+    RemoveMadeParent(s.MadeIn.c_str(), s.MadeName.c_str(), s.MadeId);
+  }
   if (s.LockFd >= 0) close(s.LockFd);
   s.LockFd = -1;
   s.Folder.clear();
+  s.MadeIn.clear();
   s.Owner = 0;
 }
 
@@ -247,6 +402,7 @@ void RemoveAtExit() { RemovePrivateTempDir(); }
 void RemoveOnSignal(int) {
   if (!gSignalPathSet.load() || gSignalOwner.load() != getpid()) return;
   RemoveOwnFolder(gSignalParent, gSignalName, gSignalId, gSignalHomes);
+  RemoveMadeParent(gSignalMadeIn, gSignalMadeName, gSignalMadeId);
 }
 
 // The name's beginning for this machine: "run-<host>-", the host name's
@@ -351,16 +507,45 @@ std::string PrivateTempDir() {
   if (s.LockFd >= 0) close(s.LockFd);
   s.LockFd = -1;
   s.Folder.clear();
-  std::string parentPath;
-  const int parent = OpenTrustedParent(TempDir(), parentPath);
-  if (parent < 0) return "";
-  RemoveFoldersOfEndedRuns(parent);
-  std::string name;
+  if (s.Owner == getpid()) RemoveMadeParent(s.MadeIn.c_str(), s.MadeName.c_str(), s.MadeId);
+  s.MadeIn.clear();
+  // The per-user parents in turn, then one of this process's own under the
+  // system's temporary folder: the first that no other user can change and
+  // that takes the run's folder serves. Each one tried is said with why it
+  // did not serve.
+  std::string failure, parentPath, name;
   TFolderId id;
   int lockFd = -1;
-  const bool made = MakeRunFolder(parent, name, id, lockFd);
-  close(parent);
-  if (!made) return "";
+  bool made = false;
+  // Makes the run's folder in the open parent, closing it.
+  auto makeIn = [&](int parent, std::string& why) {
+    made = MakeRunFolder(parent, name, id, lockFd);
+    if (!made) why = Failed("nem hozható létre: "_852, parentPath + "/" + name, errno);
+    close(parent);
+    return made;
+  };
+  for (const std::string& candidate : PerUserTempParents()) {
+    std::string why;
+    const int parent = OpenPerUserParent(candidate, parentPath, why);
+    if (parent >= 0) {
+      RemoveFoldersOfEndedRuns(parent);
+      if (makeIn(parent, why)) break;
+    }
+    failure += "\n" + Named(candidate) + ": " + why;
+  }
+  if (!made) {
+    const std::string system = SystemTempFolder();
+    std::string why;
+    const int parent = MakeOwnParent(system, parentPath, s.MadeIn, s.MadeName, s.MadeId, why);
+    if (parent >= 0 && !makeIn(parent, why)) RemoveMadeParent(s.MadeIn.c_str(), s.MadeName.c_str(), s.MadeId);
+    if (!made) {
+      s.MadeIn.clear();
+      s.Failure = std::string("Nem készíthető ideiglenes mappa, a kipróbált helyek:"_852) + failure + "\n" +
+                  Named(system + "/mrv-XXXXXX") + ": " + why;
+      return "";
+    }
+  }
+  s.Failure.clear();
   s.Parent = parentPath;
   s.Name = name;
   s.Id = id;
@@ -368,10 +553,14 @@ std::string PrivateTempDir() {
   s.Folder = parentPath + "/" + name;
   s.Owner = getpid();
   gSignalPathSet = false;
-  if (parentPath.size() < sizeof gSignalParent && name.size() < sizeof gSignalName) {
+  if (parentPath.size() < sizeof gSignalParent && name.size() < sizeof gSignalName &&
+      s.MadeIn.size() < sizeof gSignalMadeIn && s.MadeName.size() < sizeof gSignalMadeName) {
     std::memcpy(gSignalParent, parentPath.c_str(), parentPath.size() + 1);
     std::memcpy(gSignalName, name.c_str(), name.size() + 1);
     gSignalId = id;
+    std::memcpy(gSignalMadeIn, s.MadeIn.c_str(), s.MadeIn.size() + 1);
+    std::memcpy(gSignalMadeName, s.MadeName.c_str(), s.MadeName.size() + 1);
+    gSignalMadeId = s.MadeId;
     gSignalHomes = CurrentHomeIds();
     gSignalOwner = s.Owner;
     gSignalPathSet = true;
@@ -382,6 +571,12 @@ std::string PrivateTempDir() {
     AddSignalExitHook(RemoveOnSignal);
   }
   return s.Folder;
+}
+
+std::string PrivateTempFailure() {
+  TPrivateTemp& s = State();
+  std::lock_guard lock(s.Lock);
+  return s.Failure;
 }
 
 std::string ExistingPrivateTempDir() {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/exit_hooks.h"
 #include "platform/file_names.h"
@@ -184,7 +185,13 @@ int SpawnQuietly(const std::string& program, const std::vector<std::string>& arg
   if (program.empty()) return kNotStarted;
   AddSignalExitHook(EndQuietChild);
   const int out = UnnamedTempFile();
-  if (out < 0) return kNotStarted;
+  if (out < 0) {
+    // No file for its output: the program is not started, and why is said.
+    const int err = errno;
+    const std::string failure = PrivateTempFailure();
+    output = !failure.empty() ? NameToUtf8(failure) : ExistingPrivateTempDir() + ": " + std::strerror(err);
+    return kNotStarted;
+  }
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) {
     close(out);

@@ -55,7 +55,8 @@ inline constexpr std::size_t kQuietOutputLimit = 64 * 1024;
 // process of its own behind does not hold the caller up. When a signal ends
 // the program meanwhile, the child's process group gets SIGTERM and, after a
 // short grace, SIGKILL: nothing of it outlives the run. Results as
-// SpawnAndWait; kNotStarted also when the output file cannot be made.
+// SpawnAndWait; kNotStarted also when the output file cannot be made, and
+// `output` then says why (PrivateTempFailure, as UTF-8).
 int SpawnQuietly(const std::string& program, const std::vector<std::string>& args, std::string& output);
 
 }  // namespace platform

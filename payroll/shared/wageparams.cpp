@@ -131,6 +131,23 @@ std::string ContentText(XmlNode node) {
   return text;
 }
 
+// The figure of a parameter element: its one text, comments before or
+// after it passed over (a figure's source is often noted beside it); "" for
+// an empty element. Nothing when the content is not one text: two texts (a
+// comment inside a figure), comments alone, or any other node.
+std::optional<std::string> FigureText(XmlNode node) {
+  const XmlNode first = node.FirstChild();
+  if (!first) return std::string();
+  XmlNode text;
+  for (XmlNode c = first; c; c = c.NextSibling()) {
+    if (c.Type() == kXmlComment) continue;
+    if (text || (c.Type() != kXmlText && c.Type() != kXmlCData)) return std::nullopt;
+    text = c;
+  }
+  if (!text) return std::nullopt;
+  return text.Value();
+}
+
 // What a reading of the file found: nothing when it was read whole, else the
 // reason (852); TooManyBands for more than nine tax bands.
 struct TReadFault {
@@ -144,7 +161,7 @@ struct TReadFault {
 // Every month attribute is empty or a whole number 1..12, a monthly range
 // does not run backwards, the tax bands take no month range, and every
 // figure of a listed element (one that is skipped for its range as well) is
-// a plain decimal standing alone in its element.
+// a plain decimal standing alone in its element, comments beside it aside.
 TReadFault ReadWageParamText(const TWageParamTraits& traits, TWageParams& params, const std::string& bytes,
                              const std::string& year, const std::function<void(std::string_view)>& unknown) {
   std::optional<XmlDocument> doc;
@@ -223,11 +240,9 @@ TReadFault ReadWageParamText(const TWageParamTraits& traits, TWageParams& params
       }
       const std::optional<std::pair<int, int>> months = range(attrs, name);
       if (!months) break;
-      const XmlNode first = node.FirstChild();
-      const std::string text = first ? first.Value() : std::string();
-      const bool alone = !first || (!first.NextSibling() && (first.Type() == kXmlText || first.Type() == kXmlCData));
-      const std::optional<double> v = alone ? CheckedParamNumber(text) : std::nullopt;
-      if (!v) return fault("Hibás szám"_852, name, alone ? text : ContentText(node));
+      const std::optional<std::string> figure = FigureText(node);
+      const std::optional<double> v = figure ? CheckedParamNumber(*figure) : std::nullopt;
+      if (!v) return fault("Hibás szám"_852, name, figure ? *figure : ContentText(node));
       if (yearly) {
         if (attrs.RangeEmpty()) params.Yearly[static_cast<std::size_t>(n)] = *v;
       } else {

@@ -21,7 +21,9 @@
 // Attributes count by position only; the first two of every element are the
 // month range (empty: 1 and 12; a yearly parameter and adokedvek are read
 // only with both empty, adosavok must have both empty). Numbers are plain
-// decimals with a point, alone in their element.
+// decimals with a point, alone in their element but for comments before or
+// after them (<par_minber>290800<!-- 2025.01.01-tol --></par_minber>); a
+// comment inside a figure splits it and is refused.
 #pragma once
 
 #include <array>

@@ -1,8 +1,8 @@
 // The process's private temporary folder.
 //
-// Made on first use with mkdtemp (mode 0700) under the per-user temporary
-// folder (platform::TempDir(), its chain created when missing), so no other
-// process or user shares it. Files the edition must not write into last
+// Made on first use (mode 0700) in the first temporary parent that no other
+// user can change (platform/private_temp.h), so no other process or user
+// shares it. Files the edition must not write into last
 // year's folder (an index rebuilt from a read-only data file, an empty
 // stand-in for a missing file, a month extract) are made here.
 #pragma once

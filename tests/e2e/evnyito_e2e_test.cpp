@@ -19,9 +19,11 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tmux_session.h"
@@ -382,6 +384,59 @@ TEST_F(Evnyito, OpensTheInstallationAgainAndReopensOneFirm) {
   tmux().Literal("n");
   ExpectExit(0);
   EXPECT_EQ(Snapshot(mrv25 / "CEG3"), ceg3);
+}
+
+// Two firm folders whose names would be one folder of MRV25 (an en and an em
+// dash, which code page 852 lacks) both fail, named readably with why,
+// before anything of theirs is written: no folder of MRV25 takes either's
+// data, and the other firm is converted.
+TEST_F(Evnyito, FirmsWhoseNamesWouldBeOneFolderFailNamed) {
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25";
+  fs::rename(old / "CEG2", old / "Kovács – Bt");
+  fs::rename(old / "CEG3", old / "Kovács — Bt");
+  old_ = Snapshot(old);
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("Nem sikerült átírni: Kovács \\u201");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  std::set<std::string> folders;
+  for (const auto& e : fs::directory_iterator(mrv25))
+    if (e.is_directory()) folders.insert(e.path().filename().string());
+  EXPECT_EQ(folders, (std::set<std::string>{"CEG1", "ujev"}));
+  EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
+  const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  for (const auto& [own, other] : {std::pair{"2013", "2014"}, std::pair{"2014", "2013"}}) {
+    // Code page 852: a acute A0, e acute 82, o acute A2, o double acute 8B.
+    const std::string kovacs = "Kov\xa0" "cs \\u";
+    const std::string entry = "[" + kovacs + own + " Bt]\r\n  HIBA: A mappa nev\x82" "ben a program k\xa2" "dlapj\xa0" "ban"
+                              " (852) nem szerepl\x8b jel van: \\u" + own + "\r\n  A mappa neve a 2025. \x82vi "
+                              "programban egybeesne ezzel: " + kovacs + other + " Bt\r\n";
+    EXPECT_NE(log.find(entry), std::string::npos) << log;
+  }
+  EXPECT_EQ(log.find("K\x82sz!"), std::string::npos) << log;
+}
+
+// A home its group may write (user private groups with umask 002) and no
+// XDG_RUNTIME_DIR: the private temporary folder is made under the system's
+// temporary folder, and the opening is done.
+TEST_F(Evnyito, AHomeItsGroupMayWriteLeavesTheTemporaryFolderToTmp) {
+  fs::create_directories(dir_ / "tmp");
+  fs::permissions(dir_ / "home", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  Start(sample_, {}, 80, 25, {"XDG_RUNTIME_DIR=", "TMPDIR=" + (dir_ / "tmp").string()});
+  ChooseOldInstallation();
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  for (const char* firm : {"CEG1", "CEG2", "CEG3"}) {
+    EXPECT_EQ(Read(sample_ / "MRV25" / firm / "program.ver"), kFinalVersion) << firm;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "home" / ".cache"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+  ExpectOldTreeUnchanged();
 }
 
 // A firm whose file cannot be read fails alone: the others are converted,

@@ -341,6 +341,40 @@ TEST_F(OpenerFolder, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
                                                                  Utf8ToCp852("a hivatkozás nem vezet sehová") + ")");
 }
 
+// Firm folders whose names the new installation would not keep fail, named
+// readably: two that would become one folder (an en and an em dash, two
+// names in code page 852 bytes), and one alone whose name would change. The
+// other firms are converted.
+TEST_F(OpenerFolder, FirmsWhoseNamesWouldNotBeTheirOwnFolderFail) {
+  const std::string i = dir_ + "/I";
+  for (const char* firm :
+       {"CEG1", "Kovács – Bt", "Kovács — Bt", "\xB5RV\xD6Z", "\x90RV\xD6Z", "Egyedül – Bt", "Ceg2"}) {
+    Put("I/" + std::string(firm) + "/mber.par");
+  }
+  fs::create_directories("I/Sorsz\xA0m – 2/mber.par");  // its sheet no file, its name not kept either
+  const NewYear::TFirmSurvey survey = NewYear::SurveyFirmFolders(i);
+  std::vector<std::string> firms = survey.Firms;
+  std::sort(firms.begin(), firms.end());
+  EXPECT_EQ(firms, (std::vector<std::string>{"CEG1", "Ceg2"}));
+  std::map<std::string, std::string> failed;
+  for (const auto& f : survey.Failed) failed[f.Name] = f.Cause;
+  const std::string missing = Utf8ToCp852("A mappa nevében a program kódlapjában (852) nem szereplő jel van: ");
+  const std::string notUtf8 = Utf8ToCp852("A mappa nevében nem UTF-8 bájt van: ");
+  const std::string twin = Utf8ToCp852("A mappa neve a 2025. évi programban egybeesne ezzel: ");
+  const std::string en = Utf8ToCp852("Kovács \\u2013 Bt"), em = Utf8ToCp852("Kovács \\u2014 Bt");
+  EXPECT_EQ(failed, (std::map<std::string, std::string>{
+                        {en, missing + "\\u2013\n" + twin + em},
+                        {em, missing + "\\u2014\n" + twin + en},
+                        {"\\xB5RV\\xD6Z", notUtf8 + "\\xB5, \\xD6\n" + twin + "\\x90RV\\xD6Z"},
+                        {"\\x90RV\\xD6Z", notUtf8 + "\\x90, \\xD6\n" + twin + "\\xB5RV\\xD6Z"},
+                        {Utf8ToCp852("Egyedül \\u2013 Bt"), missing + "\\u2013"},
+                        {"Sorsz\\xA0m \\u2013 2", Utf8ToCp852("Nem olvasható állomány: ") + i +
+                                                     "/Sorsz?m ? 2/mber.par (mappa)\n" + missing + "\\u2013\n" +
+                                                     notUtf8 + "\\xA0"},
+                    }));
+  EXPECT_TRUE(survey.NotExamined.empty());
+}
+
 // A folder that cannot be read is named with the reason, not taken for a
 // folder without a data sheet. Run as a user who may not read it (root
 // drops to nobody in a child).

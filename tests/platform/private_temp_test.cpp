@@ -13,34 +13,51 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/file_names.h"
+#include "platform/spawn.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
 
-// The per-user folder pointed into a fresh folder for the test.
+// The per-user folders, and the system's temporary folder, pointed into a
+// fresh folder for the test.
 class PrivateTempTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char templ[] = "/tmp/private_temp_test_XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRun_ = old;
+    for (const char* name : kVariables) {
+      const char* old = std::getenv(name);
+      saved_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+    }
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
+    fs::create_directory(dir_ + "/tmp");
+    setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
     RemovePrivateTempDir();
   }
   void TearDown() override {
     RemovePrivateTempDir();
-    if (oldRun_.empty()) unsetenv("XDG_RUNTIME_DIR");
-    else setenv("XDG_RUNTIME_DIR", oldRun_.c_str(), 1);
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else unsetenv(kVariables[i]);
+    }
     std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, ec);
     fs::remove_all(dir_, ec);
   }
-  std::string dir_, oldRun_;
+  // The folder a run's folder was made in.
+  static std::string ParentOf(const std::string& folder) { return fs::path(folder).parent_path().string(); }
+  static constexpr const char* kVariables[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR", "HOME"};
+  std::string dir_;
+  std::vector<std::optional<std::string>> saved_;
 };
 
 TEST_F(PrivateTempTest, MadeOnFirstUsePrivateAndKept) {
@@ -216,23 +233,79 @@ TEST_F(PrivateTempTest, ALinkSwappedInDuringTheCleanUpIsNotFollowed) {
 }
 
 // A temporary parent that another user owns, or that others can write, or
-// that lies in a folder of another user, is not used.
-TEST_F(PrivateTempTest, AParentOthersCanChangeIsRefused) {
+// that lies in a folder of another user, is not used: the next one serves.
+TEST_F(PrivateTempTest, AParentOthersCanChangeIsPassedOverForTheNext) {
+  const std::string cache = dir_ + "/cache/mrv/temp";
   fs::create_directories(TempDir());
   chmod(TempDir().c_str(), 0777);
-  EXPECT_EQ(PrivateTempDir(), "");
+  EXPECT_EQ(ParentOf(PrivateTempDir()), cache);
+  RemovePrivateTempDir();
   chmod(TempDir().c_str(), 0700);
-  EXPECT_NE(PrivateTempDir(), "");
+  EXPECT_EQ(ParentOf(PrivateTempDir()), TempDir());
   RemovePrivateTempDir();
   if (geteuid() != 0) GTEST_SKIP() << "folders of another user need root";
   const std::string mrv = fs::path(TempDir()).parent_path();
   ASSERT_EQ(chown(TempDir().c_str(), 65534, 65534), 0);
-  EXPECT_EQ(PrivateTempDir(), "");
+  EXPECT_EQ(ParentOf(PrivateTempDir()), cache);
+  RemovePrivateTempDir();
   ASSERT_EQ(chown(TempDir().c_str(), 0, 0), 0);
   ASSERT_EQ(chown(mrv.c_str(), 65534, 65534), 0);
-  EXPECT_EQ(PrivateTempDir(), "");
+  EXPECT_EQ(ParentOf(PrivateTempDir()), cache);
+  RemovePrivateTempDir();
   ASSERT_EQ(chown(mrv.c_str(), 0, 0), 0);
-  EXPECT_NE(PrivateTempDir(), "");
+  EXPECT_EQ(ParentOf(PrivateTempDir()), TempDir());
+}
+
+// A home that its group may write (user private groups with umask 002) and
+// no XDG_RUNTIME_DIR, or (as root) another user's XDG_RUNTIME_DIR as sudo -E
+// leaves it: nothing is made in the refused folders, and the run's folder is
+// made in a parent of its own under the system's temporary folder, removed
+// with it. When that is refused too, each parent tried is named with why.
+TEST_F(PrivateTempTest, WhenNoPerUserParentServesOneOfItsOwnIsMadeOrEachRefusalSaid) {
+  const std::string home = dir_ + "/home", run = dir_ + "/run", tmp = dir_ + "/tmp";
+  fs::create_directories(home);
+  chmod(home.c_str(), 0775);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CACHE_HOME");
+  unsetenv("XDG_RUNTIME_DIR");
+  const bool root = geteuid() == 0;
+  if (root) {
+    fs::create_directories(run);
+    chmod(run.c_str(), 0700);
+    ASSERT_EQ(chown(run.c_str(), 65534, 65534), 0);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  }
+  const std::string t = PrivateTempDir();
+  ASSERT_NE(t, "") << NameToUtf8(PrivateTempFailure());
+  EXPECT_EQ(PrivateTempFailure(), "");
+  const std::string own = ParentOf(t);
+  EXPECT_EQ(ParentOf(own), tmp);
+  EXPECT_TRUE(fs::path(own).filename().string().starts_with("mrv-")) << own;
+  struct stat st {};
+  ASSERT_EQ(stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_FALSE(fs::exists(home + "/.cache"));
+  EXPECT_FALSE(fs::exists(run + "/mrv"));
+  RemovePrivateTempDir();
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::is_empty(tmp));
+
+  // The system's temporary folder open to all without the sticky bit: none
+  // serves.
+  chmod(tmp.c_str(), 0777);
+  EXPECT_EQ(PrivateTempDir(), "");
+  std::string expected = "Nem készíthető ideiglenes mappa, a kipróbált helyek:\n";
+  if (root) expected += run + "/mrv/temp: más felhasználóé: " + run + "\n";
+  expected += home + "/.cache/mrv/temp: mások is írhatnak bele: " + home + "\n";
+  expected += tmp + "/mrv-XXXXXX: mások is írhatnak bele: " + tmp;
+  EXPECT_EQ(NameToUtf8(PrivateTempFailure()), expected);
+  EXPECT_TRUE(fs::is_empty(tmp));
+  // A program that needs the folder for its output is not started, and says why.
+  std::string output;
+  EXPECT_EQ(SpawnQuietly("/bin/true", {}, output), kNotStarted);
+  EXPECT_EQ(output, expected);
+  chmod(tmp.c_str(), 0700);
 }
 
 // A live run of another machine of the same name (or another container)

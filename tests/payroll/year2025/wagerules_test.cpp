@@ -109,6 +109,10 @@ TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
       {"<adosavok tol=\"1\" ig=\"12\" l1=\"0\" r1=\"15\"/>", "Hibás hónap: adosavok = \"1\""},
       {"<par_minber tol=\"12\" ig=\"1\">5</par_minber>", "Hibás hónap: par_minber = \"12..1\""},
       {"<par_minber>26<!-- x -->6800</par_minber>", "Hibás szám: par_minber = \"26<!-- x -->6800\""},
+      {"<par_minber><!-- a -->26<!-- x -->6800<!-- b --></par_minber>",
+       "Hibás szám: par_minber = \"<!-- a -->26<!-- x -->6800<!-- b -->\""},
+      {"<par_minber>abc<!-- x --></par_minber>", "Hibás szám: par_minber = \"abc\""},
+      {"<par_minber><!-- x --></par_minber>", "Hibás szám: par_minber = \"<!-- x -->\""},
       {"<par_minber>266800<b/></par_minber>", "Hibás szám: par_minber = \"266800<b>\""},
   };
   for (const Case& c : cases) {
@@ -130,11 +134,16 @@ TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
   EXPECT_FALSE(LoadWageParams(E, "mrv", "2501"));
   EXPECT_EQ(notices.size(), 1u);
 
-  // Plain decimals in their forms.
+  // Plain decimals in their forms, and comments beside a whole figure (a
+  // figure's source noted after it, or on a line of its own) passed over.
   struct Value {
     const char* text;
     double value;
-  } values[] = {{" +5 ", 5}, {"-1", 0 /* no value */}, {"77.5", 77.5}, {".5", 0.5}, {"5.", 5}, {"-0.25", -0.25}};
+  } values[] = {{" +5 ", 5}, {"-1", 0 /* no value */}, {"77.5", 77.5}, {".5", 0.5}, {"5.", 5}, {"-0.25", -0.25},
+                {"290800<!-- 2025.01.01-tol -->", 290800},
+                {"290800\n    <!-- 2025.01.01-tol -->\n  ", 290800},
+                {"<!-- 2025.01.01-tol --> 290800 ", 290800},
+                {"<!-- a --><!-- b -->290800<!-- c -->", 290800}};
   for (const Value& v : values) {
     SCOPED_TRACE(v.text);
     notices.clear();
@@ -142,6 +151,7 @@ TEST_F(WageParamsTest, FiguresAndMonthsOutOfRangeFailTheLoad) {
     ASSERT_TRUE(LoadWageParams(E, "mrv", "2501"));
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(GetWageParam(E, kParMinimumWage, "2501"), v.value);
+    EXPECT_EQ(Payroll::WageParamTextFault(WageParamTraits, Get("mrv25.xml")), "");
   }
   EXPECT_EQ(Payroll::ParseParamNumber("inf"), 0);
   EXPECT_EQ(Payroll::ParseParamNumber("nan"), 0);
