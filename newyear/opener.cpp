@@ -256,10 +256,10 @@ constexpr int kMaxOwnedDepth = 64;
 
 }  // namespace
 
-// Lists what stands in the open folder (its real path `real`): each file
-// and sub-folder, links followed; the folder a linked file stands in; and,
-// below, each sub-folder that is no link (a folder met twice, by a bind
-// mount, is listed once).
+// Lists what stands in the open folder (its real path `real`): each file,
+// a linked one where it leads and the folder it stands in there; each
+// sub-folder that is no link, and all below it (a folder met twice, by a
+// bind mount, is listed once).
 void TFolderGuard::Collect(int dirFd, const std::string& real, int depth) {
   std::vector<std::string> names;
   if (!platform::ReadFolderNames(dirFd, names)) return;
@@ -273,9 +273,9 @@ void TFolderGuard::Collect(int dirFd, const std::string& real, int depth) {
       continue;
     }
     if (S_ISDIR(st.st_mode)) {
-      const platform::FileId id = IdOf(st);
-      if (!folders_.insert(id).second) continue;
-      if (link || depth >= kMaxOwnedDepth) continue;
+      // A link to a folder is not read as last year's (a linked firm
+      // folder is listed on its own).
+      if (link || !folders_.insert(IdOf(st)).second || depth >= kMaxOwnedDepth) continue;
       const platform::UniqueFd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (sub.Valid()) Collect(sub.Get(), real + "/" + name, depth + 1);
     } else {

@@ -10,11 +10,15 @@
 // With "X" the single-firm re-opening rebuilds the firm folder of MRV25 it is
 // started in from the same firm's folder in MRV24.
 //
-// Last year's installation is only read: a folder the run writes or empties
-// (MRV25, ujev, a firm folder) that is, lies inside or holds last year's
-// installation, the real folder of one of its firm folders or the medium,
-// told apart by device and inode (a link, a bind mount, a second name), is
-// refused before anything is written there; ujev, emptied wholesale, must be
+// Last year's installation is only read: what it owns (its folders and
+// files, the real folders of its linked firms, the folders its linked files
+// stand in) and the medium's files are listed by device and inode before
+// anything is written (TFolderGuard). A folder the run writes or empties
+// (MRV25, ujev, a firm folder) that is one of them, lies inside or holds
+// last year's installation, or (ujev, a firm folder) is the medium's own
+// folder is refused before anything is written there; no file of them is
+// written, truncated or deleted (platform::ProtectedFiles). A folder once
+// checked is used by its descriptor only. ujev, emptied wholesale, must be
 // a folder of MRV25 itself. A file the run writes in place (the log, the run
 // lock) is opened without following a link and used only as a regular file
 // with one name. A step that fails stops the run with
@@ -103,8 +107,7 @@ std::string XModeRefusal(std::string_view startDir, std::string_view oldFirmDir)
 // empty, by device and inode, so that no link, bind mount or second name
 // leads past it: last year's installation, the real folder of each of its
 // firm folders (which may be links to folders elsewhere), every folder
-// below them, the folder a link among them leads to, the folder a linked
-// file stands in, and every file of them (links followed, as reading
+// below them, the folder a linked file stands in, and every file of them (links followed, as reading
 // goes); and the medium: its folder and its files. Listed once, before
 // anything is written.
 class TFolderGuard {

@@ -423,6 +423,10 @@ int ChangeFolder(std::string_view name852) {
 }
 
 int ChangeFolderFd(int dirFd) {
+  // A folder removed meanwhile is missing, though its descriptor still
+  // leads into it.
+  struct stat st {};
+  if (fstat(dirFd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink == 0) return NoteIoResult(kIoPathNotFound, ENOENT);
   if (fchdir(dirFd) != 0) {
     const int err = errno;
     return err == ENOENT || err == ENOTDIR ? NoteIoResult(kIoPathNotFound, err) : IoResultFromErrno(err);

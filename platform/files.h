@@ -204,7 +204,7 @@ int ChangeFolder(std::string_view name852);
 int ChangeFolderPath(const std::string& path);
 
 // Changes the current folder to the folder open at dirFd, whatever its
-// name has become. 0, 3, 5 ...
+// name has become. 0, 3 (also for a folder removed meanwhile), 5 ...
 int ChangeFolderFd(int dirFd);
 // The current folder opened, to come back to by ChangeFolderFd; invalid
 // when it cannot be opened.
