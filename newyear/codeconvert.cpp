@@ -8,6 +8,7 @@
 #include "newyear/convertframe.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
+#include "platform/files.h"
 #include "payroll/year2025/wagerules.h"
 
 namespace NewYear {
@@ -100,8 +101,11 @@ TFileResult ConvertFoxFile(Year2025::TEdition& E, std::string_view oldDir, std::
     return r;
   }
   CloseDataFile(probe);
+  // An empty newDir is the current folder (the firm's, entered by its
+  // descriptor): its path only finds the installation to read from.
+  const std::string newFolder = newD.empty() ? platform::NameFromUtf8(platform::CurrentFolderPath()) : newD;
   std::string linuxNew;
-  if (platform::ToLinuxPath(ParentDir(newD), linuxNew) == 0) SetProgramDir(linuxNew);
+  if (platform::ToLinuxPath(ParentDir(newFolder), linuxNew) == 0) SetProgramDir(linuxNew);
   Year2025::LoadEarningsItems(E, "2512", true);
   Year2025::LoadDeductionItems(E, "23459", true);
   TFileResult r = ConvertRecordFile(j, [&E](const unsigned char* old, unsigned char* rec, std::string& rule) {

@@ -70,7 +70,7 @@ bool DeleteFirmData(std::string& error) {
     }
   }
   const platform::DeleteReport rep = platform::DeleteFilesInFolder(
-      platform::CurrentFolderPath(), [](std::string_view n) { return !n.starts_with(".") && IsFirmDataFile(n); });
+      ".", [](std::string_view n) { return !n.starts_with(".") && IsFirmDataFile(n); });
   if (!rep.Ok()) {
     error = std::string("Nem törölhető: "_852) + (rep.failures.empty() ? std::string(".") : rep.failures.front().name);
     return false;
@@ -216,7 +216,12 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   // when the step it happened in read it as "not found" or "no more data".
   const TEngineFaultWatch faults;
   const std::string O(oldFirmDir);
-  const std::string N = platform::NameFromUtf8(platform::CurrentFolderPath());
+  // The firm's new folder is the current one, entered by its descriptor:
+  // its files are written by names relative to it (N is ""), never through
+  // its path; the path (`here`) only names it and finds the installation's
+  // wage parameters.
+  const std::string N;
+  const std::string here = platform::NameFromUtf8(platform::CurrentFolderPath());
   auto fail = [&res](std::string error) {
     res.Ok = false;
     res.Error = std::move(error);
@@ -241,7 +246,7 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   for (std::string_view name : {"szakfelad.par", "bekiceg.par", "cst.par"}) platform::DeleteOneFile(name);
   std::vector<std::string> failed;
   if (!DeleteByMasks("bszamf*", ".par", &failed)) {
-    return fail(std::string("Nem törölhető: "_852) + (failed.empty() ? std::string(N) : failed.front()));
+    return fail(std::string("Nem törölhető: "_852) + (failed.empty() ? here : failed.front()));
   }
   EndLine();
 
@@ -254,7 +259,7 @@ TFirmResult ConvertCompany(Year2025::TEdition& E, std::string_view oldFirmDir, s
   if (std::string why; !Year2025::WriteFirmDataSheet(E, E.FirmData, &why))
     return fail(Concat({"Az adatlap nem írható: mber.par"_852, " (", why, ")"}));
 
-  const std::string installDir = ParentDir(N);
+  const std::string installDir = ParentDir(here);
   if (!Year2025::LoadWageParams(E, installDir + "/mrv", "2501")) {
     return fail(std::string("A bérparaméterek nem tölthetők be: "_852) + installDir + "/mrv25.xml");
   }

@@ -34,6 +34,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
+#include "platform/protected_files.h"
 #include "platform/replace_file.h"
 #include "platform/spawn.h"
 #include "platform/system_info.h"
@@ -79,6 +80,11 @@ void ChangeInto(std::string_view folder) {
   CheckIo(platform::ChangeFolder(folder), std::string(folder));
 }
 
+// Enters a folder of the run by its descriptor, never by its name again.
+void EnterFolder(const platform::UniqueFd& fd, std::string_view folder) {
+  CheckIo(platform::ChangeFolderFd(fd.Get()), std::string(folder));
+}
+
 std::string LogName(const TOpenerRun& run) { return Join(run.TemplateDir, "nyitas.log"); }
 
 std::string LogFailure(const TOpenerRun& run, int io) {
@@ -88,20 +94,23 @@ std::string LogFailure(const TOpenerRun& run, int io) {
   return std::string("A napló nem írható: "_852) + LogName(run) + IoReason(io);
 }
 
-// Opens the run's log as ujev/nyitas.log, from now on written line by line.
-// The installation opening starts the file anew; a single-firm re-opening
-// adds its lines after those of the runs before it, so the opening's own log
-// is kept. 0 or the I/O result.
+// Opens the run's log as ujev/nyitas.log, from now on written line by line:
+// in the template folder checked, by its descriptor. The installation
+// opening starts the file anew; a single-firm re-opening adds its lines
+// after those of the runs before it, so the opening's own log is kept. 0 or
+// the I/O result.
 int OpenLog(TOpenerRun& run) {
   if (run.Log.Attached()) return 0;
-  return run.Log.Attach(LogName(run), run.XModeActive);
+  if (!run.TemplateFd.Valid()) return platform::kIoPathNotFound;
+  return run.Log.Attach(platform::FolderFdPath(run.TemplateFd.Get()) + "/nyitas.log", run.XModeActive);
 }
 
-// Puts the log on disk beside the templates (opened first when the template
-// folder exists); a failure is said on the console. 0 or the I/O result.
+// Puts the log on disk beside the templates (opened first once the template
+// folder is checked); a failure is said on the console. A log refused for
+// what its name stands for is never opened again. 0 or the I/O result.
 int SaveLog(TOpenerRun& run) {
   if (!run.Log.Attached()) {
-    if (run.TemplateDir.empty() || !platform::FolderExists(run.TemplateDir)) return 0;
+    if (!run.TemplateFd.Valid() || run.Log.AttachFault() != platform::InPlaceFault::kNone) return 0;
     if (int io = OpenLog(run); io != 0) {
       SayLine(LogFailure(run, io));
       return io;
@@ -159,9 +168,10 @@ std::string FirmCause(const TFirmResult& r) {
 }
 
 // The step that must come before anything is changed: this run's lock of
-// the new installation's folder. "" when taken, else the message.
+// the new installation's folder, open at run.NewFd (named `folder`). ""
+// when taken, else the message.
 std::string TakeRunLock(TOpenerRun& run, std::string_view folder) {
-  switch (run.Lock.Take(folder, ComputerName)) {
+  switch (run.Lock.Take(platform::FolderFdPath(run.NewFd.Get()), ComputerName)) {
     case TRunLock::TResult::kTaken:
       return "";
     case TRunLock::TResult::kHeld:
@@ -190,13 +200,6 @@ std::string WageParamsUnusable(std::string_view installDir) {
 
 namespace {
 
-// The real path of a folder (Linux path), "" when it cannot be resolved.
-std::string RealFolder(std::string_view name852) {
-  std::string path;
-  if (name852.empty() || platform::ResolveSystemName(name852, path) != 0) return "";
-  return platform::RealPath(path);
-}
-
 // The identity chain of a folder (852 name): empty when it cannot be
 // examined.
 std::vector<platform::FileId> ChainOf(std::string_view name852) {
@@ -208,73 +211,258 @@ std::vector<platform::FileId> ChainOf(std::string_view name852) {
   return chain;
 }
 
+// The identity chain of the folder open at dirFd: the folder itself, then
+// the folders above where it stands now. Empty when it cannot be examined.
+std::vector<platform::FileId> ChainOfOpen(int dirFd) {
+  std::vector<platform::FileId> chain;
+  struct stat st {};
+  if (::fstat(dirFd, &st) != 0 || !S_ISDIR(st.st_mode)) return chain;
+  int err = 0;
+  platform::FolderChainPath(platform::FolderFdPath(dirFd), chain, err);
+  if (chain.empty()) chain.push_back({});
+  chain.front() = platform::FileId{st.st_dev, st.st_ino};
+  return chain;
+}
+
 bool Holds(const std::vector<platform::FileId>& chain, const platform::FileId& id) {
   return std::find(chain.begin(), chain.end(), id) != chain.end();
 }
 
+platform::FileId IdOf(const struct stat& st) { return platform::FileId{st.st_dev, st.st_ino}; }
+
+void Sort(std::vector<platform::FileId>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 // The folder and, on the next line, where it really is.
-std::string Shown(std::string_view folder) {
-  const std::string real = RealFolder(folder);
+std::string Shown(std::string_view folder, int dirFd) {
+  const std::string real = platform::RealPath(platform::FolderFdPath(dirFd));
   return Str(folder) + (real.empty() ? std::string() : "\n" + platform::NameFromUtf8(real));
+}
+
+// Opens a folder (852 name), links followed; an invalid descriptor when it
+// cannot be opened (io says why).
+platform::UniqueFd OpenFolder(std::string_view name852, int& io) {
+  std::string path;
+  io = name852.empty() ? 3 : platform::ResolveSystemName(name852, path);
+  if (io != 0) return {};
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) io = platform::IoResultFromErrno(errno);
+  return fd;
+}
+
+// How deep below last year's installation its folders are listed.
+constexpr int kMaxOwnedDepth = 64;
+
+}  // namespace
+
+// Lists what stands in the open folder (its real path `real`): each file,
+// a linked one where it leads and the folder it stands in there; each
+// sub-folder that is no link, and all below it (a folder met twice, by a
+// bind mount, is listed once).
+void TFolderGuard::Collect(int dirFd, const std::string& real, int depth) {
+  std::vector<std::string> names;
+  if (!platform::ReadFolderNames(dirFd, names)) return;
+  for (const std::string& name : names) {
+    struct stat own {}, st{};
+    if (::fstatat(dirFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool link = S_ISLNK(own.st_mode);
+    if (!link) {
+      st = own;
+    } else if (::fstatat(dirFd, name.c_str(), &st, 0) != 0) {
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      // A link to a folder is not read as last year's (a linked firm
+      // folder is listed on its own).
+      if (link || !folders_.insert(IdOf(st)).second || depth >= kMaxOwnedDepth) continue;
+      const platform::UniqueFd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (sub.Valid()) Collect(sub.Get(), real + "/" + name, depth + 1);
+    } else {
+      files_.push_back(IdOf(st));
+      if (!link) continue;
+      // A linked file is written over through its folder as well.
+      const std::string target = platform::RealPath(real + "/" + name);
+      struct stat in {};
+      if (const auto slash = target.find_last_of('/'); slash != std::string::npos &&
+          ::stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &in) == 0) {
+        folders_.insert(IdOf(in));
+      }
+    }
+  }
+}
+
+TFolderGuard::TFolderGuard(std::string_view oldDir, std::string_view mediumDir) {
+  auto walk = [this](std::string_view folder) {
+    int io = 0;
+    const platform::UniqueFd fd = OpenFolder(folder, io);
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) return;
+    folders_.insert(IdOf(st));
+    Collect(fd.Get(), platform::RealPath(platform::FolderFdPath(fd.Get())), 1);
+  };
+  if (!oldDir.empty()) {
+    if (std::vector<platform::FileId> chain = ChainOf(oldDir); !chain.empty()) guarded_.push_back({chain, false});
+    walk(oldDir);
+    // The firm folders that are links: their real folders, read as the
+    // firms' own, and all below them.
+    for (const std::string& firm : SurveyFirmFolders(oldDir).Folders) {
+      const std::string folder = Join(oldDir, firm);
+      if (std::vector<platform::FileId> chain = ChainOf(folder); !chain.empty()) {
+        guarded_.push_back({chain, false});
+      }
+      std::string path;
+      struct stat l {};
+      if (platform::ResolveSystemName(folder, path) == 0 && ::lstat(path.c_str(), &l) == 0 && S_ISLNK(l.st_mode)) {
+        walk(folder);
+      }
+    }
+  }
+  if (!mediumDir.empty()) {
+    if (std::vector<platform::FileId> chain = ChainOf(mediumDir); !chain.empty()) guarded_.push_back({chain, true});
+    // The medium's own files, not what lies in its sub-folders.
+    int io = 0;
+    const platform::UniqueFd fd = OpenFolder(mediumDir, io);
+    std::vector<std::string> names;
+    if (fd.Valid() && platform::ReadFolderNames(fd.Get(), names)) {
+      for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(fd.Get(), name.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode)) files_.push_back(IdOf(st));
+      }
+    }
+  }
+  Sort(files_);
+}
+
+std::string TFolderGuard::Refusal(std::string_view folder) const {
+  int io = 0;
+  const platform::UniqueFd fd = OpenFolder(folder, io);
+  return fd.Valid() ? Refusal(fd.Get(), folder, true) : "";
+}
+
+std::string TFolderGuard::Refusal(int dirFd, std::string_view folder, bool emptied) const {
+  const std::vector<platform::FileId> chain = ChainOfOpen(dirFd);
+  if (chain.empty()) return "";
+  const std::string leadsIn = Str("A mappa a 2024. évi programba vezet, nem írok bele:\n"_852);
+  for (const TGuarded& g : guarded_) {
+    if (g.Medium) {
+      if (emptied && chain.front() == g.Chain.front()) {
+        return Str("A mappa a telepítőbe vezet, nem írok bele:\n"_852) + Shown(folder, dirFd);
+      }
+      continue;
+    }
+    if (Holds(chain, g.Chain.front())) return leadsIn + Shown(folder, dirFd);
+    if (Holds(g.Chain, chain.front())) {
+      return Str("A mappa a 2024. évi programot tartalmazza, nem írok bele:\n"_852) + Shown(folder, dirFd);
+    }
+  }
+  if (folders_.contains(chain.front())) return leadsIn + Shown(folder, dirFd);
+  return "";
+}
+
+namespace {
+
+// OpenCheckedFolder of the folder opened by the name openAs (852), named
+// `folder` in a refusal.
+TCheckedFolder OpenChecked(const TFolderGuard& guard, std::string_view openAs, std::string_view folder, bool emptied) {
+  TCheckedFolder checked;
+  checked.Fd = OpenFolder(openAs, checked.Io);
+  if (!checked.Fd.Valid()) return checked;
+  checked.Refusal = guard.Refusal(checked.Fd.Get(), folder, emptied);
+  if (!checked.Refusal.empty()) {
+    checked.Fd.Reset();
+    return checked;
+  }
+  if (FolderCheckedHook) FolderCheckedHook(folder);
+  return checked;
 }
 
 }  // namespace
 
-TFolderGuard::TFolderGuard(std::string_view oldDir, std::string_view mediumDir) {
-  auto add = [this](std::string_view folder, bool medium) {
-    if (std::vector<platform::FileId> chain = ChainOf(folder); !chain.empty()) guarded_.push_back({chain, medium});
-  };
-  add(oldDir, false);
-  if (!oldDir.empty()) {
-    for (const std::string& firm : SurveyFirmFolders(oldDir).Folders) add(Join(oldDir, firm), false);
-  }
-  add(mediumDir, true);
+TCheckedFolder OpenCheckedFolder(const TFolderGuard& guard, std::string_view folder, bool emptied) {
+  return OpenChecked(guard, folder, folder, emptied);
 }
 
-std::string TFolderGuard::Refusal(std::string_view folder) const {
-  const std::vector<platform::FileId> chain = ChainOf(folder);
-  if (chain.empty()) return "";
-  for (const TGuarded& g : guarded_) {
-    if (Holds(chain, g.Chain.front())) {
-      return Str(g.Medium ? "A mappa a telepítőbe vezet, nem írok bele:\n"_852
-                          : "A mappa a 2024. évi programba vezet, nem írok bele:\n"_852) +
-             Shown(folder);
-    }
-    if (Holds(g.Chain, chain.front())) {
-      return Str(g.Medium ? "A mappa a telepítőt tartalmazza, nem írok bele:\n"_852
-                          : "A mappa a 2024. évi programot tartalmazza, nem írok bele:\n"_852) +
-             Shown(folder);
-    }
+std::string TemplateFolderRefusal(int templateFd, int newFd, std::string_view templateDir) {
+  struct statx own {
+  }, above{};
+  if (::statx(templateFd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &own) != 0 ||
+      ::statx(newFd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &above) != 0) {
+    return "";
+  }
+  struct stat parent {}, newOne{};
+  const bool sameMount = (own.stx_mask & above.stx_mask & STATX_MNT_ID) != 0
+                             ? own.stx_mnt_id == above.stx_mnt_id
+                             : own.stx_dev_major == above.stx_dev_major && own.stx_dev_minor == above.stx_dev_minor;
+  if (!S_ISDIR(own.stx_mode) || !sameMount || ::fstatat(templateFd, "..", &parent, 0) != 0 ||
+      ::fstat(newFd, &newOne) != 0 || IdOf(parent) != IdOf(newOne)) {
+    return Str("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) + Shown(templateDir, templateFd);
   }
   return "";
 }
 
 std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view newDir) {
-  std::string path, parent;
-  if (platform::ResolveSystemName(templateDir, path) != 0 || platform::ResolveSystemName(newDir, parent) != 0)
-    return "";
-  struct statx own {
-  }, above{};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID, &own) != 0 ||
-      ::statx(AT_FDCWD, parent.c_str(), 0, STATX_TYPE | STATX_INO | STATX_MNT_ID, &above) != 0) {
-    return "";
+  std::string path;
+  if (platform::ResolveSystemName(templateDir, path) != 0) return "";
+  int io = 0;
+  const platform::UniqueFd above = OpenFolder(newDir, io);
+  if (!above.Valid()) return "";
+  struct stat l {};
+  if (::lstat(path.c_str(), &l) != 0) return "";
+  if (S_ISLNK(l.st_mode)) {
+    const platform::UniqueFd through = OpenFolder(templateDir, io);
+    if (!through.Valid()) return "";
+    return Str("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) + Shown(templateDir, through.Get());
   }
-  const std::vector<platform::FileId> chain = ChainOf(templateDir), parentChain = ChainOf(newDir);
-  const bool sameMount = (own.stx_mask & above.stx_mask & STATX_MNT_ID) != 0
-                             ? own.stx_mnt_id == above.stx_mnt_id
-                             : own.stx_dev_major == above.stx_dev_major && own.stx_dev_minor == above.stx_dev_minor;
-  if (!S_ISLNK(own.stx_mode) && !S_ISDIR(own.stx_mode)) return "";
-  if (S_ISLNK(own.stx_mode) || !sameMount || chain.size() < 2 || parentChain.empty() ||
-      chain[1] != parentChain.front()) {
-    return Str("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) + Shown(templateDir);
-  }
-  return "";
+  if (!S_ISDIR(l.st_mode)) return "";
+  const platform::UniqueFd own(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!own.Valid()) return "";
+  return TemplateFolderRefusal(own.Get(), above.Get(), templateDir);
 }
 
+namespace {
+
+// ujev of the new installation's folder open at newFd, made when it is not
+// there, opened and checked: a folder of no road into last year's or the
+// medium (TFolderGuard), and a folder of the new installation's folder
+// itself (TemplateFolderRefusal).
+TCheckedFolder OpenTemplateFolder(const TFolderGuard& guard, int newFd, std::string_view templateDir) {
+  const std::string name = platform::FolderFdPath(newFd) + "/ujev";
+  platform::MakeFolder(name);
+  TCheckedFolder checked;
+  checked.Fd = OpenFolder(name, checked.Io);
+  if (!checked.Fd.Valid()) return checked;
+  checked.Refusal = guard.Refusal(checked.Fd.Get(), templateDir, true);
+  if (checked.Refusal.empty()) {
+    std::string path;
+    struct stat l {};
+    if (platform::ResolveSystemName(name, path) == 0 && ::lstat(path.c_str(), &l) == 0 && S_ISLNK(l.st_mode)) {
+      checked.Refusal = Str("Az ujev nem az új program saját mappája, nem írok bele:\n"_852) +
+                        Shown(templateDir, checked.Fd.Get());
+    } else {
+      checked.Refusal = TemplateFolderRefusal(checked.Fd.Get(), newFd, templateDir);
+    }
+  }
+  if (!checked.Refusal.empty()) {
+    checked.Fd.Reset();
+    return checked;
+  }
+  if (FolderCheckedHook) FolderCheckedHook(templateDir);
+  return checked;
+}
+
+}  // namespace
+
 std::string EmptyTemplateFolder(std::string_view folder) {
-  std::string path;
-  if (int io = platform::ResolveSystemName(folder, path); io != 0)
-    return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
+  int io = 0;
+  const platform::UniqueFd fd = OpenFolder(folder, io);
+  if (!fd.Valid()) return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
+  return EmptyTemplateFolder(fd.Get(), folder);
+}
+
+std::string EmptyTemplateFolder(int dirFd, std::string_view folder) {
+  const std::string path = platform::FolderFdPath(dirFd);
   auto selected = [](std::string_view name) {
     return !name.empty() && name.front() != '.' && name.find('.') != std::string_view::npos;
   };
@@ -285,18 +473,19 @@ std::string EmptyTemplateFolder(std::string_view folder) {
     return Str("Nem törölhető: "_852) + Str(folder) + IoReason(io);
   }
   for (const auto& e : entries) {
-    if (!selected(e.name) ||
-        (!e.symlink && (e.kind == platform::EntryKind::kFile || e.kind == platform::EntryKind::kFolder))) {
-      continue;
-    }
+    if (!selected(e.name) || (!e.symlink && e.kind == platform::EntryKind::kFolder)) continue;
     struct stat st {};
     const std::string named = Join(folder, platform::NameFromUtf8(e.name));
-    if (::lstat((path + "/" + e.name).c_str(), &st) != 0) {
+    if (::fstatat(dirFd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return Str("Nem törölhető: "_852) + named + IoReason(platform::IoResultFromErrno(errno));
     }
-    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) continue;
-    return Str("Nem törölhető: "_852) + named + " (" + InPlaceFaultText(platform::InPlaceFaultOfMode(st.st_mode), 0) +
-           ")";
+    if (S_ISDIR(st.st_mode)) continue;
+    platform::InPlaceFault fault = platform::InPlaceFaultOfMode(st.st_mode);
+    if (fault == platform::InPlaceFault::kNone && platform::IsProtectedFile(st)) {
+      fault = platform::InPlaceFault::kProtected;
+    }
+    if (fault == platform::InPlaceFault::kNone) continue;
+    return Str("Nem törölhető: "_852) + named + " (" + InPlaceFaultText(fault, 0) + ")";
   }
   const platform::DeleteReport report = platform::DeleteFilesInFolder(path, selected);
   if (report.io != 0) return Str("Nem törölhető: "_852) + Str(folder) + IoReason(report.io);
@@ -721,9 +910,23 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   run.Log.Line("X: " + run.StartDir + " <- " + run.OldFirmDir);
 
   if (!platform::FileExists(Join(run.OldFirmDir, "mber.par"))) return Refuse(run, "Nem találom a régi bért!"_852);
+  // What the run must never write or empty, by identity; from here on no
+  // file of it is written, truncated or deleted.
+  const TFolderGuard guard(ParentDir(run.OldFirmDir), "");
+  const platform::ProtectedFiles protectedFiles(guard.Files());
   if (std::string refusal = XModeRefusal(run.StartDir, run.OldFirmDir); !refusal.empty()) {
     return Refuse(run, refusal);
   }
+  // The folder the run deletes and writes in is the current one, as it was
+  // checked: by its descriptor.
+  const platform::UniqueFd here = platform::OpenCurrentFolder();
+  if (!here.Valid()) return Refuse(run, Str("Ez nem az MRV25 mappa egy cége!"_852));
+  if (std::string refusal = guard.Refusal(here.Get(), run.StartDir); !refusal.empty()) return Refuse(run, refusal);
+  {
+    int io = 0;
+    run.NewFd = OpenFolder(ParentDir(run.StartDir), io);
+  }
+  if (!run.NewFd.Valid()) return Refuse(run, Str("Ez nem az MRV25 mappa egy cége!"_852));
   if (std::string refusal = TakeRunLock(run, ParentDir(run.StartDir)); !refusal.empty()) {
     return Refuse(run, refusal);
   }
@@ -745,15 +948,16 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   WriteLine("");
 
   if (platform::FolderExists(run.TemplateDir)) {
-    std::string refusal = TFolderGuard(ParentDir(run.OldFirmDir), "").Refusal(run.TemplateDir);
-    if (refusal.empty()) refusal = TemplateFolderRefusal(run.TemplateDir, ParentDir(run.StartDir));
-    if (!refusal.empty()) return Refuse(run, refusal);
+    TCheckedFolder ujev = OpenTemplateFolder(guard, run.NewFd.Get(), run.TemplateDir);
+    if (!ujev.Refusal.empty()) return Refuse(run, ujev.Refusal);
+    run.TemplateFd = std::move(ujev.Fd);
     if (int io = OpenLog(run); io != 0) {
       if (run.Log.AttachFault() != platform::InPlaceFault::kNone) return Refuse(run, LogFailure(run, io));
       return Fail(run, LogFailure(run, io));
     }
   }
-  RemoveLeftTemporaries(run.StartDir);
+  EnterFolder(here, run.StartDir);
+  RemoveLeftTemporaries(".");
   if (std::string e = WageParamsUnusable(ParentDir(run.StartDir)); !e.empty()) return Fail(run, e);
   if (std::string e = UnreadableOldFile(run.OldFirmDir); !e.empty()) {
     return Fail(run, FailedFirmsMessage({{LastComponent(run.StartDir), e}}));
@@ -803,18 +1007,26 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   run.Log.Line(std::string("Régi program: "_852) + run.OldInstallDir);
   if (!IsOldInstallFolder(run.OldInstallDir)) return Refuse(run, "Ez nem MRV24 mappa!"_852);
   run.NewInstallDir = NewInstallDirOf(run.OldInstallDir);
-  // What the run must never write or empty, by identity.
+  // What the run must never write or empty, by identity; from here on no
+  // file of it is written, truncated or deleted.
   const TFolderGuard guard(run.OldInstallDir, run.MediumDir);
+  const platform::ProtectedFiles protectedFiles(guard.Files());
 
   // One opening at a time: the lock of the new folder, made for it when
   // there is none yet. A run that stops before it changes anything leaves
-  // neither the lock file nor the folder it made.
+  // neither the lock file nor the folder it made. The folder is checked
+  // once and used from then on by its descriptor.
   const bool madeNewFolder = !platform::FolderExists(run.NewInstallDir);
   if (madeNewFolder) platform::MakeFolder(run.NewInstallDir);
-  if (std::string refusal = guard.Refusal(run.NewInstallDir); !refusal.empty()) {
+  TCheckedFolder newFolder = OpenCheckedFolder(guard, run.NewInstallDir, false);
+  if (!newFolder.Fd.Valid()) {
     if (madeNewFolder) platform::RemoveFolder(run.NewInstallDir);
-    return Refuse(run, refusal);
+    return Refuse(run, !newFolder.Refusal.empty()
+                           ? newFolder.Refusal
+                           : Str("A nyitás zárja nem vehető fel: "_852) + Join(run.NewInstallDir, kRunLockName) +
+                                 IoReason(newFolder.Io));
   }
+  run.NewFd = std::move(newFolder.Fd);
   if (std::string refusal = TakeRunLock(run, run.NewInstallDir); !refusal.empty()) {
     if (madeNewFolder && !run.Lock.Held()) platform::RemoveFolder(run.NewInstallDir);
     return Refuse(run, refusal);
@@ -846,18 +1058,16 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   }
 
   run.TemplateDir = Join(run.NewInstallDir, "ujev");
-  platform::MakeFolder(run.NewInstallDir);
-  platform::MakeFolder(run.TemplateDir);
-  std::string refusal = guard.Refusal(run.TemplateDir);
-  if (refusal.empty()) refusal = TemplateFolderRefusal(run.TemplateDir, run.NewInstallDir);
-  if (!refusal.empty()) return leaveNothing(Refuse(run, refusal));
-  if (platform::ChangeFolder(run.TemplateDir) != 0) {
+  TCheckedFolder ujev = OpenTemplateFolder(guard, run.NewFd.Get(), run.TemplateDir);
+  if (!ujev.Refusal.empty()) return leaveNothing(Refuse(run, ujev.Refusal));
+  if (!ujev.Fd.Valid() || platform::ChangeFolderFd(ujev.Fd.Get()) != 0) {
     Message(run.TemplateDir + "\n" + Str(" mappát nem tudtam létrehozni!"_852));
     ChangeInto(run.StartDir);
     return kExitFailed;
   }
-  RemoveLeftTemporaries(run.NewInstallDir);
-  if (std::string e = EmptyTemplateFolder(run.TemplateDir); !e.empty()) return Fail(run, e);
+  run.TemplateFd = std::move(ujev.Fd);
+  RemoveLeftTemporaries(platform::FolderFdPath(run.NewFd.Get()));
+  if (std::string e = EmptyTemplateFolder(run.TemplateFd.Get(), run.TemplateDir); !e.empty()) return Fail(run, e);
   if (int io = OpenLog(run); io != 0) return Fail(run, LogFailure(run, io));
 
   // The archive parts, joined into ujlemez.zip.
@@ -911,12 +1121,14 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   if (!platform::FileExists("ujlemez.zip")) return Refuse(run, "Nincs zipfájl (ujlemez)"_852);
   if (std::string e = Unpack(run, "ujlemez.zip"); !e.empty()) return Fail(run, e);
 
-  // The program-level files of the old installation.
-  ChangeInto(run.NewInstallDir);
+  // The program-level files of the old installation, written in the new
+  // installation's folder entered by its descriptor, by names relative to
+  // it.
+  EnterFolder(run.NewFd, run.NewInstallDir);
   std::string error;
   for (std::string_view mask : {"*.men", "*.dat", "*.idx", "*.dll", "*.bini", "*.xsd", "*.res", "adlap.lpar",
                                 "konyvelo.par", "kodok.par", "fo.bat", "jelszo.*"}) {
-    if (!CopyMatching(run.OldInstallDir, mask, run.NewInstallDir, error)) return Fail(run, error);
+    if (!CopyMatching(run.OldInstallDir, mask, "", error)) return Fail(run, error);
   }
   if (!DeleteYearBoundFiles(error)) return Fail(run, error);
 
@@ -939,7 +1151,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
 
   // The installation's code files.
   run.Log.Firm(LastComponent(run.NewInstallDir));
-  for (const TFileResult& r : ConvertInstallationFiles(run.OldInstallDir, run.NewInstallDir)) {
+  for (const TFileResult& r : ConvertInstallationFiles(run.OldInstallDir, "")) {
     run.Log.File(r);
     if (r.Failed) return Fail(run, r.File + ": " + r.Error);
   }
@@ -962,15 +1174,19 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     failedFirms.push_back(firm);
   }
   for (const std::string& firm : survey.Firms) {
+    // Made, checked and entered in the new installation's folder by its
+    // descriptor; converted by names relative to it.
     const std::string newFirm = Join(run.NewInstallDir, firm);
-    platform::MakeFolder(newFirm);
-    if (std::string refusal = guard.Refusal(newFirm); !refusal.empty()) {
+    const std::string inNew = Join(platform::FolderFdPath(run.NewFd.Get()), firm);
+    platform::MakeFolder(inNew);
+    const TCheckedFolder firmFolder = OpenChecked(guard, inNew, newFirm, true);
+    if (!firmFolder.Refusal.empty()) {
       run.Log.Firm(firm);
-      LogLines(run, "  HIBA: ", refusal);
-      failedFirms.push_back({firm, refusal});
+      LogLines(run, "  HIBA: ", firmFolder.Refusal);
+      failedFirms.push_back({firm, firmFolder.Refusal});
       continue;
     }
-    if (platform::ChangeFolder(newFirm) != 0) {
+    if (!firmFolder.Fd.Valid() || platform::ChangeFolderFd(firmFolder.Fd.Get()) != 0) {
       run.Log.Line(firm + Str(" mappát nem tudtam létrehozni!"_852));
       SaveLog(run);
       run.Log.Close();
@@ -978,7 +1194,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
       ChangeInto(run.StartDir);
       return kExitFailed;
     }
-    RemoveLeftTemporaries(newFirm);
+    RemoveLeftTemporaries(".");
     ClearWindow();
     WriteLine("*************");
     WriteLine(firm);
@@ -991,7 +1207,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
     } else {
       failedFirms.push_back({firm, FirmCause(r)});
     }
-    ChangeInto(run.NewInstallDir);
+    EnterFolder(run.NewFd, run.NewInstallDir);
   }
   if (!failedFirms.empty()) return Fail(run, FailedFirmsMessage(failedFirms) + NotExaminedText(run));
 
@@ -1005,7 +1221,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   }
   run.Log.Line(Str("Kész!"_852));
   run.Log.Finish();
-  ChangeInto(run.NewInstallDir);
+  EnterFolder(run.NewFd, run.NewInstallDir);
   const std::string shortcutFailure = MakeShortcut(run);
   ChangeInto(run.StartDir);
   if (int io = SaveLog(run); io != 0) return Fail(run, LogFailure(run, io));

@@ -10,11 +10,15 @@
 // With "X" the single-firm re-opening rebuilds the firm folder of MRV25 it is
 // started in from the same firm's folder in MRV24.
 //
-// Last year's installation is only read: a folder the run writes or empties
-// (MRV25, ujev, a firm folder) that is, lies inside or holds last year's
-// installation, the real folder of one of its firm folders or the medium,
-// told apart by device and inode (a link, a bind mount, a second name), is
-// refused before anything is written there; ujev, emptied wholesale, must be
+// Last year's installation is only read: what it owns (its folders and
+// files, the real folders of its linked firms, the folders its linked files
+// stand in) and the medium's files are listed by device and inode before
+// anything is written (TFolderGuard). A folder the run writes or empties
+// (MRV25, ujev, a firm folder) that is one of them, lies inside or holds
+// last year's installation, or (ujev, a firm folder) is the medium's own
+// folder is refused before anything is written there; no file of them is
+// written, truncated or deleted (platform::ProtectedFiles). A folder once
+// checked is used by its descriptor only. ujev, emptied wholesale, must be
 // a folder of MRV25 itself. A file the run writes in place (the log, the run
 // lock) is opened without following a link and used only as a regular file
 // with one name. A step that fails stops the run with
@@ -37,6 +41,8 @@
 // file layer finds their letters without regard to case.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +69,9 @@ struct TOpenerRun {
   std::string OldFirmDir;    // the firm being converted, in MRV24
   TRunLog Log;               // written as TemplateDir/nyitas.log
   TRunLock Lock;             // held in NewInstallDir for the whole run
+  // NewInstallDir and TemplateDir, opened once checked: the run enters
+  // them and writes in them by these descriptors.
+  platform::UniqueFd NewFd, TemplateFd;
   // The folders of MRV24 that could not be examined (whether they are
   // firms), each with the reason: logged, and said in the closing message.
   std::vector<std::string> NotExamined;
@@ -94,40 +103,78 @@ std::string XModeOldFirmDir(std::string_view startDir);
 // "" when allowed, else the message.
 std::string XModeRefusal(std::string_view startDir, std::string_view oldFirmDir);
 
-// The folders a run must never write or empty: last year's installation,
-// the real folder of each of its firm folders (which may be links to
-// folders elsewhere) and the medium, by device and inode, so that no link,
-// bind mount or second name leads past them.
+// What last year's installation owns, which a run must never write or
+// empty, by device and inode, so that no link, bind mount or second name
+// leads past it: last year's installation, the real folder of each of its
+// firm folders (which may be links to folders elsewhere), every folder
+// below them, the folder a linked file stands in, and every file of them (links followed, as reading
+// goes); and the medium: its folder and its files. Listed once, before
+// anything is written.
 class TFolderGuard {
  public:
   // oldDir: MRV24; mediumDir "" for none.
   TFolderGuard(std::string_view oldDir, std::string_view mediumDir);
-  // "" when folder (852) is none of the guarded folders, lies in none and
-  // holds none, else the refusal that names it. A folder that cannot be
-  // examined is left to the step that uses it.
+  // "" when the folder (852), which the run empties (ujev, a firm folder),
+  // is none of the folders last year owns, lies in none and holds none of
+  // last year's installation and its firms' real folders, and is not the
+  // medium's own folder; else the refusal that names it. A folder that
+  // cannot be examined is left to the step that uses it.
   std::string Refusal(std::string_view folder) const;
+  // The same for the folder open at dirFd, named `folder` in the refusal.
+  // A folder the run only writes its own files in (MRV25: emptied false)
+  // may be the medium's folder or hold it: the medium's files are
+  // protected one by one (Files).
+  std::string Refusal(int dirFd, std::string_view folder, bool emptied = true) const;
+  // The files last year owns and the medium's, by identity, sorted: the
+  // files the run protects (platform::ProtectedFiles).
+  const std::vector<platform::FileId>& Files() const { return files_; }
 
  private:
+  void Collect(int dirFd, const std::string& real, int depth);
   struct TGuarded {
     std::vector<platform::FileId> Chain;
     bool Medium = false;
   };
   std::vector<TGuarded> guarded_;
+  std::set<platform::FileId> folders_;
+  std::vector<platform::FileId> files_;    // sorted once listed
 };
+
+// A folder the run writes in, opened and checked (TFolderGuard, and for
+// ujev TemplateFolderRefusal): the run then works in it by its descriptor
+// (fchdir, names relative to it), never by its name again.
+struct TCheckedFolder {
+  platform::UniqueFd Fd;  // valid when Refusal is ""
+  std::string Refusal;    // "" when the folder may be used
+  int Io = 0;             // why it could not be opened (Refusal "" then)
+};
+// Opens `folder` (852) and checks it (emptied: as TFolderGuard::Refusal).
+// FolderCheckedHook runs after the check.
+TCheckedFolder OpenCheckedFolder(const TFolderGuard& guard, std::string_view folder, bool emptied);
+
+// Called after a folder of the run is checked, before it is used, with its
+// name (852): a seam for tests, which change what the name stands for
+// there. The run goes on in the folder it checked.
+inline std::function<void(std::string_view folder)> FolderCheckedHook;
 
 // ujev, which the opening empties wholesale and the log is written in, must
 // be a folder of the new installation's folder itself: not a link, not a
 // folder mounted there. "" when it is (or does not exist), else the refusal
 // that names it.
 std::string TemplateFolderRefusal(std::string_view templateDir, std::string_view newDir);
+// The same for ujev open at templateFd (opened without following a link),
+// named `templateDir`, and the new installation's folder open at newFd.
+std::string TemplateFolderRefusal(int templateFd, int newFd, std::string_view templateDir);
 
 // Empties the template folder as the opening starts it anew: every file
 // whose name has an extension (and does not begin with '.'). Only regular
-// files are deleted; a link, FIFO, device or socket with such a name is not
-// followed and not deleted, and stops the emptying before anything is
-// deleted, named. "" when done, else the message naming what could not be
-// deleted and why.
+// files are deleted; a link, FIFO, device or socket with such a name, or a
+// protected file (last year's, the medium's), is not followed and not
+// deleted, and stops the emptying before anything is deleted, named. ""
+// when done, else the message naming what could not be deleted and why.
 std::string EmptyTemplateFolder(std::string_view folder);
+// The same in the folder open at dirFd, named `folder` in the message.
+std::string EmptyTemplateFolder(int dirFd, std::string_view folder);
 
 // Whether the folder's own name, upper-cased, is "MRV24".
 bool IsOldInstallFolder(std::string_view dir);

@@ -26,7 +26,7 @@ TPreviousYear::TPreviousYear(std::string oldFirmDir) : oldFirmDir_(std::move(old
 TPreviousYear::~TPreviousYear() {
   CloseFiles();
   if (inside_) {
-    platform::ChangeFolderPath(returnDir_);
+    platform::ChangeFolderFd(returnFd_.Get());
     SetProgramDir(savedProgramDir_);
   }
 }
@@ -40,8 +40,10 @@ std::string TPreviousYear::OldInstallDir() const {
 bool TPreviousYear::Enter() {
   if (inside_) return true;
   const std::string back = platform::CurrentFolderPath();
-  if (back.empty() || platform::ChangeFolder(oldFirmDir_) != 0) return false;
+  platform::UniqueFd backFd = platform::OpenCurrentFolder();
+  if (back.empty() || !backFd.Valid() || platform::ChangeFolder(oldFirmDir_) != 0) return false;
   returnDir_ = back;
+  returnFd_ = std::move(backFd);
   savedProgramDir_ = ProgramDir;
   SetProgramDir(platform::NameToUtf8(OldInstallDir()));
   inside_ = true;
@@ -52,7 +54,8 @@ void TPreviousYear::Leave() {
   if (!inside_) return;
   inside_ = false;
   SetProgramDir(savedProgramDir_);
-  CheckIo(platform::ChangeFolderPath(returnDir_), platform::NameFromUtf8(returnDir_));
+  CheckIo(platform::ChangeFolderFd(returnFd_.Get()), platform::NameFromUtf8(returnDir_));
+  returnFd_.Reset();
 }
 
 void TPreviousYear::OpenFiles() {

@@ -13,6 +13,8 @@
 // its data is rebuilt in the process's private folder).
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,7 +76,8 @@ class TPreviousYear {
  private:
   std::string oldFirmDir_;
   std::unique_ptr<Year2024::TEdition> ed_;
-  std::string returnDir_;
+  std::string returnDir_;         // for messages
+  platform::UniqueFd returnFd_;    // the folder Leave comes back to, by descriptor
   std::string savedProgramDir_;
   bool inside_ = false;
   bool filesOpen_ = false;

@@ -156,6 +156,7 @@ std::string InPlaceFaultText(platform::InPlaceFault fault, unsigned long names) 
     case platform::InPlaceFault::kDevice: return std::string("eszköz"_852);
     case platform::InPlaceFault::kSocket: return "socket";
     case platform::InPlaceFault::kMoreNames: return std::to_string(names) + std::string(" neve van"_852);
+    case platform::InPlaceFault::kProtected: return std::string("a 2024. évi program vagy a telepítő állománya"_852);
     case platform::InPlaceFault::kOther:
     case platform::InPlaceFault::kNone: break;
   }

@@ -257,6 +257,7 @@ TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDi
   r.File = "program.ver";
   const TEngineFaultWatch faults;
   const std::string here = platform::CurrentFolderPath();
+  const platform::UniqueFd hereFd = platform::OpenCurrentFolder();  // come back by it, not by the name
   TUpgradeWindow window(showWindow);
   const std::string csere = ParentDir(platform::NameFromUtf8(here)) + "/csere/adlap.lpar";
   if (platform::FileExists("adlap.lpar") && platform::FileExists(csere)) {
@@ -280,7 +281,7 @@ TFileResult UpgradeCompanyData(Year2025::TEdition& E, std::string_view oldFirmDi
     UpgradeEmployeeMaster(E, previous, r);
     if (r.Failed) return r;
   }
-  CheckIo(platform::ChangeFolderPath(here), platform::NameFromUtf8(here));
+  CheckIo(platform::ChangeFolderFd(hereFd.Get()), platform::NameFromUtf8(here));
   // The final version only over data that no engine fault touched.
   if (faults.Moved()) {
     r.Fail(EngineFaultText());

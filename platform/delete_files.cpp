@@ -16,6 +16,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
+#include "platform/protected_files.h"
 
 namespace platform {
 
@@ -88,6 +89,10 @@ struct EntryId {
   std::uint64_t mount = 0;
 };
 
+// Whether the entry is a regular file the run must not delete
+// (protected_files.h).
+bool Protected(const EntryId& id) { return IsProtectedFile(FileId{id.dev, id.ino}); }
+
 int Examine(int dirFd, const char* name, int flags, EntryId& id) {
   struct statx sx {};
   if (statx(dirFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
@@ -120,7 +125,9 @@ bool EmptyAt(int dirFd, std::uint64_t mount, const std::string& prefix, int dept
       continue;
     }
     if (S_ISREG(id.mode)) {
-      if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
+      if (Protected(id)) {
+        if (!fail(rel, NoteIoResult(kIoAccessDenied, EPERM))) return false;
+      } else if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
       else if (!fail(rel, IoResultFromErrno(errno))) return false;
       continue;
     }
@@ -150,13 +157,25 @@ bool EmptyAt(int dirFd, std::uint64_t mount, const std::string& prefix, int dept
   return true;
 }
 
-// Opens the guarded folder; 0 or the I/O result.
+// Opens the guarded folder; 0 or the I/O result. The folder is opened by
+// the name given and guarded as what it opened, so that a name changed
+// meanwhile (or a folder entered by its descriptor, "." or FolderFdPath)
+// is the folder deleted in.
 int OpenGuarded(const std::string& folder, DeleteReport& report, int& dirFd) {
   dirFd = -1;
+  std::string resolved;
+  if (folder.empty() || ResolveName(folder, resolved) != kIoOk) return report.io = kIoPathNotFound;
+  dirFd = open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    const int err = errno;
+    return report.io = err == ENOENT || err == ENOTDIR ? kIoPathNotFound : IoResultFromErrno(err);
+  }
   std::string real;
-  if ((report.io = GuardFolder(folder, real)) != kIoOk) return report.io;
-  dirFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) return report.io = IoResultFromErrno(errno);
+  if ((report.io = GuardFolder(FolderFdPath(dirFd), real)) != kIoOk) {
+    close(dirFd);
+    dirFd = -1;
+    return report.io;
+  }
   report.real = real;
   return kIoOk;
 }
@@ -194,7 +213,8 @@ DeleteReport DeleteFilesInFolder(const std::string& folder,
     if (!select(name)) continue;
     EntryId id;
     if (Examine(dirFd, name.c_str(), 0, id) != kIoOk || !S_ISREG(id.mode)) continue;
-    if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
+    if (Protected(id)) report.failures.push_back({name, NoteIoResult(kIoAccessDenied, EPERM)});
+    else if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
     else report.failures.push_back({name, IoResultFromErrno(errno)});
   }
   close(dirFd);
@@ -218,6 +238,7 @@ int DeleteOneFilePath(const std::string& path) {
   EntryId id;
   int result = Examine(dirFd, name.c_str(), 0, id);
   if (result == kIoOk && !S_ISREG(id.mode)) result = kIoAccessDenied;
+  if (result == kIoOk && Protected(id)) result = NoteIoResult(kIoAccessDenied, EPERM);
   if (result == kIoOk && unlinkat(dirFd, name.c_str(), 0) != 0) result = IoResultFromErrno(errno);
   close(dirFd);
   return result;

@@ -13,6 +13,7 @@
 
 #include "platform/file_names.h"
 #include "platform/io_result.h"
+#include "platform/protected_files.h"
 #include "platform/replace_file.h"
 
 namespace platform {
@@ -52,7 +53,7 @@ OpenedFile OpenFilePath(const std::string& path, OpenMode mode) {
       flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
       break;
     case OpenMode::kCreate:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      flags |= O_RDWR | O_CREAT;  // truncated below, once it may be written
       break;
     case OpenMode::kCreateNew:
       if (exists) {
@@ -74,6 +75,16 @@ OpenedFile OpenFilePath(const std::string& path, OpenMode mode) {
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
     result.io = kIoAccessDenied;
+    return result;
+  }
+  if (mode != OpenMode::kRead && IsProtectedFile(st)) {
+    close(fd);
+    result.io = NoteIoResult(kIoAccessDenied, EPERM);
+    return result;
+  }
+  if (mode == OpenMode::kCreate && S_ISREG(st.st_mode) && st.st_size != 0 && ftruncate(fd, 0) != 0) {
+    result.io = IoResultFromErrno(errno);
+    close(fd);
     return result;
   }
   result.fd = UniqueFd(fd);
@@ -252,6 +263,8 @@ bool SameFilePath(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string FolderFdPath(int dirFd) { return "/proc/self/fd/" + std::to_string(dirFd); }
+
 bool FolderChainPath(const std::string& path, std::vector<FileId>& chain, int& osError) {
   chain.clear();
   osError = 0;
@@ -336,6 +349,7 @@ InPlaceFile OpenInPlacePath(const std::string& path, int flags, unsigned mode) {
     f.fault = InPlaceFault::kMoreNames;
     f.names = static_cast<unsigned long>(st.st_nlink);
   }
+  if (f.fault == InPlaceFault::kNone && IsProtectedFile(st)) f.fault = InPlaceFault::kProtected;
   if (f.fault != InPlaceFault::kNone) {
     f.io = NoteIoResult(kIoAccessDenied, 0);
     return f;
@@ -407,6 +421,20 @@ int ChangeFolder(std::string_view name852) {
   if (path.empty()) return kIoPathNotFound;
   return ChangeFolderPath(path);
 }
+
+int ChangeFolderFd(int dirFd) {
+  // A folder removed meanwhile is missing, though its descriptor still
+  // leads into it.
+  struct stat st {};
+  if (fstat(dirFd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink == 0) return NoteIoResult(kIoPathNotFound, ENOENT);
+  if (fchdir(dirFd) != 0) {
+    const int err = errno;
+    return err == ENOENT || err == ENOTDIR ? NoteIoResult(kIoPathNotFound, err) : IoResultFromErrno(err);
+  }
+  return kIoOk;
+}
+
+UniqueFd OpenCurrentFolder() { return UniqueFd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
 
 std::string CurrentFolderPath() {
   std::vector<char> buf(PATH_MAX);

@@ -23,6 +23,7 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,8 +76,10 @@ struct OpenedFile {
   explicit operator bool() const { return io == 0; }
 };
 
-// Opens a file. A folder is never opened as a file (result 5). New files get
-// mode 0666 less the umask.
+// Opens a file. A folder is never opened as a file (result 5); nor is a
+// protected file (protected_files.h) opened for writing: it is refused
+// before anything of it is truncated. New files get mode 0666 less the
+// umask.
 OpenedFile OpenFile(std::string_view name852, OpenMode mode);
 OpenedFile OpenFilePath(const std::string& path, OpenMode mode);
 
@@ -136,8 +139,13 @@ bool SameFilePath(const std::string& a, const std::string& b);
 struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
-  bool operator==(const FileId&) const = default;
+  auto operator<=>(const FileId&) const = default;
 };
+
+// A path that leads to the folder open at dirFd by the descriptor itself
+// ("/proc/self/fd/N"), whatever its name has become: names under it are
+// names relative to that folder.
+std::string FolderFdPath(int dirFd);
 
 // The folder a path leads to (links followed) and every folder above it up
 // to the root, by identity: the folder first, then its parents as ".." of
@@ -160,6 +168,7 @@ enum class InPlaceFault {
   kSocket,
   kOther,
   kMoreNames,  // a regular file with a second name (a hard link)
+  kProtected,  // a file the run must not write (protected_files.h)
 };
 
 // What a file of the mode (st_mode, as lstat gives it) is, for writing in
@@ -170,9 +179,9 @@ InPlaceFault InPlaceFaultOfMode(unsigned mode);
 // replaces), opened from a Linux path without following a symbolic link and
 // without waiting on a FIFO (a name that stands for anything else than a
 // regular file is not opened at all), and kept only when it is a regular
-// file with one name: `flags` are open(2)'s (O_RDONLY, O_WRONLY or O_RDWR,
-// O_CREAT, O_APPEND, O_TRUNC); O_TRUNC empties the file only once it is
-// found to be such a file.
+// file with one name that is not protected (protected_files.h): `flags` are
+// open(2)'s (O_RDONLY, O_WRONLY or O_RDWR, O_CREAT, O_APPEND, O_TRUNC);
+// O_TRUNC empties the file only once it is found to be such a file.
 struct InPlaceFile {
   UniqueFd fd;
   int io = 0;                               // 0 when fd is valid
@@ -193,6 +202,13 @@ int RemoveFolderPath(const std::string& path);
 // Changes the current folder. 0, 3, 5 ...
 int ChangeFolder(std::string_view name852);
 int ChangeFolderPath(const std::string& path);
+
+// Changes the current folder to the folder open at dirFd, whatever its
+// name has become. 0, 3 (also for a folder removed meanwhile), 5 ...
+int ChangeFolderFd(int dirFd);
+// The current folder opened, to come back to by ChangeFolderFd; invalid
+// when it cannot be opened.
+UniqueFd OpenCurrentFolder();
 
 // The current folder as a Linux path ("" when it cannot be read).
 std::string CurrentFolderPath();

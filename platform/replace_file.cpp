@@ -1,5 +1,7 @@
 #include "platform/replace_file.h"
 
+#include "platform/protected_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +34,7 @@ int RemoveStaleTempFiles(const std::string& folder, int minAge) {
     if (!IsReplaceTempName(name)) continue;
     struct stat st {};
     if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (now - st.st_mtime < minAge) continue;
+    if (now - st.st_mtime < minAge || IsProtectedFile(st)) continue;
     int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     bool locked = ByteLockedByOther(fd, 0, LockKind::kRead);

@@ -1176,3 +1176,148 @@ TEST_F(Evnyito, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Roads into last year's folders and files that no path shows, by bind
+// mounts: a folder of MRV24 that is no firm mounted as a firm folder of
+// MRV25 (in both modes) or as MRV25 itself, a sub-folder of a firm as a firm
+// folder, and a file of MRV24 mounted as the run lock (in both modes) or as
+// the log (in both modes). Each is refused, naming it; nothing of MRV24
+// changes, and the refused log is not opened again when the run fails. The
+// program runs in a private mount namespace of its own; skipped where the
+// test may not mount.
+TEST_F(Evnyito, SecondRoadsToLastYearsFoldersAndFilesAreRefused) {
+  if (std::system("unshare -m --propagation private true > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no private mount namespace here";
+  }
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25";
+  std::ofstream(old / "mentes" / "mentes.dat") << "a saved file of last year";
+  fs::create_directories(old / "CEG1" / "sub");
+  std::ofstream(old / "CEG1" / "sub" / "sub.dat") << "a file below a firm";
+  old_ = Snapshot(old);
+  struct TCase {
+    std::string Source, Target;  // under the sample
+    bool XMode;
+    std::string Text;
+  };
+  const std::string notWritten = "Nem írok az állományba:";
+  for (const TCase& c : {TCase{"MRV24/mentes", "MRV25/CEG1", false, kLeadsIn},
+                         TCase{"MRV24/mentes", "MRV25/CEG3", true, kLeadsIn},
+                         TCase{"MRV24/mentes", "MRV25", false, kLeadsIn},
+                         TCase{"MRV24/CEG1/sub", "MRV25/CEG1", false, kLeadsIn},
+                         TCase{"MRV24/CEG1/mber.par", "MRV25/nyitas.lck", false, notWritten},
+                         TCase{"MRV24/CEG1/mber.par", "MRV25/nyitas.lck", true, notWritten},
+                         TCase{"MRV24/CEG1/mber.par", "MRV25/ujev/nyitas.log", false, "Nem törölhető:"},
+                         TCase{"MRV24/CEG1/mber.par", "MRV25/ujev/nyitas.log", true, notWritten}}) {
+    SCOPED_TRACE(c.Source + " on " + c.Target + (c.XMode ? " X" : ""));
+    fs::remove_all(mrv25);
+    fs::create_directories(mrv25 / "ujev");
+    fs::create_directories(mrv25 / "CEG3");
+    if (fs::is_directory(sample_ / c.Source)) {
+      fs::create_directories(sample_ / c.Target);
+    } else {
+      std::ofstream(sample_ / c.Target) << "";
+    }
+    const fs::path cwd = c.XMode ? mrv25 / "CEG3" : sample_;
+    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\""};
+    argv.insert(argv.end(), {"sh", (sample_ / c.Source).string(), (sample_ / c.Target).string()});
+    for (const std::string& a : Argv(cwd, c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{})) {
+      argv.push_back(a);
+    }
+    session_.reset();
+    session_ = std::make_unique<TmuxSession>(argv);
+    ASSERT_TRUE(session_->ok());
+    // X mode refuses its own folder and the lock before it asks; ujev
+    // and the log come after the question.
+    if (c.XMode && c.Target.ends_with("nyitas.log")) {
+      WaitFor("Tovább? (I/N):");
+      tmux().Literal("i");
+    } else if (!c.XMode) {
+      ChooseOldInstallation();
+    }
+    const bool others = c.Target == "MRV25/CEG1" && !c.XMode;
+    ExpectRefusalNaming(c.Text, sample_ / c.Target, others);
+    ExpectOldTreeUnchanged();
+  }
+}
+
+// A file of MRV24 that is a link is read where it leads, so the folder it
+// stands in is last year's too: MRV25, or a firm folder of it, that is that
+// folder is refused, naming it, and the linked file keeps last year's bytes.
+TEST_F(Evnyito, FoldersThatLinkedFilesOfLastYearStandInAreRefused) {
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25", data = dir_ / "data", data2 = dir_ / "data2";
+  fs::create_directories(data);
+  fs::create_directories(data2);
+  fs::rename(old / "fofo00.men", data / "fofo00.men");
+  fs::create_symlink(data / "fofo00.men", old / "fofo00.men");
+  fs::rename(old / "CEG1" / "mber.par", data2 / "mber.par");
+  fs::create_symlink(data2 / "mber.par", old / "CEG1" / "mber.par");
+  old_ = Snapshot(old);
+  const TTree away = Snapshot(data), away2 = Snapshot(data2);
+  struct TCase {
+    std::string Link;  // under the sample
+    fs::path Target;
+  };
+  for (const TCase& c : {TCase{"MRV25", data}, TCase{"MRV25/CEG1", data2}}) {
+    SCOPED_TRACE(c.Link);
+    fs::remove_all(mrv25);
+    if (c.Link != "MRV25") fs::create_directories(mrv25);
+    fs::create_directory_symlink(c.Target, sample_ / c.Link);
+    StartOpening(false);
+    ExpectRefusalNaming(kLeadsIn, sample_ / c.Link, c.Link == "MRV25/CEG1");
+    ExpectOldTreeUnchanged();
+    EXPECT_EQ(Snapshot(data), away);
+    EXPECT_EQ(Snapshot(data2), away2);
+  }
+}
+
+// The medium's files beside MRV24, in MRV25 or in a folder of MRV25: the
+// run writes and deletes none of them, so it is no refusal; the opening
+// ends "Kész!" and the medium keeps every file.
+TEST_F(Evnyito, TheMediumBesideOrInsideTheNewInstallationOpens) {
+  const fs::path mrv25 = sample_ / "MRV25", lemez = sample_ / "lemez";
+  const TTree medium = Snapshot(lemez);
+  for (const fs::path& folder : {sample_, mrv25, mrv25 / "telepito"}) {
+    SCOPED_TRACE(folder.string());
+    fs::remove_all(mrv25);
+    fs::create_directories(folder);
+    for (const auto& [name, entry] : medium) fs::copy_file(lemez / name, folder / name);
+    fs::permissions(folder / "evnyito", fs::perms::owner_all);
+    std::vector<std::string> argv = Argv(sample_, {});
+    std::replace(argv.begin(), argv.end(), (lemez / "evnyito").string(), (folder / "evnyito").string());
+    session_.reset();
+    session_ = std::make_unique<TmuxSession>(argv);
+    ASSERT_TRUE(session_->ok());
+    ChooseOldInstallation();
+    WaitFor("Kész!");
+    tmux().Keys({"Enter"});
+    ExpectExit(0);
+    ExpectOldTreeUnchanged();
+    EXPECT_EQ(Read(mrv25 / "CEG1" / "program.ver"), kFinalVersion);
+    for (const auto& [name, entry] : medium) EXPECT_EQ(Read(folder / name), entry.bytes) << name;
+    if (folder == sample_) {
+      for (const auto& [name, entry] : medium) fs::remove(folder / name);
+    }
+  }
+}
+
+// MRV25 renamed and replaced by a link to MRV24 while the unpacker runs,
+// after the folder was checked: the run goes on in the folder it checked,
+// and MRV24 keeps every file as it was.
+TEST_F(Evnyito, TheNewFolderSwappedAfterItsCheckIsStillTheOneWrittenIn) {
+  const fs::path mrv25 = sample_ / "MRV25";
+  PutUnpacker("/usr/bin/unzip \"$@\"\nrc=$?\nif [ \"$2\" = ujlemez.zip ]; then mv '" + mrv25.string() + "' '" +
+              mrv25.string() + ".x' && ln -s MRV24 '" + mrv25.string() + "'; fi\nexit $rc\n");
+  Start(sample_);
+  ChooseOldInstallation();
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  EXPECT_TRUE(fs::is_symlink(mrv25));
+  EXPECT_TRUE(fs::exists(sample_ / "MRV25.x" / "jarkod.dat"));
+}
+
+}  // namespace

@@ -29,7 +29,10 @@
 #include "newyear/codeconvert.h"
 #include "newyear/firmdriver.h"
 #include "platform/cp852.h"
+#include "platform/delete_files.h"
 #include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/protected_files.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
 
@@ -180,14 +183,22 @@ TEST_F(OpenerFolder, FoldersOfLastYearAndTheMediumAreToldByIdentity) {
 }
 
 // The same through bind mounts, which no real path shows: last year's firm
-// folders mounted as ujev and as a firm folder of MRV25. Needs a private
-// mount namespace (root); skipped where the test may not mount.
+// folders mounted as ujev and as a firm folder of MRV25; a folder of MRV24
+// that is no firm and a sub-folder of a firm mounted as a firm folder or as
+// MRV25 itself; a file of MRV24 mounted as the run lock and as the log,
+// which are then refused before a byte is written. Needs a private mount
+// namespace (root); skipped where the test may not mount.
 TEST_F(OpenerFolder, BindMountsOfLastYearsFoldersAreRefused) {
-  Put("S/MRV24/CEG1/mber.par");
+  Put("S/MRV24/CEG1/mber.par", "last year's sheet");
   Put("S/MRV24/CEG2/mber.par");
   Put("S/MRV24/CEG2/sub/x.dat");
+  Put("S/MRV24/mentes/y.dat");
   Put("S/MRV24/marvok.exe");
-  for (const char* f : {"S/MRV25/ujev", "S/MRV25/CEG1", "S/MRV25/CEG3"}) fs::create_directories(f);
+  for (const char* f : {"S/MRV25/ujev", "S/MRV25/CEG1", "S/MRV25/CEG3", "S/MRV25/CEG4", "S/MRV25/CEG5"}) {
+    fs::create_directories(f);
+  }
+  Put("S/MRV25/nyitas.lck", "");
+  Put("S/MRV25/CEG5/nyitas.log", "");
   const std::string s = dir_ + "/S";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -207,6 +218,40 @@ TEST_F(OpenerFolder, BindMountsOfLastYearsFoldersAreRefused) {
     // A folder inside a firm mounted as ujev: not a folder of MRV25 itself.
     if (NewYear::TemplateFolderRefusal(s + "/MRV25/CEG3", s + "/MRV25").empty()) faults |= 8;
     if (!guard.Refusal(s + "/MRV25").empty()) faults |= 16;
+    // Folders of MRV24 that are no firms, by a road no path shows.
+    if (mount((s + "/MRV24/mentes").c_str(), (s + "/MRV25/CEG4").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount((s + "/MRV24/CEG1/mber.par").c_str(), (s + "/MRV25/nyitas.lck").c_str(), nullptr, MS_BIND, nullptr) !=
+            0 ||
+        mount((s + "/MRV24/CEG1/mber.par").c_str(), (s + "/MRV25/CEG5/nyitas.log").c_str(), nullptr, MS_BIND,
+              nullptr) != 0) {
+      _exit(77);
+    }
+    if (!guard.Refusal(s + "/MRV25/CEG4").starts_with(vezet + s + "/MRV25/CEG4")) faults |= 32;
+    if (!guard.Refusal(s + "/MRV25/CEG3").starts_with(vezet + s + "/MRV25/CEG3")) faults |= 32;
+    {
+      // Last year's file as the lock and as the log: refused, unwritten.
+      const platform::ProtectedFiles protectedFiles(guard.Files());
+      NewYear::TRunLock lock;
+      if (lock.Take(s + "/MRV25", "GEP") != NewYear::TRunLock::TResult::kFailed ||
+          lock.Fault != platform::InPlaceFault::kProtected) {
+        faults |= 64;
+      }
+      NewYear::TRunLog log;
+      log.Line("a line");
+      if (log.Attach(s + "/MRV25/CEG5/nyitas.log", false) == 0 ||
+          log.AttachFault() != platform::InPlaceFault::kProtected) {
+        faults |= 64;
+      }
+      if (NewYear::EmptyTemplateFolder(s + "/MRV25/CEG5") !=
+          std::string("Nem törölhető: "_852) + s + "/MRV25/CEG5/nyitas.log (" +
+              NewYear::InPlaceFaultText(platform::InPlaceFault::kProtected, 0) + ")") {
+        faults |= 64;
+      }
+    }
+    if (mount((s + "/MRV24/mentes").c_str(), (s + "/MRV25").c_str(), nullptr, MS_BIND, nullptr) != 0) _exit(77);
+    if (!NewYear::TFolderGuard(s + "/MRV24", "").Refusal(s + "/MRV25").starts_with(vezet + s + "/MRV25")) {
+      faults |= 128;
+    }
     _exit(faults);
   }
   int status = 0;
@@ -215,6 +260,120 @@ TEST_F(OpenerFolder, BindMountsOfLastYearsFoldersAreRefused) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): " << WEXITSTATUS(status);
   EXPECT_EQ(Get("S/MRV24/CEG2/sub/x.dat"), "x");
+  EXPECT_EQ(Get("S/MRV24/CEG1/mber.par"), "last year's sheet");
+}
+
+// A file of MRV24 that is a link is read where it leads: the folder it
+// stands in is last year's too, and so is the folder of a firm's linked
+// data sheet. A firm folder or MRV25 that is such a folder is refused.
+TEST_F(OpenerFolder, TheFoldersLinkedFilesStandInAreLastYears) {
+  Put("S/MRV24/marvok.exe");
+  Put("S/MRV24/CEG1/dt.dat");
+  Put("data/fofo00.men", "last year's menu");
+  Put("data2/mber.par", "last year's sheet");
+  fs::create_symlink(dir_ + "/data/fofo00.men", "S/MRV24/fofo00.men");
+  fs::create_symlink(dir_ + "/data2/mber.par", "S/MRV24/CEG1/mber.par");
+  fs::create_directories("S/MRV25");
+  const std::string s = dir_ + "/S";
+  const NewYear::TFolderGuard guard(s + "/MRV24", "");
+  const std::string vezet = std::string("A mappa a 2024. évi programba vezet, nem írok bele:\n"_852);
+  fs::create_directory_symlink(dir_ + "/data2", "S/MRV25/CEG2");
+  EXPECT_TRUE(guard.Refusal(s + "/MRV25/CEG2").starts_with(vezet + s + "/MRV25/CEG2\n"))
+      << guard.Refusal(s + "/MRV25/CEG2");
+  fs::remove_all("S/MRV25");
+  fs::create_directory_symlink(dir_ + "/data", "S/MRV25");
+  const NewYear::TCheckedFolder checked = NewYear::OpenCheckedFolder(guard, s + "/MRV25", false);
+  EXPECT_FALSE(checked.Fd.Valid());
+  EXPECT_TRUE(checked.Refusal.starts_with(vezet + s + "/MRV25\n")) << checked.Refusal;
+}
+
+// The medium is guarded by its own folder, which is never emptied as ujev
+// or a firm folder, and by its files, which are never written or deleted:
+// the medium beside MRV24, in MRV25 or in a folder of it refuses nothing
+// else.
+TEST_F(OpenerFolder, TheMediumIsGuardedByItsFolderAndItsFiles) {
+  Put("S/MRV24/CEG1/mber.par");
+  Put("S/MRV24/marvok.exe");
+  Put("S/ujlemez11.zip", "the medium's archive");
+  Put("S/MRV25/telepito/ujlemez11.zip", "the medium's archive");
+  fs::create_directories("S/MRV25/ujev");
+  const std::string s = dir_ + "/S";
+  for (const std::string& medium : {s, s + "/MRV25", s + "/MRV25/telepito"}) {
+    SCOPED_TRACE(medium);
+    const NewYear::TFolderGuard guard(s + "/MRV24", medium);
+    const NewYear::TCheckedFolder newDir = NewYear::OpenCheckedFolder(guard, s + "/MRV25", false);
+    EXPECT_TRUE(newDir.Fd.Valid()) << newDir.Refusal;
+    EXPECT_EQ(guard.Refusal(s + "/MRV25/ujev"), "");
+    // Emptied as a firm folder: the medium's own folder (or, beside MRV24,
+    // a folder that holds last year's) is refused.
+    const std::string text = medium == s ? "A mappa a 2024. évi programot tartalmazza, nem írok bele:\n"
+                                         : "A mappa a telepítőbe vezet, nem írok bele:\n";
+    EXPECT_TRUE(guard.Refusal(medium).starts_with(Utf8ToCp852(text) + medium + "\n")) << guard.Refusal(medium);
+  }
+  const NewYear::TFolderGuard guard(s + "/MRV24", s);
+  {
+    const platform::ProtectedFiles protectedFiles(guard.Files());
+    fs::create_hard_link("S/ujlemez11.zip", "S/MRV25/ujev/masolat.zip");
+    EXPECT_EQ(platform::DeleteOneFile(s + "/ujlemez11.zip"), 5);
+    EXPECT_EQ(platform::OpenFile(s + "/ujlemez11.zip", platform::OpenMode::kCreate).io, 5);
+    EXPECT_EQ(platform::OpenFile(s + "/ujlemez11.zip", platform::OpenMode::kRead).io, 0);
+    EXPECT_NE(NewYear::EmptyTemplateFolder(s + "/MRV25/ujev"), "");
+    EXPECT_EQ(platform::DeleteOneFile(s + "/MRV24/CEG1/mber.par"), 5);
+  }
+  EXPECT_EQ(Get("S/ujlemez11.zip"), "the medium's archive");
+  EXPECT_TRUE(fs::exists("S/MRV24/CEG1/mber.par"));
+  // Unprotected, the same file is an ordinary one.
+  EXPECT_EQ(platform::DeleteOneFile(s + "/MRV25/ujev/masolat.zip"), 0);
+}
+
+// A folder checked and then swapped for a link to last year's (between the
+// check and the use): ujev, MRV25 and a firm folder are used by the
+// descriptor of what was checked, and last year's folder is untouched.
+TEST_F(OpenerFolder, AFolderSwappedAfterItsCheckIsNotTheOneUsed) {
+  Put("S/MRV24/marvok.exe");
+  Put("S/MRV24/kod.dat", "last year's codes");
+  Put("S/MRV24/CEG1/mber.par", "last year's sheet");
+  Put("S/MRV24/CEG1/dt.dat", "last year's data");
+  Put("S/MRV25/ujev/exe.zip");
+  Put("S/MRV25/CEG1/dt.dat");
+  const std::string s = dir_ + "/S";
+  const NewYear::TFolderGuard guard(s + "/MRV24", "");
+  const fs::path back = fs::current_path();
+  // The name swapped right after its check: the folder moved aside, a link
+  // to last year's put in its place.
+  auto swapTo = [&](const std::string& folder, const std::string& target) {
+    NewYear::FolderCheckedHook = [folder, target](std::string_view checked) {
+      if (checked != folder) return;
+      fs::rename(folder, folder + ".x");
+      fs::create_directory_symlink(target, folder);
+    };
+  };
+  swapTo(s + "/MRV25/ujev", s + "/MRV24/CEG1");
+  NewYear::TCheckedFolder ujev = NewYear::OpenCheckedFolder(guard, s + "/MRV25/ujev", true);
+  ASSERT_TRUE(ujev.Fd.Valid()) << ujev.Refusal;
+  EXPECT_EQ(NewYear::EmptyTemplateFolder(ujev.Fd.Get(), s + "/MRV25/ujev"), "");
+  EXPECT_FALSE(fs::exists("S/MRV25/ujev.x/exe.zip"));
+
+  swapTo(s + "/MRV25/CEG1", s + "/MRV24/CEG1");
+  NewYear::TCheckedFolder firm = NewYear::OpenCheckedFolder(guard, s + "/MRV25/CEG1", true);
+  ASSERT_TRUE(firm.Fd.Valid()) << firm.Refusal;
+  ASSERT_EQ(platform::ChangeFolderFd(firm.Fd.Get()), 0);
+  std::string error;
+  EXPECT_TRUE(NewYear::DeleteFirmData(error)) << error;
+  EXPECT_FALSE(fs::exists(s + "/MRV25/CEG1.x/dt.dat"));
+
+  swapTo(s + "/MRV25", s + "/MRV24");
+  NewYear::TCheckedFolder newDir = NewYear::OpenCheckedFolder(guard, s + "/MRV25", false);
+  ASSERT_TRUE(newDir.Fd.Valid()) << newDir.Refusal;
+  ASSERT_EQ(platform::ChangeFolderFd(newDir.Fd.Get()), 0);
+  EXPECT_TRUE(NewYear::CopyMatching(s + "/MRV24", "*.dat", "", error)) << error;
+  EXPECT_TRUE(NewYear::DeleteYearBoundFiles(error)) << error;
+  fs::current_path(back);
+  NewYear::FolderCheckedHook = nullptr;
+  EXPECT_FALSE(fs::exists("S/MRV25.x/kod.dat"));
+  EXPECT_EQ(Get("S/MRV24/kod.dat"), "last year's codes");
+  EXPECT_EQ(Get("S/MRV24/CEG1/mber.par"), "last year's sheet");
+  EXPECT_EQ(Get("S/MRV24/CEG1/dt.dat"), "last year's data");
 }
 
 // ujev is emptied of the files with an extension; a link or a FIFO among

@@ -27,6 +27,7 @@
 #include "platform/filelock.h"
 #include "platform/io_result.h"
 #include "platform/private_temp.h"
+#include "platform/protected_files.h"
 #include "platform/replace_file.h"
 
 namespace fs = std::filesystem;
@@ -413,6 +414,37 @@ TEST_F(FilesTest, GuardedDeletionOnePassRegularFilesOnly) {
     EXPECT_EQ(DeleteFilesInFolder(P("work/./sub"), [](std::string_view) { return true; }).io, kIoAccessDenied);
   }
   EXPECT_EQ(DeleteFilesInFolder(P("nincs"), [](std::string_view) { return true; }).io, kIoPathNotFound);
+}
+
+// A protected file, by whatever name it is reached (here a second one), is
+// neither opened for writing nor truncated, written in place or deleted, in
+// a folder or in a tree; it is read as before, and the protection ends with
+// its scope.
+TEST_F(FilesTest, ProtectedFilesAreNeverWrittenOrDeleted) {
+  Put("own.dat", "last year's");
+  fs::create_directories(P("new"));
+  fs::create_hard_link(P("own.dat"), P("new/own.dat"));
+  struct stat st {};
+  ASSERT_EQ(stat(P("own.dat").c_str(), &st), 0);
+  {
+    const ProtectedFiles protectedFiles({FileId{st.st_dev, st.st_ino}});
+    for (OpenMode mode : {OpenMode::kCreate, OpenMode::kWrite, OpenMode::kReadWrite, OpenMode::kOpenAlways}) {
+      EXPECT_EQ(OpenFilePath(P("new/own.dat"), mode).io, kIoAccessDenied);
+    }
+    EXPECT_EQ(OpenFilePath(P("new/own.dat"), OpenMode::kRead).io, kIoOk);
+    // One name of it, so that only the protection refuses it.
+    fs::remove(P("new/own.dat"));
+    const InPlaceFile inPlace = OpenInPlacePath(P("own.dat"), O_WRONLY | O_CREAT | O_TRUNC);
+    EXPECT_EQ(inPlace.io, kIoAccessDenied);
+    EXPECT_EQ(inPlace.fault, InPlaceFault::kProtected);
+    EXPECT_EQ(DeleteOneFilePath(P("own.dat")), kIoAccessDenied);
+    const DeleteReport inFolder = DeleteFilesInFolder(dir_, [](std::string_view) { return true; });
+    ASSERT_EQ(inFolder.failures.size(), 1u);
+    EXPECT_EQ(inFolder.failures[0].name, "own.dat");
+    EXPECT_EQ(EmptyFolderTree(dir_).failures.size(), 1u);
+  }
+  EXPECT_EQ(Get("own.dat"), "last year's");
+  EXPECT_EQ(DeleteOneFilePath(P("own.dat")), kIoOk);
 }
 
 TEST_F(FilesTest, EmptyFolderTreeNeverFollowsLinks) {
