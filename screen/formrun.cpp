@@ -119,12 +119,16 @@ void TForm::PlaceCursor() {
 }
 
 void TForm::Pend(u8 key) {
-  SetTypeAhead(std::string(1, static_cast<char>(key)));
+  if (key == kc::Paste) PushBackTerminalPaste();
+  else SetTypeAhead(std::string(1, static_cast<char>(key)));
   pending_ = true;
 }
 
 // The keys that start an edit of an input field.
 bool TForm::StartsEdit(const TFormField& f, u8 key) const {
+  // The terminal's paste goes into the field as typing would have; the
+  // paste key of the program's own clipboard pastes only into an edit.
+  if (key == kc::Paste) return LastTerminalPaste().has_value();
   if (key >= '0' && key <= '9') return true;
   if (f.FieldType == 'S')
     return ((key == ',' || key == '.' || key == ':') && f.Decimals > 0) || ((key == '+' || key == '-') && f.Signed);

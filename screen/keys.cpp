@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "screen/screen.h"
 #include "screen/uistart.h"
@@ -131,7 +132,15 @@ void PushKeyEvent(std::uint8_t code, std::uint8_t /*flags*/) {
   PushBackKeyEvent(ev);
 }
 
+namespace {
+
+std::optional<TTerminalPaste> lastPaste;        // of the code ReadUiKey returned last
+std::optional<TTerminalPaste> typedAheadPaste;  // of a paste code put back into the type-ahead
+
+}  // namespace
+
 void SetTypeAhead(std::string_view keys) {
+  typedAheadPaste.reset();
   TypeAheadKeys.assign(keys);
   for (std::size_t i = 0; i < keys.size() && i < 15; ++i)
     PushKeyEvent(static_cast<std::uint8_t>(keys[i]), 0);
@@ -226,13 +235,12 @@ void ForgetMouseEvent() { mm.Last = TMouseEvent{}; }
 
 // --- the readers ---------------------------------------------------------------------
 
-namespace {
-
-std::optional<TTerminalPaste> lastPaste;  // of the code ReadUiKey returned last
-
-}  // namespace
-
 const std::optional<TTerminalPaste>& LastTerminalPaste() { return lastPaste; }
+
+void PushBackTerminalPaste() {
+  SetTypeAhead(std::string(1, static_cast<char>(kc::Paste)));
+  typedAheadPaste = lastPaste;
+}
 
 char ReadUiKey() {
   lastPaste.reset();
@@ -241,6 +249,7 @@ char ReadUiKey() {
     const char c = TypeAheadKeys.front();
     TypeAheadKeys.erase(0, 1);
     if (TypeAheadKeys.empty()) DropPushedKeyEvent();
+    if (static_cast<std::uint8_t>(c) == kc::Paste) lastPaste = std::exchange(typedAheadPaste, std::nullopt);
     return c;
   }
   std::uint8_t code = 0;

@@ -55,6 +55,10 @@ char ReadUiKey();
 // paste code of such a paste; none otherwise (the paste code of Shift+Ins or
 // Ctrl+V pastes the clipboard). Every ReadUiKey sets it anew.
 const std::optional<TTerminalPaste>& LastTerminalPaste();
+// Puts the paste code ReadUiKey returned last back into the type-ahead with
+// the text the terminal pasted, so that the next ReadUiKey gives the same
+// paste: a form hands it so to the editor of the field it starts.
+void PushBackTerminalPaste();
 // What a key loop does after ReadUiKey gave 0: waits in the terminal's poll
 // until a key or mouse event comes, so an idle loop does not wake up at all.
 // While a mouse button is down it waits at most kMouseTickMs, the step of the

@@ -144,14 +144,13 @@ TEST_F(FormsDemo, AnAmountPastedIntoAWholeNumberFieldKeepsItsSize) {
   EXPECT_TRUE(tmux().WaitFor("osszeg#2020313233352B")) << tmux().LastScreen();
 }
 
-// The terminal's own paste reaches the field being edited as one paste and
-// is read as the program's own paste reads it: an amount keeps its size and
-// a text that is none beeps and changes nothing; a line break in it is no
-// Enter.
+// The terminal's own paste reaches the field as one paste (on a field not
+// yet edited it starts the edit, as typing would) and is read as the
+// program's own paste reads it: an amount keeps its size and a text that is
+// none beeps and changes nothing; a line break in it is no Enter.
 TEST_F(FormsDemo, TheTerminalsPasteIntoAWholeNumberFieldKeepsItsSize) {
   for (int i = 0; i < 6; ++i) tmux().Keys({"Tab"});
   ASSERT_TRUE(WaitCursor(kOsszeg.x, kOsszeg.y)) << Cursor();
-  tmux().Literal("0");  // a digit starts the edit
   tmux().Paste("1.234,50\n");
   ASSERT_TRUE(tmux().WaitFor("Összeg:          1235 ")) << tmux().LastScreen();
   tmux().Paste("12abc");
