@@ -127,6 +127,18 @@ class Evnyito : public ::testing::Test {
     session_ = std::make_unique<TmuxSession>(Argv(cwd, args, env, runner), cols, rows);
     ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
   }
+  // Starts evnyito as Start does, in a private mount namespace of its own
+  // where `source` is bind-mounted on `target` first.
+  void StartWithBindMount(const fs::path& source, const fs::path& target, const fs::path& cwd,
+                          const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\""};
+    argv.insert(argv.end(), {"sh", source.string(), target.string()});
+    for (const std::string& a : Argv(cwd, args)) argv.push_back(a);
+    session_.reset();
+    session_ = std::make_unique<TmuxSession>(argv);
+    ASSERT_TRUE(session_->ok()) << "tmux could not start a session";
+  }
   // The process of the program the session's runner started.
   pid_t ProgramPid() {
     std::string runner = tmux().Display("#{pane_pid}");
@@ -1054,15 +1066,9 @@ TEST_F(Evnyito, BindMountsOfLastYearsFoldersAreRefused) {
     fs::create_directories(sample_ / c.Target);
     const fs::path cwd = c.XMode ? sample_ / c.Target : sample_;
     // The mount, then the program, in a mount namespace of their own.
-    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
-                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\""};
-    argv.insert(argv.end(), {"sh", (sample_ / c.Source).string(), (sample_ / c.Target).string()});
-    for (const std::string& a : Argv(cwd, c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{})) {
-      argv.push_back(a);
-    }
-    session_.reset();
-    session_ = std::make_unique<TmuxSession>(argv);
-    ASSERT_TRUE(session_->ok());
+    StartWithBindMount(sample_ / c.Source, sample_ / c.Target, cwd,
+                       c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{});
+    if (HasFatalFailure()) return;
     if (!c.XMode) ChooseOldInstallation();
     ExpectRefusalNaming(kLeadsIn, sample_ / c.Target, c.Target == "MRV25/CEG1" && !c.XMode);
     ExpectOldTreeUnchanged();
@@ -1220,15 +1226,9 @@ TEST_F(Evnyito, SecondRoadsToLastYearsFoldersAndFilesAreRefused) {
       std::ofstream(sample_ / c.Target) << "";
     }
     const fs::path cwd = c.XMode ? mrv25 / "CEG3" : sample_;
-    std::vector<std::string> argv = {"unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
-                                     "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\""};
-    argv.insert(argv.end(), {"sh", (sample_ / c.Source).string(), (sample_ / c.Target).string()});
-    for (const std::string& a : Argv(cwd, c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{})) {
-      argv.push_back(a);
-    }
-    session_.reset();
-    session_ = std::make_unique<TmuxSession>(argv);
-    ASSERT_TRUE(session_->ok());
+    StartWithBindMount(sample_ / c.Source, sample_ / c.Target, cwd,
+                       c.XMode ? std::vector<std::string>{"X"} : std::vector<std::string>{});
+    if (HasFatalFailure()) return;
     // X mode refuses its own folder and the lock before it asks; ujev
     // and the log come after the question.
     if (c.XMode && c.Target.ends_with("nyitas.log")) {
