@@ -77,6 +77,25 @@ class IndexFileTest : public EngineTest {
     while (n == GetLe32(bytes, 8) || GetLe32(bytes, static_cast<std::size_t>(n) * PageLen5() + 1) != 0) ++n;
     return n;
   }
+  // Stores Key5(2 * i + 1) for record 2000 + i in x, for i from `from` up
+  // to 399. Every store that fails says why: f.idx damaged, one message a
+  // refusal. The i stored are added to `stored`, the refusals to `refused`.
+  void StoreOddKeys5(TIndexFile& x, int from, std::vector<int>& stored, std::size_t& refused) {
+    for (int i = from; i < 400; ++i) {
+      std::int32_t rec = 2000 + i;
+      std::string k = Key5(2 * i + 1);
+      InsertKey(x, rec, k);
+      if (OpOk) {
+        stored.push_back(i);
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged) << k;
+      ASSERT_EQ(messages.size(), refused) << k;
+      EXPECT_THAT(messages.back(), ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
+                                               Text("Építse újra az indexet!"_852)));
+    }
+  }
 };
 
 TEST_F(IndexFileTest, SmallIndexHasItsExactBytes) {
@@ -519,21 +538,7 @@ TEST_F(IndexFileTest, AFreeListNamingAPageInUseIsDamageWhateverItsCount) {
     ASSERT_TRUE(OpOk);
     std::vector<int> stored;
     std::size_t refused = 0;
-    for (int i = 0; i < 400; ++i) {
-      std::int32_t rec = 2000 + i;
-      std::string k = key(2 * i + 1);
-      InsertKey(x, rec, k);
-      if (OpOk) {
-        stored.push_back(i);
-        continue;
-      }
-      // Every store that fails says why.
-      ++refused;
-      EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged) << k;
-      ASSERT_EQ(messages.size(), refused) << k;
-      EXPECT_THAT(messages.back(), ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
-                                               Text("Építse újra az indexet!"_852)));
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreOddKeys5(x, 0, stored, refused));
     CloseIndexFile(x);
     EXPECT_GT(refused, 0u);
 
@@ -735,20 +740,7 @@ TEST_F(IndexFileTest, AFreeListEndingBeforeItsCountIsDamage) {
       SCOPED_TRACE(std::string(c.what) + (foundSoundBefore ? ", the list found sound before" : ""));
       WriteBytes(Path("f.idx"), std::string(before).replace(0, 8, Le32(c.head) + Le32(c.count)));
       std::size_t refused = 0;
-      for (; next < 400; ++next) {
-        std::int32_t rec = 2000 + next;
-        std::string k = key(2 * next + 1);
-        InsertKey(x, rec, k);
-        if (OpOk) {
-          stored.push_back(next);
-          continue;
-        }
-        ++refused;
-        EXPECT_EQ(LastIndexFault, TIndexFault::kDamaged) << k;
-        ASSERT_EQ(messages.size(), refused) << k;
-        EXPECT_THAT(messages.back(), ElementsAre(Text("Az indexállomány sérült!"_852), "f.idx",
-                                                 Text("Építse újra az indexet!"_852)));
-      }
+      ASSERT_NO_FATAL_FAILURE(StoreOddKeys5(x, next, stored, refused));
       CloseIndexFile(x);
       EXPECT_GT(refused, 0u);
 
