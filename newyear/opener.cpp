@@ -922,11 +922,14 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   const platform::UniqueFd here = platform::OpenCurrentFolder();
   if (!here.Valid()) return Refuse(run, Str("Ez nem az MRV25 mappa egy cége!"_852));
   if (std::string refusal = guard.Refusal(here.Get(), run.StartDir); !refusal.empty()) return Refuse(run, refusal);
-  {
-    int io = 0;
-    run.NewFd = OpenFolder(ParentDir(run.StartDir), io);
-  }
+  // The new installation's folder, where the lock and ujev are, is the one
+  // the checked current folder stands in: opened from it, not by its path
+  // text, which another user may have pointed elsewhere meanwhile.
+  run.NewFd = platform::UniqueFd(::openat(here.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!run.NewFd.Valid()) return Refuse(run, Str("Ez nem az MRV25 mappa egy cége!"_852));
+  if (std::string refusal = guard.Refusal(run.NewFd.Get(), ParentDir(run.StartDir), false); !refusal.empty()) {
+    return Refuse(run, refusal);
+  }
   if (std::string refusal = TakeRunLock(run, ParentDir(run.StartDir)); !refusal.empty()) {
     return Refuse(run, refusal);
   }
