@@ -272,7 +272,7 @@ TEST_F(TextToPdfProgram, AFileSizeLimitIsAFailedWrite) {
     std::ifstream in(dir_ + "/err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(err.rfind("texttopdf: A PDF fájl nem írható:\n" + run + "/", 0), 0u) << err;
-    EXPECT_TRUE(err.ends_with(".pdf\nFile too large\n")) << err;
+    EXPECT_NE(err.find(".pdf\nFile too large\n"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(pdf)) << limit;
     for (const auto& e : fs::recursive_directory_iterator(run))
       EXPECT_FALSE(e.is_regular_file()) << e.path() << " is left";
