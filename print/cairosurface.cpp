@@ -7,14 +7,23 @@
 // upwards and, across, whatever makes a character advance exactly the width
 // asked for (every character of a fixed-pitch face, the average letter of a
 // proportional one); metrics are not hinted, so advances stay exact.
+//
+// The PDF's bytes go through a stream of our own (PdfFileStream), never
+// cairo's own file output: that one does not report a failure of its last
+// write, so a PDF cut off at the end (a full disk, a file-size limit) would
+// be taken as finished. Every failed write here is kept with its errno.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 
+#include "platform/files.h"
 #include "print/printstate.h"
 #include "print/printsurface.h"
 
@@ -53,10 +62,59 @@ FcPattern* MatchFont(const std::string& face, bool fixed, int weight, bool itali
   return nullptr;
 }
 
+// The PDF file's output: cairo's bytes gathered into blocks and written to
+// the file, whose writing is ended by Close (the rest written, the data on
+// disk, the descriptor closed). The first failure stops the writing: its
+// errno is kept and cairo is told of a write error.
+class PdfFileStream {
+ public:
+  explicit PdfFileStream(platform::UniqueFd fd) : fd_(std::move(fd)) {}
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<PdfFileStream*>(closure);
+    if (self->error_ != 0 || !self->fd_.Valid()) return CAIRO_STATUS_WRITE_ERROR;
+    self->buffer_.append(reinterpret_cast<const char*>(data), length);
+    if (self->buffer_.size() >= kBlock) self->Flush();
+    return self->error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  // The rest written, synced and closed: 0, or the errno of the first
+  // failure (of a write, the sync or the close).
+  int Close() {
+    if (!fd_.Valid()) return error_;
+    Flush();
+    if (error_ == 0 && ::fsync(fd_.Get()) != 0 && errno != EINVAL) error_ = errno;
+    const int fd = fd_.Release();
+    if (::close(fd) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
+    return error_;
+  }
+
+  int Error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kBlock = 65536;
+
+  void Flush() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+      const ssize_t n = ::write(fd_.Get(), buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error_ = errno;
+      else if (n == 0) error_ = EIO;
+      else done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  platform::UniqueFd fd_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
 class PdfSurface : public TPrintSurface {
  public:
-  PdfSurface(cairo_surface_t* surface, bool landscape)
-      : surface_(surface), cr_(cairo_create(surface)), metrics_(A4Metrics(landscape)) {
+  PdfSurface(std::unique_ptr<PdfFileStream> stream, cairo_surface_t* surface, bool landscape)
+      : stream_(std::move(stream)), surface_(surface), cr_(cairo_create(surface)), metrics_(A4Metrics(landscape)) {
     cairo_scale(cr_, kPointsPerPixel, kPointsPerPixel);
     cairo_set_line_width(cr_, kLineWidth);
     cairo_set_source_rgb(cr_, 0, 0, 0);
@@ -137,12 +195,19 @@ class PdfSurface : public TPrintSurface {
     cairo_stroke(cr_);
   }
 
+  // The document is whole only when cairo finished it and every byte of it
+  // reached the file.
   bool Finish() override {
     cairo_surface_finish(surface_);
-    return Ok() && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    const bool drawn = Ok() && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    return stream_->Close() == 0 && drawn;
   }
 
+  int WriteError() const override { return stream_->Error(); }
+
  private:
+  // Declared first: cairo may still write while the surface is destroyed.
+  std::unique_ptr<PdfFileStream> stream_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
   cairo_font_face_t* face_ = nullptr;
@@ -167,7 +232,10 @@ TDeviceMetrics A4Metrics(bool landscape) {
 std::unique_ptr<TPrintSurface> MakePdfSurface(const std::string& path, bool landscape) {
   double w = kA4WidthInch * 72.0, h = kA4HeightInch * 72.0;
   if (landscape) std::swap(w, h);
-  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), w, h);
+  platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.Valid()) return nullptr;
+  auto stream = std::make_unique<PdfFileStream>(std::move(fd));
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(&PdfFileStream::Write, stream.get(), w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
@@ -175,7 +243,7 @@ std::unique_ptr<TPrintSurface> MakePdfSurface(const std::string& path, bool land
   cairo_pdf_surface_restrict_to_version(s, CAIRO_PDF_VERSION_1_4);
   if (!PrintState().PdfTitle.empty())
     cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, PrintState().PdfTitle.c_str());
-  auto surface = std::make_unique<PdfSurface>(s, landscape);
+  auto surface = std::make_unique<PdfSurface>(std::move(stream), s, landscape);
   if (!surface->Ok()) return nullptr;
   return surface;
 }

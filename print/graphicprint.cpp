@@ -121,6 +121,12 @@ void SetupJobFont(std::int16_t columns, bool measured) {
   job.WidthRatio = measured ? MeasuredRatio(columns) : 1.0;
 }
 
+// The error text of a PDF file (Linux path) that could not be written:
+// its name and the system's reason.
+std::string PdfNotWritable(const std::string& path, int err) {
+  return std::string("A PDF fájl nem írható:\n"_852) + platform::NameFromUtf8(path) + "\n" + std::strerror(err);
+}
+
 // Copies the finished PDF over the file asked for, through a temporary file
 // and a rename. False with the error text naming the file and the system's
 // reason.
@@ -131,8 +137,7 @@ bool PlaceOutputPdf() {
   int err = platform::ReadWholeFilePath(Job().PdfPath, pdf) == 0 ? 0 : EIO;
   if (err == 0) err = platform::ReplaceFile(target, pdf);
   if (err == 0) return true;
-  s.PrintErrorText = std::string("A PDF fájl nem írható:\n"_852) + platform::NameFromUtf8(target) + "\n" +
-                     std::strerror(err);
+  s.PrintErrorText = PdfNotWritable(target, err);
   ReleasePrintJob();
   return false;
 }
@@ -283,9 +288,18 @@ void RunPageJob(const std::string& fileName, std::int16_t printer, std::int16_t 
   if (!outputPath.empty() && !PlaceOutputPdf()) return;
   if (job.Job) {
     std::string pdf;
-    bool sent = platform::ReadWholeFilePath(job.PdfPath, pdf) == 0 && job.Job->StartDocument("application/pdf") &&
-                job.Job->Write(pdf) && job.Job->FinishDocument();
-    if (!sent) {
+    bool sent = platform::ReadWholeFilePath(job.PdfPath, pdf) == 0 && job.Job->StartDocument("application/pdf");
+    if (sent && !job.Job->Write(pdf)) {
+      // A document cut short is no print: the job is withdrawn, and the
+      // printer and the system's reason are said.
+      s.PrintErrorCode = job.Job->LastStatus();
+      const std::string reason = platform::NameFromUtf8(job.Job->LastReason());
+      const std::string printer = platform::NameFromUtf8(job.PrinterName);
+      ReleasePrintJob();
+      s.PrintErrorText = std::string("A nyomtatóra nem írható:\n"_852) + printer + "\n" + reason;
+      return;
+    }
+    if (!sent || !job.Job->FinishDocument()) {
       s.PrintErrorCode = job.Job->LastStatus();
       return ReportPrintError(7);
     }
@@ -298,7 +312,12 @@ void RunPageJob(const std::string& fileName, std::int16_t printer, std::int16_t 
 
 void ReportPrintError(int code) {
   TPrintModule& s = PrintState();
-  switch (code) {
+  // A step of the document that failed because its PDF could not be
+  // written is said as that: the file and the system's reason.
+  const TPrintJobState& job = Job();
+  const int writeError = code >= 4 && job.Surface ? job.Surface->WriteError() : 0;
+  if (writeError != 0) s.PrintErrorText = PdfNotWritable(job.PdfPath, writeError);
+  switch (writeError != 0 ? 0 : code) {
     case 1: s.PrintErrorText = "Textfile nincs!"; break;
     case 2: s.PrintErrorText = "Nincs nyomtató!"_852; break;
     case 3: s.PrintErrorText = "StartDoc!\nError:" + std::to_string(s.PrintErrorCode); break;

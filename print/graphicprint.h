@@ -33,10 +33,13 @@
 // 3 "StartDoc!" LF "Error:" + the print system's status (the job was
 // refused), 4 "Fontdef!" (no surface or font), 5 "StartPage!",
 // 6 "EndPage!", 7 "EndDoc!" (the document could not be finished or handed
-// to the queue). A PDF that cannot be put in place: "A PDF fájl nem
-// írható:" LF its name LF the system's reason; a temporary PDF that cannot
+// to the queue). A PDF that cannot be written whole (any write of it failed,
+// the last one included: a full disk, a file-size limit) or put in place:
+// "A PDF fájl nem írható:" LF the file that failed LF the system's reason,
+// and nothing of it is put in place or queued; a temporary PDF that cannot
 // be made: "Az átmeneti PDF fájl nem hozható létre:" LF the folder LF the
-// reason.
+// reason. A document the printer's queue takes only in part is withdrawn:
+// "A nyomtatóra nem írható:" LF the printer LF the print system's reason.
 #pragma once
 
 #include <array>

@@ -52,6 +52,9 @@ class TPrintSurface {
   virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
   // Ends the document (writes it out); false on failure.
   virtual bool Finish() = 0;
+  // The errno of the first write of the document that failed (0 when none
+  // did): the reason a step above failed, or the document is not whole.
+  virtual int WriteError() const { return 0; }
 };
 
 // A4 at 600 pixels an inch, the whole sheet printable: portrait or landscape.

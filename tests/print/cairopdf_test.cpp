@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "file_size_limit.h"
 #include "platform/cp852.h"
 #include "print/graphicprint.h"
 #include "print/rawprint.h"
@@ -59,6 +60,39 @@ TEST_F(CairoPdfTest, PrinterGetsThePdfAndTheTemporaryFileGoes) {
   EXPECT_EQ(pdf.substr(0, 8), "%PDF-1.4");
   EXPECT_EQ(Count(pdf, kPageObject), 1);
   EXPECT_TRUE(Files("run/mrv/temp").empty());
+}
+
+// A PDF whose writing fails is no PDF, wherever the failure falls (a first
+// write, or only the last byte of the document): it is said with the file
+// and the system's reason, and nothing of it is queued or put in place. The
+// limit leaves room for the whole job, so only the PDF's own writing fails.
+TEST_F(CairoPdfTest, APdfThatCannotBeWrittenWholeIsSaidAndNeitherQueuedNorPlaced) {
+  StartWithPrinters({"lp"}, "lp");
+  std::string list;
+  for (int i = 1; i <= 3000; ++i) list += "sor " + std::to_string(i) + S(" árvíztűrő tükörfúrógép\r\n"_852);
+  Write("list.txt", list);
+  ASSERT_EQ(PrintTextFile(Path("list.txt")), "");
+  const std::vector<std::string> jobs = Files("printers/lp");
+  ASSERT_EQ(jobs.size(), 2u);
+  const rlim_t size = std::filesystem::file_size(Path("printers/lp/" + jobs[0]));
+  std::filesystem::remove_all(Path("printers/lp"));
+  std::filesystem::create_directory(Path("printers/lp"));
+  Write("old.pdf", "the PDF of before");
+  const std::string head = S("A PDF fájl nem írható:\n"_852) + Path("run/mrv/temp/print");
+  for (const rlim_t limit : {rlim_t{8192}, size - 1}) {
+    for (const bool printer : {true, false}) {
+      std::string answer;
+      {
+        const FileSizeLimit fsize(limit);
+        answer = printer ? PrintTextFile(Path("list.txt")) : RenderTextToPdf(Path("list.txt"), Path("old.pdf"), 0, 4, "");
+      }
+      EXPECT_EQ(answer.rfind(head, 0), 0u) << limit << " " << printer << ": " << answer;
+      EXPECT_TRUE(answer.ends_with(".pdf\nFile too large")) << answer;
+      EXPECT_TRUE(Files("printers/lp").empty()) << limit;
+      EXPECT_EQ(Read("old.pdf"), "the PDF of before") << limit;
+      EXPECT_TRUE(Files("run/mrv/temp").empty()) << limit;
+    }
+  }
 }
 
 }  // namespace

@@ -251,4 +251,24 @@ TEST_F(CupsTest, ARawDocumentCutShortIsCancelledAndSaid) {
   EXPECT_EQ(WaitForOutput("raw"), "Bold\x1b(s3Bx\r\n\x1b&l0Hsecond\r\n\x1b&l0H");
 }
 
+// A page job's PDF the scheduler refuses part way (its lines of varied
+// figures make more than its request size) is no print either: the job is
+// cancelled, and the printer and the reason are said.
+TEST_F(CupsTest, APageDocumentCutShortIsCancelledAndSaid) {
+  StartPrintModule();
+  std::string big;
+  for (int i = 1; i <= 20000; ++i) {
+    std::string line = std::to_string(i * 7919);
+    while (line.size() < 200) line += " " + std::to_string(line.size() * 104729 + i);
+    big += line + "\r\n";
+  }
+  Write("big.txt", big);
+  const std::string answer = PrintTextFile(Path("big.txt"));
+  const std::string head = S("A nyomtatóra nem írható:\nraw\n"_852);
+  EXPECT_EQ(answer.rfind(head, 0), 0u) << answer;
+  EXPECT_GT(answer.size(), head.size()) << "no reason";
+  std::vector<std::string> lines;
+  EXPECT_EQ(ListPrintJobs("raw", lines), 0);
+}
+
 }  // namespace

@@ -285,6 +285,27 @@ TEST_F(PrintDialogTest, PdfChoiceNamesThePdf) {
   EXPECT_EQ(notices_[0].rfind(std::string("A fájlt nem tudom megjeleníteni!"_852), 0), 0u);
 }
 
+// A PDF cut short by its last write is said with the file and the reason,
+// and neither put in place nor offered to be shown.
+TEST_F(PrintDialogTest, APdfChoiceThatCannotBeWrittenIsSaid) {
+  Remember("PATH", Path("prog"));
+  Write("firm/lista.txt", NumberedLines(3000));
+  RunOutputChoice("lista.txt", "Pdf");
+  const rlim_t size = std::filesystem::file_size(Path("firm/lista.pdf"));
+  notices_.clear();
+  {
+    const FileSizeLimit limit(size - 1);
+    RunOutputChoice("lista.txt", "Pdf");
+  }
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].rfind(std::string("A PDF fájl nem írható:\n"_852) +
+                                  platform::NameFromUtf8(platform::TempDir()) + "/print", 0),
+            0u)
+      << notices_[0];
+  EXPECT_TRUE(notices_[0].ends_with(".pdf\nFile too large")) << notices_[0];
+  EXPECT_FALSE(Exists("firm/lista.pdf"));
+}
+
 TEST_F(PrintDialogTest, ExcelOpensTheCsvTwin) {
   Remember("PATH", Path("prog"));
   Write("firm/lista.csv", "a;b\r\n");

@@ -250,8 +250,9 @@ int RunUnderFileSizeLimit(const std::vector<std::string>& args, const std::strin
 }
 
 // Under a file-size limit the PDF that cannot be written whole is a failed
-// write like any other: the program says so and ends with 1, leaving no PDF
-// and no temporary folder.
+// write like any other, whether the limit stops its first write or only its
+// last byte: the program names the file and the reason and ends with 1,
+// leaving no PDF and no temporary folder.
 TEST_F(TextToPdfProgram, AFileSizeLimitIsAFailedWrite) {
   const std::string text = dir_ + "/t.txt", pdf = dir_ + "/t.pdf", run = dir_ + "/run";
   {
@@ -259,15 +260,23 @@ TEST_F(TextToPdfProgram, AFileSizeLimitIsAFailedWrite) {
     for (int i = 1; i <= 3000; ++i) out << "sor " << i << " árvíztűrő tükörfúrógép\r\n"_852;
   }
   fs::create_directory(run);
-  const int status = RunUnderFileSizeLimit({TEXTTOPDF, text, pdf}, "XDG_RUNTIME_DIR=" + run, 8192, dir_ + "/err.txt");
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream in(dir_ + "/err.txt");
-  const std::string err((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(err.rfind("texttopdf: ", 0), 0u) << err;
-  EXPECT_FALSE(fs::exists(pdf));
-  for (const auto& e : fs::recursive_directory_iterator(run))
-    EXPECT_FALSE(e.is_regular_file()) << e.path() << " is left";
+  rlimit now{};
+  getrlimit(RLIMIT_FSIZE, &now);
+  ASSERT_EQ(RunUnderFileSizeLimit({TEXTTOPDF, text, pdf}, "XDG_RUNTIME_DIR=" + run, now.rlim_cur, dir_ + "/err.txt"), 0);
+  const rlim_t size = fs::file_size(pdf);
+  fs::remove(pdf);
+  for (const rlim_t limit : {rlim_t{8192}, size - 1}) {
+    const int status = RunUnderFileSizeLimit({TEXTTOPDF, text, pdf}, "XDG_RUNTIME_DIR=" + run, limit, dir_ + "/err.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << limit;
+    std::ifstream in(dir_ + "/err.txt");
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(err.rfind("texttopdf: A PDF fájl nem írható:\n" + run + "/", 0), 0u) << err;
+    EXPECT_NE(err.find(".pdf\nFile too large\n"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(pdf)) << limit;
+    for (const auto& e : fs::recursive_directory_iterator(run))
+      EXPECT_FALSE(e.is_regular_file()) << e.path() << " is left";
+  }
 }
 
 }  // namespace
