@@ -1,6 +1,7 @@
 #include "browse/password.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/codepage.h"
@@ -81,6 +82,25 @@ void MaskedLineEdit(std::string& text, int maxLen, int x, int y, const TKeySet& 
       case kc::Del:
         if (pos < len) text.erase(static_cast<std::size_t>(pos), 1);
         break;
+      case kc::Paste: {
+        // The pasted text replaces the old one, as a paste does in a text
+        // field, and shows as dots only. A text that did not come whole
+        // beeps and changes nothing: what went in could not be seen.
+        std::string pasted;
+        const bool whole = PasteText(pasted);
+        pasted = PastableLineText(pasted);
+        if (!whole || pasted.empty()) {
+          ErrorBeep();
+        } else {
+          if (EditUpperCase)
+            for (char& c : pasted)
+              if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          if (static_cast<int>(pasted.size()) > maxLen) pasted.resize(static_cast<std::size_t>(maxLen));
+          text = std::move(pasted);
+          pos = 0;
+        }
+        break;
+      }
       default:
         if (!IsTypedCharacter(k)) {
           ErrorBeep();

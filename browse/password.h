@@ -18,10 +18,13 @@ std::string MaskText(std::string_view text);
 // Edits text (at most maxLen characters) at window-relative (x, y) in the
 // inverse of the current attribute, showing dots, until a key of exitKeys;
 // key receives it. Backspace, Del, Ctrl+Y, Home, End, Left, Right and Ins
-// edit; keys it does not know beep. With EditClearOnFirstKey (the text
-// fields' option, screen/fieldedit.h) a character typed as the first key
-// replaces the whole old text, which the dots do not show. At the end text
-// is padded with blanks to maxLen and maxLen dots are shown, so the typed
+// edit; the paste key and the terminal's own paste put the pasted text in
+// place of the old one (PastableLineText, at most maxLen characters,
+// upper-cased as typed letters are; a text that did not come whole beeps);
+// keys it does not know beep. With EditClearOnFirstKey (the text fields'
+// option, screen/fieldedit.h) a character typed as the first key replaces
+// the whole old text, which the dots do not show. At the end text is
+// padded with blanks to maxLen and maxLen dots are shown, so the typed
 // length does not show.
 void MaskedLineEdit(std::string& text, int maxLen, int x, int y, const TKeySet& exitKeys, char& key);
 

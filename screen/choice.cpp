@@ -7,6 +7,7 @@
 #include "core/strutil.h"
 #include "platform/cp852.h"
 #include "screen/colours.h"
+#include "screen/fieldedit.h"
 #include "screen/keys.h"
 #include "screen/msgbox.h"
 #include "screen/mouse.h"
@@ -28,6 +29,8 @@ bool IsSearchChar(std::uint8_t c) {
 }
 
 // --- PickRecord ----------------------------------------------------------------------
+
+constexpr std::size_t kSearchTextMax = 255;
 
 class RecordPicker {
  public:
@@ -94,6 +97,16 @@ class RecordPicker {
             IncrementalSearch();
           }
           break;
+        case kc::Paste:
+          // The pasted characters as if typed one after another; with a
+          // search dialog no letter of it is a command.
+          if (!withSearch_) {
+            for (char c : PastedLineText()) {
+              if (ListSearchText.size() >= kSearchTextMax) break;
+              if (IsSearchChar(Byte(c))) TypeSearchChar(c);
+            }
+          }
+          break;
         default:
           if (key != 0 && IsSearchChar(key)) {
             if (withSearch_) {
@@ -107,8 +120,7 @@ class RecordPicker {
                 }
               }
             } else {
-              if (ListSearchText.size() < 255) ListSearchText += static_cast<char>(key);
-              IncrementalSearch();
+              TypeSearchChar(static_cast<char>(key));
             }
           }
           break;
@@ -238,6 +250,14 @@ class RecordPicker {
     }
     text_[0] = line;
     rec_[0] = r;
+  }
+
+  // A character of the incremental search: the search text grows by it
+  // (while it is shorter than kSearchTextMax) and the list goes to the
+  // first record that matches.
+  void TypeSearchChar(char c) {
+    if (ListSearchText.size() < kSearchTextMax) ListSearchText += c;
+    IncrementalSearch();
   }
 
   void IncrementalSearch() {

@@ -32,8 +32,10 @@ inline constexpr int kPickRecordMaxRows = 20;
 // start on; out: the picked record, 0 for Esc or an empty list ("Nincs!" is
 // shown). Enter picks, Esc leaves, Up Down PgUp PgDn Home End move, a click
 // selects and a double click picks. Without search, typed characters search
-// incrementally; with it, 'K' opens the caller's search. frameChars, back and
-// fore are kept for the callers and not used.
+// incrementally, and a paste (the paste key or the terminal's own) searches
+// as its characters typed one after another would; with it, 'K' opens the
+// caller's search and a paste does nothing. frameChars, back and fore are
+// kept for the callers and not used.
 void PickRecord(int x1, int y1, int x2, int y2, std::string_view title, std::string_view frameChars,
                 std::uint8_t back, std::uint8_t fore, const TFetchProc& fetch, const TSearchProc& search,
                 std::int32_t& recNo);

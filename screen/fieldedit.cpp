@@ -54,18 +54,6 @@ void CopyToClipboard(std::string_view text) {
   AskButtons(message, "");
 }
 
-// The text of the paste code just read: what the terminal pasted when the
-// code came from the terminal's paste, else the clipboard's text. False when
-// the terminal's text did not come whole.
-bool PasteText(std::string& text) {
-  if (const auto& pasted = LastTerminalPaste()) {
-    text = pasted->Text;
-    return pasted->Whole;
-  }
-  GetClipboardText(text);
-  return true;
-}
-
 // The mouse on screen row `row` between columns [col, col + width).
 bool MouseOnCells(int col, int row, int width) {
   return MouseVisible && MouseY == row && MouseX >= col && MouseX < col + width;
@@ -249,16 +237,12 @@ class TextEditor {
   }
 
   // The characters of a clipboard text that typing would put into this
-  // field: digits for 'D' and 'N'; for 'C' every character but control
-  // codes (a Hungarian letter that shares its code with a key is taken
-  // here, as it is a character in the clipboard).
+  // field: digits for 'D' and 'N'; for 'C' those of PastableLineText.
   std::string PastableText(std::string_view s) const {
+    if (type_ == 'C') return PastableLineText(s);
     std::string kept;
-    for (char ch : s) {
-      const u8 c = Byte(ch);
-      const bool fits = type_ == 'C' ? (c >= 32 && c != 127 && (c < 128 || IsLetterOrDigit852(ch))) : IsDigit(c);
-      if (fits) kept += ch;
-    }
+    for (char ch : s)
+      if (IsDigit(Byte(ch))) kept += ch;
     return kept;
   }
 
@@ -866,6 +850,30 @@ class NumberEditor {
 };
 
 }  // namespace
+
+bool PasteText(std::string& text) {
+  if (const auto& pasted = LastTerminalPaste()) {
+    text = pasted->Text;
+    return pasted->Whole;
+  }
+  GetClipboardText(text);
+  return true;
+}
+
+std::string PastableLineText(std::string_view text) {
+  std::string kept;
+  for (char ch : text) {
+    const u8 c = Byte(ch);
+    if (c >= 32 && c != 127 && (c < 128 || IsLetterOrDigit852(ch))) kept += ch;
+  }
+  return kept;
+}
+
+std::string PastedLineText() {
+  std::string text;
+  PasteText(text);
+  return PastableLineText(text);
+}
 
 void EditField(std::string& text, char fieldType, int width, int decimals, bool isSigned, std::string_view picture,
                int x, int y, const TKeySet& exitKeys, char& key) {

@@ -93,6 +93,21 @@ void EditNumber(long double& value, std::string_view picture, int x, int y, cons
 
 // --- Helpers -------------------------------------------------------------------
 
+// The text the paste code (242) that ReadUiKey gave last brings: what the
+// terminal pasted when the code came of the terminal's paste, else the
+// clipboard's text. False when the terminal's text did not come whole (too
+// long, or a character the code page lacks was left out).
+bool PasteText(std::string& text);
+// The characters of a pasted text that typing could put into a line of text:
+// control codes are left out (a line break, a Tab or an Esc in a paste is no
+// key), and so is a code of 128 or more that is no letter of code page 852.
+// A Hungarian letter that shares its code with a key is kept: in a pasted
+// text it is a character.
+std::string PastableLineText(std::string_view text);
+// PastableLineText of the text the paste code brings, as much of it as came
+// (a text cut short gives what typing it would have given).
+std::string PastedLineText();
+
 // The text an editor starts from: 'B' "Igen" when text starts with 'I' or
 // '1', else "Nem "; 'C', 'D', 'N' without trailing blanks and NULs; 'S' a
 // digit text with an optional trailing sign as plain decimal text (at least

@@ -9,6 +9,7 @@
 #include "core/strutil.h"
 #include "platform/cp852.h"
 #include "screen/colours.h"
+#include "screen/fieldedit.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/msgbox.h"
@@ -99,6 +100,13 @@ class ListPicker {
       const std::uint8_t key = Byte(win_.GetKey());
       if (key == 13) return ChosenInSource();
       if (key == 27) return -1;
+      if (key == kc::Paste) {
+        // The pasted characters as if typed one after another.
+        bool changed = false;
+        for (char c : PastedLineText()) changed = TypeFilterChar(Byte(c)) || changed;
+        if (changed) ApplyFilter();
+        continue;
+      }
       const int row = MouseY - win_.Y1;  // interior row of a click
       const bool click = IsMouseClick(key) && MouseInView(win_);
       if (filterMode_) {
@@ -116,9 +124,7 @@ class ListPicker {
         continue;
       }
       if (filter_.empty() && IsLetterOrDigit852(static_cast<char>(key))) {
-        SwitchMode(true);
-        filter_.assign(1, static_cast<char>(key));
-        fcur_ = 1;
+        TypeFilterChar(key);
         ApplyFilter();
         continue;
       }
@@ -313,14 +319,27 @@ class ListPicker {
       case kc::End: fcur_ = len; return;
       default: break;
     }
-    // A typed character: printable ASCII other than the blank, or a letter.
-    const bool typed = (key > 32 && key < 127) || IsLetterOrDigit852(static_cast<char>(key));
-    if (typed && fcur_ + 1 < w_) {
-      filter_.insert(static_cast<std::size_t>(fcur_), 1, static_cast<char>(key));
-      if (static_cast<int>(filter_.size()) > w_) filter_.resize(static_cast<std::size_t>(w_));
-      ++fcur_;
-      ApplyFilter();
+    if (TypeFilterChar(key)) ApplyFilter();
+  }
+
+  // A typed character: in the list, a letter or digit starts the filter
+  // when it is empty; in the filter, printable ASCII other than the blank or
+  // a letter goes in at the cursor while there is room. True when the filter
+  // changed (the caller applies it).
+  bool TypeFilterChar(std::uint8_t c) {
+    if (!filterMode_) {
+      if (!filter_.empty() || !IsLetterOrDigit852(static_cast<char>(c))) return false;
+      SwitchMode(true);
+      filter_.assign(1, static_cast<char>(c));
+      fcur_ = 1;
+      return true;
     }
+    const bool typed = (c > 32 && c < 127) || IsLetterOrDigit852(static_cast<char>(c));
+    if (!typed || fcur_ + 1 >= w_) return false;
+    filter_.insert(static_cast<std::size_t>(fcur_), 1, static_cast<char>(c));
+    if (static_cast<int>(filter_.size()) > w_) filter_.resize(static_cast<std::size_t>(w_));
+    ++fcur_;
+    return true;
   }
 
   int maxLen_;

@@ -29,7 +29,8 @@ std::int32_t PickFromRecordList(std::string_view title, int x, int y, int width,
 // The list with a filter row under it: Tab (or a click on the filter row, or
 // a letter or digit typed while the filter is empty) moves into the filter;
 // the list then holds the lines whose upper-case form contains the filter's.
-// The result is the chosen line's index in list, -1 for Esc or when the
+// A paste (the paste key or the terminal's own) goes in as its characters
+// typed one after another would. The result is the chosen line's index in list, -1 for Esc or when the
 // filter leaves no line.
 std::int32_t PickFromColumnList(std::string_view title, int x, int y, int width, const TStringList& list,
                                 std::int32_t initial);

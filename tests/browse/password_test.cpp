@@ -3,7 +3,9 @@
 
 #include "../screen/window_fixture.h"
 #include "core/concat.h"
+#include "core/strutil.h"
 #include "platform/cp852.h"
+#include "screen/clipboard.h"
 #include "screen/fieldedit.h"
 
 namespace {
@@ -69,6 +71,57 @@ TEST_F(PasswordTest, ACharacterTypedFirstReplacesTheWholeText) {
     MaskedLineEdit(text, 20, 5, 3, MakeKeySet("\r"), key);
     EXPECT_EQ(text, c.want + std::string(20 - c.want.size(), ' ')) << c.keys;
   }
+}
+
+// A paste -- the terminal's own (bracketed) or Shift+Ins from the clipboard
+// -- puts its text in place of the old one as a paste does in a text field:
+// control characters left out and none of them a key, at most the field's
+// length, shown as dots only. A text that did not come whole, or nothing to
+// paste, beeps and changes nothing.
+TEST_F(PasswordTest, APasteGoesInAsTheTextTypedWouldAndShowsAsDots) {
+  PutClipboardText("klip");
+  struct Case {
+    std::string start, keys;
+    bool upper;
+    std::string want;
+    int bells;
+  } cases[] = {
+      {"", keys::Pasted("Titkos99"), false, "Titkos99", 0},
+      {"regi", keys::Pasted("Titkos99"), false, "Titkos99", 0},
+      {"", keys::Pasted("ab\x1b\r\tcd\n"), false, "abcd", 0},  // neither the Esc nor the Enter ends it
+      {"", keys::Pasted("árvíztűrő"), false, std::string("árvíztűrő"_852), 0},
+      {"", keys::Pasted(std::string(25, 'x')), false, std::string(20, 'x'), 0},
+      {"", keys::Pasted("titkos"), true, "TITKOS", 0},  // as typed letters are
+      {"", keys::ShiftIns, false, "klip", 0},
+      {"", keys::Pasted("ab") + keys::End + "c", false, "abc", 0},
+      {"regi", keys::Pasted("a\xe2\x82\xac"), false, "regi", 1},  // the euro sign is lost: not whole
+      {"regi", keys::Pasted("\r\n"), false, "regi", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditUpperCase = c.upper;
+    std::string text = c.start;
+    char key = 0;
+    std::string during;
+    onSnap = [&] { during = Chars(5, 24, 3); };
+    const int bells = io.Bells();
+    io.Type(c.keys + keys::Snap + keys::Enter);
+    MaskedLineEdit(text, 20, 5, 3, MakeKeySet("\r\x1b"), key);
+    EXPECT_EQ(key, 13);
+    EXPECT_EQ(text, c.want + std::string(20 - c.want.size(), ' '));
+    EXPECT_EQ(during, std::string(TrimRight(c.want).size(), '.') + std::string(20 - TrimRight(c.want).size(), ' '));
+    EXPECT_EQ(io.Bells() - bells, c.bells);
+  }
+}
+
+// The prompts type through the same editor: a pasted password is taken.
+TEST_F(PasswordTest, ThePromptsTakeAPastedPassword) {
+  io.Type(keys::Pasted("alma") + keys::Enter);
+  EXPECT_TRUE(AskPassword(0, 0, "ALMA"));
+  std::string password(6, ' ');
+  io.Type(keys::Pasted("uj1") + keys::Enter);
+  EXPECT_TRUE(AskNewPassword(0, 0, password));
+  EXPECT_EQ(password, "UJ1   ");
 }
 
 TEST_F(PasswordTest, AskPasswordComparesWithoutCaseAndNeedsTheWholeText) {

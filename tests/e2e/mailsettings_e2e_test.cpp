@@ -1,19 +1,21 @@
 // End to end: the e-mail settings form under tmux at 80 x 25 on scratch
-// marvok.bini and mber.par files. The typed password never shows; the F10
-// checks give their messages in order; Esc writes nothing; a save stores
-// the sealed form; an earlier readable value is sealed at opening; a value
-// that cannot be opened survives a save of other fields.
+// marvok.bini and mber.par files. The typed or pasted password never shows;
+// the F10 checks give their messages in order; Esc writes nothing; a save
+// stores the sealed form; an earlier readable value is sealed at opening; a
+// value that cannot be opened survives a save of other fields.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/codepage.h"
 #include "core/station.h"
+#include "platform/secret_store.h"
 #include "tmux_session.h"
 
 namespace {
@@ -56,26 +58,51 @@ class MailSettingsDemo : public ::testing::Test {
     tmux().Keys({"Enter"});
   }
 
+  // "Titkos99" goes into the password and its repeat by `enter` (typed or
+  // pasted); F10 stores it. It never shows, and it is stored sealed: opened
+  // with the demo's key, it is that text.
+  void StoresSealedPassword(const std::function<void()>& enter) {
+    Settings("email=a@b.hu\r\nport=587\r\n");
+    Start();
+    tmux().Keys({"Down", "Down", "Down", "Down"});
+    enter();
+    ASSERT_TRUE(tmux().WaitFor("E-mail jelszó....: ........")) << tmux().LastScreen();
+    EXPECT_EQ(tmux().LastScreen().find("Titkos"), std::string::npos);
+    tmux().Keys({"Enter"});
+    enter();
+    ASSERT_TRUE(tmux().WaitFor("Jelszó mégegyszer: ........")) << tmux().LastScreen();
+    tmux().Keys({"Enter"});
+    EXPECT_EQ(tmux().Screen().find("Titkos"), std::string::npos);
+    tmux().Keys({"F10"});
+    ASSERT_TRUE(tmux().WaitFor("Vége: F10")) << tmux().LastScreen();
+    const std::string ini = Read("marvok.bini");
+    const std::size_t at = ini.find("jelszó=*DP1*");
+    ASSERT_NE(at, std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Titkos"), std::string::npos);
+    const std::size_t from = at + std::string("jelszó=").size();
+    const std::string stored = ini.substr(from, ini.find('\r', from) - from);
+    const char* was = getenv("XDG_CONFIG_HOME");
+    const std::string kept = was != nullptr ? was : "";
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1), 0);
+    std::string plain;
+    const bool opened = platform::UnprotectSecret(stored, plain);
+    if (was != nullptr) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(opened) << stored;
+    EXPECT_EQ(plain, "Titkos99");
+  }
+
   std::string dir_;
   std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(MailSettingsDemo, ASaveStoresTheSealedPasswordThatNeverShows) {
-  Settings("email=a@b.hu\r\nport=587\r\n");
-  Start();
-  tmux().Keys({"Down", "Down", "Down", "Down"});
-  tmux().Literal("Titkos99");
-  ASSERT_TRUE(tmux().WaitFor("E-mail jelszó....: ........")) << tmux().LastScreen();
-  EXPECT_EQ(tmux().LastScreen().find("Titkos"), std::string::npos);
-  tmux().Keys({"Enter"});
-  tmux().Literal("Titkos99");
-  tmux().Keys({"Enter"});
-  EXPECT_EQ(tmux().Screen().find("Titkos"), std::string::npos);
-  tmux().Keys({"F10"});
-  ASSERT_TRUE(tmux().WaitFor("Vége: F10")) << tmux().LastScreen();
-  const std::string ini = Read("marvok.bini");
-  EXPECT_NE(ini.find("jelszó=*DP1*"), std::string::npos) << ini;
-  EXPECT_EQ(ini.find("Titkos"), std::string::npos);
+  StoresSealedPassword([&] { tmux().Literal("Titkos99"); });
+}
+
+// The terminal's own paste (bracketed) is taken as typing the text is.
+TEST_F(MailSettingsDemo, APastedPasswordIsStoredSealed) {
+  StoresSealedPassword([&] { tmux().Paste("Titkos99"); });
 }
 
 TEST_F(MailSettingsDemo, F10ChecksInOrder) {

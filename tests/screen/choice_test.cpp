@@ -124,6 +124,26 @@ TEST_F(PickRecordTest, IncrementalSearchWithoutASearchDialog) {
   EXPECT_EQ(Pick(src, 1, "ab" + keys::Down + "k" + keys::Enter), 4);
 }
 
+// A paste searches as its characters typed one after another; nothing in it
+// is a key. With a search dialog its letters are no commands.
+TEST_F(PickRecordTest, APasteSearchesAsTypingItWould) {
+  Source src;
+  src.rows = {"alma", "abrak", "barack", "korte"};
+  EXPECT_EQ(Pick(src, 1, keys::Pasted("ab") + keys::Enter), 2);
+  EXPECT_EQ(src.searches, (std::vector<std::string>{"a", "ab"}));
+  src.searches.clear();
+  EXPECT_EQ(Pick(src, 1, keys::Pasted("k\x1b\r") + keys::Enter), 4);
+  EXPECT_EQ(src.searches, (std::vector<std::string>{"k"}));
+  EXPECT_EQ(Pick(src, 1, "b" + keys::Pasted("a") + keys::Enter), 3);
+  int calls = 0;
+  auto search = [&](std::int32_t&) {
+    ++calls;
+    return false;
+  };
+  EXPECT_EQ(Pick(src, 1, keys::Pasted("Kb") + keys::Enter, search), 1);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(PickRecordTest, WithASearchDialogOnlyKOpensIt) {
   Source src = Numbered(30);
   int calls = 0;

@@ -122,6 +122,27 @@ TEST_F(PickListTest, ColumnListFiltersAndAnswersTheIndexInTheOriginalList) {
   EXPECT_EQ(sep, "\xC4\xC4\xC4\xC4\xC4\xC4\xC4[tab]\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
 }
 
+// A paste goes into the filter as its characters typed one after another:
+// in the list a letter starts the filter; control characters in it are no
+// keys (a Tab would leave the filter, an Enter pick).
+TEST_F(PickListTest, APasteFiltersTheColumnListAsTypingItWould) {
+  const TStringList list = Lines({"800=SZJA", "100=Alapbér", "210=Abc prémium", "300=Túlóra", "400=XaYb"});
+  struct Case {
+    std::string keys;
+    int result;
+  } cases[] = {
+      {keys::Pasted("ab") + keys::Enter, 2},                // a letter starts the filter
+      {keys::Tab + keys::Pasted("a\tY") + keys::Enter, 4},  // "AY": the Tab is left out
+      {keys::Tab + keys::Pasted("\rzz") + keys::Enter, -1},
+      {keys::Pasted("-xa") + keys::Enter, 4},               // '-' starts nothing in the list
+      {keys::Tab + "a" + keys::Pasted("Y") + keys::Enter, 4},
+  };
+  for (const auto& c : cases) {
+    io.Type(c.keys);
+    EXPECT_EQ(PickFromColumnList("JOGCÍMEK"_852, 10, 5, 20, list, 0), c.result) << c.keys;
+  }
+}
+
 TEST(StringListTest, NameValueLines) {
   TStringListPtr list;
   CreateStringList(list, false);

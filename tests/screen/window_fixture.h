@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "screen/choice.h"
 #include "screen/menubar.h"
@@ -17,6 +18,10 @@ inline const std::string Home = "\x1b[H", End = "\x1b[F", PgUp = "\x1b[5~", PgDn
 inline const std::string CtrlRight = "\x1b[1;5C", Del = "\x1b[3~";
 // F1 runs the snapshot action of the fixture.
 inline const std::string Snap = "\x1bOP";
+// Shift+Ins, the program's own paste key.
+inline const std::string ShiftIns = "\x1b[2;2~";
+// What the terminal sends when it pastes text (bracketed paste).
+inline std::string Pasted(std::string_view text) { return "\x1b[200~" + std::string(text) + "\x1b[201~"; }
 }  // namespace keys
 
 // SGR mouse reports: 1-based column and row.
