@@ -167,6 +167,12 @@ std::string FirmCause(const TFirmResult& r) {
   return r.Error;
 }
 
+// What the files the run protects are, as a refusal to write one says
+// (UTF-8, the form of the system's reasons).
+std::string ProtectedReason() {
+  return platform::NameToUtf8(InPlaceFaultText(platform::InPlaceFault::kProtected, 0));
+}
+
 // The step that must come before anything is changed: this run's lock of
 // the new installation's folder, open at run.NewFd (named `folder`). ""
 // when taken, else the message.
@@ -691,7 +697,7 @@ int JoinFiles(const std::vector<std::string>& parts, std::string_view target, st
         if (int w = platform::WriteAll(fd, std::string_view(buf, static_cast<std::size_t>(n))); w != 0) {
           failed = Str(target);
           ::close(in);
-          return w;
+          return platform::ErrnoOfIoResult(w);  // the system's reason ("File too large"), not the result
         }
       }
       ::close(in);
@@ -913,7 +919,7 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   // What the run must never write or empty, by identity; from here on no
   // file of it is written, truncated or deleted.
   const TFolderGuard guard(ParentDir(run.OldFirmDir), "");
-  const platform::ProtectedFiles protectedFiles(guard.Files());
+  const platform::ProtectedFiles protectedFiles(guard.Files(), ProtectedReason());
   if (std::string refusal = XModeRefusal(run.StartDir, run.OldFirmDir); !refusal.empty()) {
     return Refuse(run, refusal);
   }
@@ -1013,7 +1019,7 @@ int RunInstallationOpening(TOpenerRun& run, Year2025::TEdition& E) {
   // What the run must never write or empty, by identity; from here on no
   // file of it is written, truncated or deleted.
   const TFolderGuard guard(run.OldInstallDir, run.MediumDir);
-  const platform::ProtectedFiles protectedFiles(guard.Files());
+  const platform::ProtectedFiles protectedFiles(guard.Files(), ProtectedReason());
 
   // One opening at a time: the lock of the new folder, made for it when
   // there is none yet. A run that stops before it changes anything leaves

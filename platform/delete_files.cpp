@@ -126,7 +126,7 @@ bool EmptyAt(int dirFd, std::uint64_t mount, const std::string& prefix, int dept
     }
     if (S_ISREG(id.mode)) {
       if (Protected(id)) {
-        if (!fail(rel, NoteIoResult(kIoAccessDenied, EPERM))) return false;
+        if (!fail(rel, RefuseProtectedFile())) return false;
       } else if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
       else if (!fail(rel, IoResultFromErrno(errno))) return false;
       continue;
@@ -213,7 +213,7 @@ DeleteReport DeleteFilesInFolder(const std::string& folder,
     if (!select(name)) continue;
     EntryId id;
     if (Examine(dirFd, name.c_str(), 0, id) != kIoOk || !S_ISREG(id.mode)) continue;
-    if (Protected(id)) report.failures.push_back({name, NoteIoResult(kIoAccessDenied, EPERM)});
+    if (Protected(id)) report.failures.push_back({name, RefuseProtectedFile()});
     else if (unlinkat(dirFd, name.c_str(), 0) == 0) ++report.deleted;
     else report.failures.push_back({name, IoResultFromErrno(errno)});
   }
@@ -238,7 +238,7 @@ int DeleteOneFilePath(const std::string& path) {
   EntryId id;
   int result = Examine(dirFd, name.c_str(), 0, id);
   if (result == kIoOk && !S_ISREG(id.mode)) result = kIoAccessDenied;
-  if (result == kIoOk && Protected(id)) result = NoteIoResult(kIoAccessDenied, EPERM);
+  if (result == kIoOk && Protected(id)) result = RefuseProtectedFile();
   if (result == kIoOk && unlinkat(dirFd, name.c_str(), 0) != 0) result = IoResultFromErrno(errno);
   close(dirFd);
   return result;

@@ -79,7 +79,7 @@ OpenedFile OpenFilePath(const std::string& path, OpenMode mode) {
   }
   if (mode != OpenMode::kRead && IsProtectedFile(st)) {
     close(fd);
-    result.io = NoteIoResult(kIoAccessDenied, EPERM);
+    result.io = RefuseProtectedFile();
     return result;
   }
   if (mode == OpenMode::kCreate && S_ISREG(st.st_mode) && st.st_size != 0 && ftruncate(fd, 0) != 0) {
@@ -351,7 +351,7 @@ InPlaceFile OpenInPlacePath(const std::string& path, int flags, unsigned mode) {
   }
   if (f.fault == InPlaceFault::kNone && IsProtectedFile(st)) f.fault = InPlaceFault::kProtected;
   if (f.fault != InPlaceFault::kNone) {
-    f.io = NoteIoResult(kIoAccessDenied, 0);
+    f.io = f.fault == InPlaceFault::kProtected ? RefuseProtectedFile() : NoteIoResult(kIoAccessDenied, 0);
     return f;
   }
   const int fl = fcntl(fd, F_GETFL);
@@ -472,11 +472,14 @@ int CopyFilePath(const std::string& source, const std::string& target) {
           ssize_t n = read(in.fd.Get(), buffer, sizeof buffer);
           if (n < 0) {
             if (errno == EINTR) continue;
-            readFailed = kIoReadError;
+            readFailed = NoteIoResult(kIoReadError, errno);
             return EIO;
           }
           if (n == 0) return 0;
-          if (WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n))) != kIoOk) return ENOSPC;
+          // The write's own reason ("File too large" past a file-size
+          // limit), handed on as the errno the replacement reports.
+          if (int w = WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n))); w != kIoOk)
+            return ErrnoOfIoResult(w);
         }
       },
       static_cast<int>(st.st_mode & 07777));

@@ -12,6 +12,8 @@ namespace {
 // other failures in between (a lookup of a missing name) do not lose it.
 constexpr int kResults = 256;
 thread_local int gReason[kResults] = {};
+// A reason in words noted in place of an errno (NoteIoResultReason).
+thread_local std::string gReasonText[kResults];
 
 int ResultOf(int err) {
   switch (err) {
@@ -84,12 +86,30 @@ int IoResultFromErrno(int err) {
 }
 
 int NoteIoResult(int io, int err) {
-  if (io > 0 && io < kResults) gReason[io] = err;
+  if (io > 0 && io < kResults) {
+    gReason[io] = err;
+    gReasonText[io].clear();
+  }
   return io;
+}
+
+int NoteIoResultReason(int io, std::string_view reason) {
+  if (io > 0 && io < kResults) {
+    gReason[io] = 0;
+    gReasonText[io] = reason;
+  }
+  return io;
+}
+
+int ErrnoOfIoResult(int io) {
+  if (io == 0) return 0;
+  const int err = io > 0 && io < kResults ? gReason[io] : 0;
+  return err != 0 ? err : TypicalErrno(io);
 }
 
 std::string IoReasonText(int io) {
   if (io == 0) return "";
+  if (io > 0 && io < kResults && !gReasonText[io].empty()) return gReasonText[io];
   const int err = io > 0 && io < kResults ? gReason[io] : 0;
   return std::strerror(err != 0 ? err : TypicalErrno(io));
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -46,10 +47,22 @@ int IoResultFromErrno(int err);
 // for it. Returns io.
 int NoteIoResult(int io, int err = 0);
 
+// The same for a failure that no errno describes: records `reason` (in
+// words, UTF-8) as this thread's reason for `io`. Returns io.
+int NoteIoResultReason(int io, std::string_view reason);
+
+// The errno of this thread's latest failure with result `io`, else (none was
+// noted, or the failure had none or a reason in words) the usual errno of
+// the result (ENOSPC for 101); 0 only for 0. For code that hands a
+// failure on as an errno value (a writer of ReplaceFileWith), so that the
+// reason of the result it came from is kept.
+int ErrnoOfIoResult(int io);
+
 // The system's reason for an I/O result, in words ("No space left on
 // device"): the text of the errno of this thread's latest failure with that
-// result (IoResultFromErrno, NoteIoResult), else, when that failure had none,
-// the usual reason for the result. "" for 0. For messages that carry an I/O
+// result (IoResultFromErrno, NoteIoResult), or the reason noted for it in
+// words (NoteIoResultReason), else, when that failure had none, the usual
+// reason for the result. "" for 0. For messages that carry an I/O
 // result: "<text> (<result>: <reason>)", see IoResultWithReason.
 std::string IoReasonText(int io);
 // "<io>: <reason>", the form messages carry in their parentheses.

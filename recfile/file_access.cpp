@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/io_result.h"
+#include "platform/protected_files.h"
 
 int OpenRecordFileByName(const std::string& name852, RecordFileOpen how, int& fd, std::string& path) {
   fd = -1;
@@ -62,6 +63,13 @@ int OpenRecordFileNoFollow(const std::string& name852, RecordFileOpen how, int& 
     const int err = S_ISDIR(st.st_mode) ? EISDIR : 0;
     close(opened);
     return platform::NoteIoResult(platform::kIoAccessDenied, err);
+  }
+  // An existing file that may be written: never one the run protects, by
+  // whatever name (a second name, a bind mount) it was reached. Its callers
+  // empty it only after this, never at the open.
+  if (how != RecordFileOpen::kReadOnly && platform::IsProtectedFile(st)) {
+    close(opened);
+    return platform::RefuseProtectedFile();
   }
   fd = opened;
   path = resolved;

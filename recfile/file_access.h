@@ -21,7 +21,10 @@ enum class RecordFileOpen {
 // otherwise returns the I/O result (2 the file is missing, 3 a folder of the
 // path is missing, 5 access denied or a folder in the way, 80 the name exists
 // for kCreateNew) and leaves no descriptor open. Only a regular file is
-// accepted.
+// accepted. No open truncates: a file the engine empties is emptied by the
+// caller, after the open has checked it. An open that may write refuses a
+// protected file (platform/protected_files.h) with result 5 and the
+// protection's reason (IoReasonText), before anything of it is changed.
 int OpenRecordFileByName(const std::string& name852, RecordFileOpen how, int& fd, std::string& path);
 
 // The same, never through a symbolic link in the last component: a link

@@ -23,6 +23,7 @@
 #include "platform/filelock.h"
 #include "platform/io_result.h"
 #include "platform/files.h"
+#include "platform/protected_files.h"
 #include "platform/replace_file.h"
 #include "recfile/bulkbuild.h"
 #include "recfile/engine_faults.h"
@@ -224,6 +225,14 @@ std::string PathOf(const std::string& name852) {
   std::string path;
   const int rc = platform::ResolveSystemName(name852, path);
   return rc == 0 || rc == 2 ? path : std::string();
+}
+
+// Whether the file a system name leads to now is one the run protects
+// (platform/protected_files.h).
+bool IsProtectedName(const std::string& name852) {
+  const std::string path = PathOf(name852);
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && platform::IsProtectedFile(st);
 }
 
 // Removes a file of the rebuild's own by its system name, when it exists.
@@ -531,11 +540,19 @@ void RunRebuild(bool ShowWindow, const std::vector<std::string>& words, const st
   const std::string indexName = spec.IndexName + ".idx";
   int oldIndexFd = -1;
   std::string oldIndexPath;
-  if (OpenRecordFileByName(indexName, RecordFileOpen::kReadWrite, oldIndexFd, oldIndexPath) == 0 &&
-      platform::TakeShareLock(oldIndexFd, platform::ShareMode::kSole) != 0) {
+  const int oldIndexRc = OpenRecordFileByName(indexName, RecordFileOpen::kReadWrite, oldIndexFd, oldIndexPath);
+  if (oldIndexRc == 0 && platform::TakeShareLock(oldIndexFd, platform::ShareMode::kSole) != 0) {
     close(oldIndexFd);
     close(fd);
     SayInUse(indexName);
+    end();
+    return;
+  }
+  // An old index that the run protects (its open for writing was refused) is
+  // refused as a whole: its name is not taken over by the new one either.
+  if (oldIndexRc == platform::kIoAccessDenied && IsProtectedName(indexName)) {
+    close(fd);
+    SayIoFault(indexName, platform::RefuseProtectedFile());
     end();
     return;
   }
@@ -726,6 +743,16 @@ void ClearStaleHeaderFlags(const std::string& Mask, const std::string& SkipPart,
     char num[16];
     std::snprintf(num, sizeof num, "%5d", ++counter);  // picture "#####"
     UiWrite(std::string(num) + ". " + name852);
+    // A file the run protects is never written, by whatever name it is
+    // found: named with the reason, as every refused open names it.
+    if (platform::IsProtectedFile(st)) {
+      close(fd);
+      const std::string why = platform::NameFromUtf8(platform::IoReasonText(platform::RefuseProtectedFile()));
+      NoteEngineFault(platform::NameFromUtf8(path), why);
+      UiWrite(" (" + why + "), kihagyva");
+      UiNewLine();
+      continue;
+    }
     // Holding the file exclusively while it is changed: when another process
     // has it open, its marks may be those of a running transaction.
     if (platform::TakeShareLock(fd, platform::ShareMode::kDenyWrite) != 0) {

@@ -1124,6 +1124,42 @@ TEST_F(Evnyito, FilesWrittenInPlaceAreNeverLinksFifosOrSecondNames) {
   }
 }
 
+// MRV24 without ptar.idx (the run makes it), MRV25 made beforehand with
+// ptar.idx a second name of last year's data sheet (a hard link, a bind
+// mount): the record engine's create of the index refuses it before its
+// first byte, the run fails naming the file and why, and the sheet keeps
+// its bytes. The bind mount is skipped where the test may not mount.
+TEST_F(Evnyito, AnIndexTheRunCreatesThatIsASecondNameOfLastYearsFileIsRefused) {
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25", sheet = old / "CEG1" / "mber.par";
+  fs::remove(old / "ptar.idx");
+  old_ = Snapshot(old);
+  const bool mounts = std::system("unshare -m --propagation private true > /dev/null 2>&1") == 0;
+  for (const bool bind : {false, true}) {
+    SCOPED_TRACE(bind ? "bind mount" : "hard link");
+    if (bind && !mounts) continue;
+    fs::remove_all(mrv25);
+    fs::create_directories(mrv25);
+    if (bind) {
+      std::ofstream(mrv25 / "ptar.idx") << "";
+      StartWithBindMount(sheet, mrv25 / "ptar.idx", sample_, {});
+      if (HasFatalFailure()) return;
+    } else {
+      fs::create_hard_link(sheet, mrv25 / "ptar.idx");
+      Start(sample_);
+    }
+    ChooseOldInstallation();
+    WaitFor("A nyitás hibával ért véget!");
+    tmux().Keys({"Enter"});
+    ExpectExit(2);
+    ExpectOldTreeUnchanged();
+    const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+    EXPECT_NE(log.find("HIBA: ptar.dat: Nem hozhat\xa2 l\x82tre: ptar.idx (5: a 2024. \x82vi program vagy a "
+                       "telep\xa1t\x8b \xa0llom\xa0nya)\r\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
 // Firms that cannot be converted fail, named, before anything of theirs is
 // touched: a data sheet that is a FIFO, two folders whose names differ only
 // in case. A link that leads nowhere is named as not examined, in the log

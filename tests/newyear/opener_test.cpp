@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,7 +32,9 @@
 #include "platform/cp852.h"
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
+#include "platform/file_size_signal.h"
 #include "platform/files.h"
+#include "platform/io_result.h"
 #include "platform/protected_files.h"
 #include "recfile/datafile.h"
 #include "recfile/indexfile.h"
@@ -440,6 +443,32 @@ TEST_F(OpenerFolder, MediumPartsAreAllThereOrTheFirstMissingIsNamed) {
   EXPECT_EQ(Get("ujlemez.zip"), "ABCD");
 
   EXPECT_EQ(NewYear::FindMediumParts(dir_ + "/m3").Total, 0);
+}
+
+// Past a file-size limit (ulimit -f) the join of the parts and a copy fail
+// with the system's own reason, "File too large", and leave no target.
+TEST_F(OpenerFolder, AJoinOrCopyPastAFileSizeLimitGivesTheSystemsReason) {
+  Put("m/ujlemez12.zip", std::string(150, 'A'));
+  Put("m/ujlemez22.zip", std::string(150, 'B'));
+  platform::IgnoreFileSizeSignal();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit limit = old;
+  limit.rlim_cur = 100;
+  std::string failed;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int joined = NewYear::JoinFiles({dir_ + "/m/ujlemez12.zip", dir_ + "/m/ujlemez22.zip"}, "ujlemez.zip", failed);
+  const std::string joinReason = platform::IoReasonText(joined);
+  const int copied = platform::CopyFile(dir_ + "/m/ujlemez12.zip", "masolat.zip");
+  const std::string copyReason = platform::IoReasonText(copied);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(joined, 101);
+  EXPECT_EQ(joinReason, "File too large");
+  EXPECT_EQ(failed, "ujlemez.zip");
+  EXPECT_EQ(copied, 101);
+  EXPECT_EQ(copyReason, "File too large");
+  EXPECT_FALSE(fs::exists("ujlemez.zip"));
+  EXPECT_FALSE(fs::exists("masolat.zip"));
 }
 
 TEST_F(OpenerFolder, YearBoundFilesGoAndTheProgramFilesStay) {

@@ -3,6 +3,7 @@
 // planted symbolic links, read-only handles, torn appends, and both payroll
 // editions' files open in one process.
 #include <sched.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -20,6 +21,9 @@
 
 #include "engine_fixture.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "platform/io_result.h"
+#include "platform/protected_files.h"
 #include "recfile/engine_faults.h"
 #include "recfile/indexfile.h"
 #include "recfile/rebuild.h"
@@ -376,6 +380,87 @@ TEST_F(HardeningTest, APlantedLinkIsNeverWrittenThrough) {
     c.act();
     EXPECT_EQ(ReadBytes(victim), precious);
     std::filesystem::remove(Path(c.link));
+  }
+}
+
+// --- Second names of protected files --------------------------------------------
+
+// A file the run protects (last year's) under a second name (a hard link) at
+// a name the engine creates, empties, rebuilds or repairs: every road refuses
+// it before its first byte, naming the protection's reason, and the file
+// keeps its bytes under both names.
+TEST_F(HardeningTest, ASecondNameOfAProtectedFileIsRefusedOnEveryRoadThatWrites) {
+  std::filesystem::create_directories(Path("old"));
+  const std::string victim = Path("old/mber.par");
+  // Bytes every road would change: a header marked mid-transaction, a
+  // record, a torn tail.
+  const std::string precious =
+      HeaderBytes(-1, 0, 0, 2, 1, 1) + std::string(kLen - 19, 'h') + Keyed("AAAAAAAA") + "torn";
+  WriteBytes(victim, precious);
+  struct stat st {};
+  ASSERT_EQ(stat(victim.c_str(), &st), 0);
+  const std::string why852 = Text("a 2024. évi program vagy a telepítő állománya"_852);
+  const platform::ProtectedFiles protectedFiles({platform::FileId{st.st_dev, st.st_ino}}, platform::NameToUtf8(why852));
+  auto refusedHere = [&] {
+    EXPECT_FALSE(OpOk);
+    EXPECT_EQ(LastIoResult, 5);
+    EXPECT_EQ(platform::NameFromUtf8(platform::IoReasonText(5)), why852);
+  };
+  auto rebuildRefused = [&](const std::string& file) {
+    RebuildIndexFromSpec(false, Spec("m"));
+    EXPECT_FALSE(OpOk);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].at(1), Path(file) + Text(" - hibakód: 5 ("_852) + why852 + ")");
+  };
+  std::string screen;
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"lista3F0A.dat", [&] {  // the station file of lista.dat
+         TDataFile f;
+         OpenIn(f, Path("lista.dat"), kLen, OpenModeStationFile);
+         refusedHere();
+         CloseDataFile(f);
+       }},
+      {"uj.dat", [&] {
+         TDataFile f;
+         CreateDataFile(f, Path("uj.dat"), kLen);
+         refusedHere();
+       }},
+      {"uj.idx", [&] {
+         TIndexFile x;
+         CreateIndexFile(x, Path("uj.idx"), 8, 0);
+         refusedHere();
+       }},
+      {"uj2.dat", [&] {  // an existing file opened to write, its torn tail not cut
+         TDataFile f;
+         OpenIn(f, Path("uj2.dat"), kLen, OpenModeShared);
+         refusedHere();
+       }},
+      {"m.dat", [&] { rebuildRefused("m.dat"); }},  // the rebuild's data file
+      {"m.idx", [&] {  // the rebuild's old index, which the new one would replace
+         MakeData("m", {"BBBBBBBB"});
+         rebuildRefused("m.idx");
+         std::filesystem::remove(Path("m.dat"));
+       }},
+      {"stale.dat", [&] {  // the clean-up of stale header marks
+         RebuildUi.Write = [&](const std::string& t) { screen += t; };
+         RebuildUi.NewLine = [&] { screen += '\n'; };
+         ClearStaleHeaderFlags(Path("stale*.dat"), "", "");
+         QuietRebuildUi();
+         EXPECT_EQ(screen, "    1. stale.dat (" + why852 + "), kihagyva\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    std::filesystem::create_hard_link(victim, Path(c.name));
+    c.act();
+    EXPECT_EQ(ReadBytes(victim), precious);
+    EXPECT_EQ(ReadBytes(Path(c.name)), precious);
+    EXPECT_EQ(std::filesystem::hard_link_count(victim), 2u);
+    std::filesystem::remove(Path(c.name));
   }
 }
 
