@@ -100,4 +100,29 @@ std::vector<std::string> FolderNameFaults(const std::vector<std::string>& names)
   return faults;
 }
 
+TOwnFolder OwnFolderAmong(std::string_view own, const std::vector<std::string>& names) {
+  const std::string ownName(own), ownNew = AsNewName(ownName);
+  std::vector<std::size_t> matches;
+  std::vector<std::string> compared = {ownName};  // own and the names it would be the folder of
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!platform::SameNameIgnoringCase(AsNewName(names[i]), ownNew)) continue;
+    matches.push_back(i);
+    if (names[i] != ownName) compared.push_back(names[i]);
+  }
+  const bool kept = NameNotKeptReason(ownName).empty();
+  TOwnFolder result;
+  if (kept && matches.empty()) return result;
+  if (kept && matches.size() == 1 && NameNotKeptReason(names[matches.front()]).empty()) {
+    result.Index = matches.front();
+    return result;
+  }
+  result.Fault = FolderNameFaults(compared).front();
+  if (kept && matches.size() == 1) {
+    // The one name it matches is not its own: that name is not kept.
+    const std::string& other = names[matches.front()];
+    result.Fault += "\n" + ReadableFolderName(other) + ": " + NameNotKeptReason(other);
+  }
+  return result;
+}
+
 }  // namespace NewYear

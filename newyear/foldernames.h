@@ -11,6 +11,8 @@
 // firms. Such firms are not converted; these functions tell them and why.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,20 @@ std::string NameNotKeptReason(std::string_view utf8);
 // names that differ only in letter case, else "A mappa neve a 2025. évi
 // programban egybeesne ezzel: ").
 std::vector<std::string> FolderNameFaults(const std::vector<std::string>& names);
+
+// Which of last year's firm folders (`names`, as listed) is the own folder
+// of the new installation's firm folder listed as `own`: the one the new
+// installation would make as `own` (in any letter case), when it is the
+// only one and both names come back unchanged from code page 852. Otherwise
+// no index, and Fault says why there is none (852, one line a reason, as
+// FolderNameFaults words them): the own name does not come back unchanged,
+// it would be the folder of each of the names it matches (named), or the
+// one name it matches does not come back unchanged (named, with why). Fault
+// is "" when no name matches.
+struct TOwnFolder {
+  std::optional<std::size_t> Index;
+  std::string Fault;
+};
+TOwnFolder OwnFolderAmong(std::string_view own, const std::vector<std::string>& names);
 
 }  // namespace NewYear

@@ -818,6 +818,7 @@ TFirmSurvey SurveyFirmFolders(std::string_view installDir) {
     }
   }
   AddFolderNameFaults(candidates, listedNames);
+  survey.Listed = listedNames;
   for (const TFailedFirm& c : candidates) {
     if (c.Cause.empty()) {
       survey.Firms.push_back(c.Name);
@@ -832,6 +833,27 @@ std::vector<std::string> FirmFolders(std::string_view installDir) { return Surve
 
 std::string NotExaminedLine(const TFailedFirm& entry) {
   return Str("Nem vizsgálható: "_852) + entry.Name + entry.Cause;
+}
+
+std::string XModeOwnOldFirmDir(std::string_view oldInstallDir, std::string_view ownListed, std::string& refusal) {
+  refusal.clear();
+  const TFirmSurvey survey = SurveyFirmFolders(oldInstallDir);
+  const TOwnFolder own = OwnFolderAmong(ownListed, survey.Listed);
+  const std::string shown = ReadableFolderName(ownListed);
+  if (!own.Fault.empty()) {
+    refusal = FailedFirmsMessage({{shown, own.Fault}});
+    return "";
+  }
+  // A folder of the name that could not be examined may be another firm's.
+  const std::string ownNew = platform::NameToUtf8(platform::NameFromUtf8(ownListed));
+  for (const TFailedFirm& entry : survey.NotExamined) {
+    if (platform::SameNameIgnoringCase(platform::NameToUtf8(LastComponent(entry.Name)), ownNew)) {
+      refusal = FailedFirmsMessage({{shown, NotExaminedLine(entry)}});
+      return "";
+    }
+  }
+  if (!own.Index) return "";
+  return Join(WithoutTrailingSeparator(oldInstallDir), platform::NameFromUtf8(survey.Listed[*own.Index]));
 }
 
 TBusyFile OldInstallationBusy(std::string_view oldDir) {
@@ -912,8 +934,16 @@ int RunSingleFirm(TOpenerRun& run, Year2025::TEdition& E) {
   run.StartDir = CurrentFolder();
   const std::string savedProgramDir = ProgramDir, savedSearchPath = SearchPath;
   run.TemplateDir = Join(ParentDir(run.StartDir), "ujev");
-  run.OldFirmDir = XModeOldFirmDir(run.StartDir);
+  // Last year's folder of the firm is the one that is its own, taken by
+  // the name it is listed under; a folder whose name is not kept or is
+  // shared is refused before anything is written.
+  const std::string hereListed = platform::CurrentFolderPath();
+  std::string nameRefusal;
+  run.OldFirmDir = XModeOwnOldFirmDir(ParentDir(XModeOldFirmDir(run.StartDir)),
+                                      hereListed.substr(hereListed.find_last_of('/') + 1), nameRefusal);
+  if (run.OldFirmDir.empty()) run.OldFirmDir = XModeOldFirmDir(run.StartDir);
   run.Log.Line("X: " + run.StartDir + " <- " + run.OldFirmDir);
+  if (!nameRefusal.empty()) return Refuse(run, nameRefusal);
 
   if (!platform::FileExists(Join(run.OldFirmDir, "mber.par"))) return Refuse(run, "Nem találom a régi bért!"_852);
   // What the run must never write or empty, by identity; from here on no

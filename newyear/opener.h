@@ -8,7 +8,9 @@
 // firm folder converted, MRV25 registered, "Kész!" in the log, the desktop
 // shortcut, and the "Kész!" box.
 // With "X" the single-firm re-opening rebuilds the firm folder of MRV25 it is
-// started in from the same firm's folder in MRV24.
+// started in from the same firm's folder in MRV24: the one firm folder there
+// that is its own (XModeOwnOldFirmDir), never another firm's whose name
+// would become the same in code page 852 or in another letter case.
 //
 // Last year's installation is only read: what it owns (its folders and
 // files, the real folders of its linked firms, the folders its linked files
@@ -97,6 +99,15 @@ std::string LastComponent(std::string_view path);
 // X mode: the firm's folder in last year's installation, "mrv24/<firm>"
 // beside the new installation folder.
 std::string XModeOldFirmDir(std::string_view startDir);
+// X mode: the firm folder of last year's installation (852) that the
+// current folder, listed as `ownListed` (UTF-8), is re-opened from: the one
+// firm folder of oldInstallDir that is its own (OwnFolderAmong). "" when
+// there is none, with `refusal` "" when no firm folder has the name (so
+// that the data sheet is not found), else the refusal that names the folder
+// and why: its name not kept, shared with more firm folders than its own
+// or with one not kept, or a folder of that name that could not be
+// examined.
+std::string XModeOwnOldFirmDir(std::string_view oldInstallDir, std::string_view ownListed, std::string& refusal);
 // X mode deletes and rewrites the current folder: only a firm folder whose
 // parent is called MRV25 (any case), that neither is, lies inside nor holds
 // its twin, last year's installation or a firm folder of it (TFolderGuard).
@@ -235,6 +246,7 @@ struct TFirmSurvey {
   std::vector<TFailedFirm> Failed;       // firms that cannot be converted, with the cause
   std::vector<TFailedFirm> NotExamined;  // Name: the entry's path; Cause: why
   std::vector<std::string> Folders;      // every folder that is or may be a firm
+  std::vector<std::string> Listed;       // every firm folder, failed or not, as listed (UTF-8)
 };
 TFirmSurvey SurveyFirmFolders(std::string_view installDir);
 // The firms to convert (SurveyFirmFolders' Firms).

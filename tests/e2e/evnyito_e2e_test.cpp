@@ -212,6 +212,18 @@ class Evnyito : public ::testing::Test {
       EXPECT_TRUE(it->second == entry) << name << " changed";
     }
   }
+  // The text of the message box on the screen, between its side lines,
+  // blanks left out (the box breaks long lines where it likes).
+  std::string BoxText() {
+    std::string shown;
+    std::istringstream in(tmux().LastScreen());
+    for (std::string line; std::getline(in, line);) {
+      const auto left = line.find("║"), right = line.rfind("║");
+      if (left != std::string::npos && right > left) shown += line.substr(left + 3, right - left - 3);
+    }
+    std::erase(shown, ' ');
+    return shown;
+  }
   std::string Registry() { return Read(sample_ / "config" / "mrv" / "registry"); }
   // An unpacker of the test's own beside last year's program (the opener
   // runs <MRV24>/unzip.exe, found as "unzip" there).
@@ -521,6 +533,20 @@ TEST_F(EvnyitoUnderNamedFolders, OpensEveryFirm) {
   }
   EXPECT_EQ(Read(mrv25 / "ujev" / "nyitas.log").find("HIBA"), std::string::npos);
   EXPECT_NE(Registry().find("SetupPath=" + mrv25.string() + "\n"), std::string::npos) << Registry();
+
+  // X mode in the accented firm's folder, renamed to another letter case:
+  // its own folder of MRV24 is the one of that name, and the same records
+  // come again.
+  const auto records = RecordFiles(mrv25 / "Kovács Bt 2");
+  fs::rename(mrv25 / "Kovács Bt 2", mrv25 / "KOVÁCS BT 2");
+  Start(mrv25 / "KOVÁCS BT 2", {"X"});
+  WaitFor("Tovább? (I/N):");
+  tmux().Literal("i");
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  EXPECT_EQ(RecordFiles(mrv25 / "KOVÁCS BT 2"), records);
+  ExpectOldTreeUnchanged();
 }
 
 // A step that must not fail stops the run with exit code 217: a folder
@@ -550,6 +576,49 @@ TEST_F(EvnyitoUnderNamedFolders, AnUnhandledIoErrorIsShownAndLogged) {
   EXPECT_TRUE(lastTwo.ends_with(")\r\nA nyit\xa0s hib\xa0val \x82rt v\x82get!\r\n")) << log;
   EXPECT_EQ(Registry().find("MRV25"), std::string::npos) << "registered after a stop";
   ExpectOldTreeUnchanged();
+}
+
+// X mode re-opens a firm only from the one firm folder of MRV24 that is its
+// own. In a folder whose name two firm folders of MRV24 share in code page
+// 852 (an en and an em dash), in a folder named with a '?' itself, and
+// beside two firm folders that differ only in letter case, it is refused
+// before it asks, naming the folder and why as the opening does: the folder
+// keeps its own sheet, takes no other firm's.
+TEST_F(Evnyito, XModeTakesNoOtherFirmsFolder) {
+  const fs::path old = sample_ / "MRV24", mrv25 = sample_ / "MRV25";
+  struct Case {
+    std::string Ceg2, Ceg3, Folder, Shown, Why;
+  } cases[] = {
+      {"Kovács – Bt", "Kovács — Bt", "Kovács — Bt", "Kovács \\u2014 Bt",
+       "A mappa nevében a program kódlapjában (852) nem szereplő jel van: \\u2014\n"
+       "A mappa neve a 2025. évi programban egybeesne ezzel: Kovács \\u2013 Bt"},
+      {"Kovács – Bt", "Kovács — Bt", "Kovács ? Bt", "Kovács ? Bt",
+       "A mappa neve a 2025. évi programban egybeesne ezzel: Kovács \\u2013 Bt, Kovács \\u2014 Bt"},
+      {"ceg1x", "CEG1X", "Ceg1x", "Ceg1x", "A mappa neve csak kis- és nagybetűben tér el ettől: CEG1X, ceg1x"},
+  };
+  std::string ceg2 = "CEG2", ceg3 = "CEG3";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Folder);
+    fs::rename(old / ceg2, old / c.Ceg2);
+    fs::rename(old / ceg3, old / c.Ceg3);
+    ceg2 = c.Ceg2;
+    ceg3 = c.Ceg3;
+    old_ = Snapshot(old);
+    fs::create_directories(mrv25 / c.Folder);
+    std::ofstream(mrv25 / c.Folder / "mber.par") << "the firm's own 2025 sheet";
+    const TTree own = Snapshot(mrv25 / c.Folder);
+    Start(mrv25 / c.Folder, {"X"});
+    WaitFor("Nem sikerült átírni: " + c.Shown);
+    std::string why = c.Why;
+    std::erase(why, ' ');
+    std::erase(why, '\n');
+    EXPECT_NE(BoxText().find(why), std::string::npos) << tmux().LastScreen();
+    EXPECT_EQ(tmux().LastScreen().find("Tovább?"), std::string::npos) << tmux().LastScreen();
+    tmux().Keys({"Enter"});
+    ExpectExit(2);
+    EXPECT_EQ(Snapshot(mrv25 / c.Folder), own);
+    ExpectOldTreeUnchanged();
+  }
 }
 
 TEST_F(Evnyito, XModeInLastYearsFirmChangesNothing) {
@@ -606,18 +675,9 @@ TEST_F(Evnyito, ALongMessageIsShownWhole) {
   Start(sample_);
   ChooseOldInstallation();
   WaitFor("fejrekordja!");
-  // The box's text between its side lines, blanks left out.
-  std::string shown;
-  std::istringstream in(tmux().LastScreen());
-  for (std::string line; std::getline(in, line);) {
-    const auto left = line.find("║"), right = line.rfind("║");
-    if (left != std::string::npos && right > left) shown += line.substr(left + 3, right - left - 3);
-  }
-  auto noBlanks = [](std::string s) {
-    std::erase(s, ' ');
-    return s;
-  };
-  EXPECT_NE(noBlanks(shown).find(noBlanks(message)), std::string::npos) << tmux().LastScreen();
+  std::string whole = message;
+  std::erase(whole, ' ');
+  EXPECT_NE(BoxText().find(whole), std::string::npos) << tmux().LastScreen();
 }
 
 // In an 80 x 24 window only the size notice shows, and no key reaches the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/codepage.h"
 #include "platform/cp852.h"
 
@@ -71,6 +73,40 @@ TEST(FolderNames, NamesThatWouldBeOneFolderFailEachOther) {
       "",
   };
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(faults[i], expected[i]) << names[i];
+}
+
+// The folder of last year that a folder of the new installation re-opens
+// from: the one whose name would become its own in any letter case, when
+// both names come back unchanged; else why there is none, worded as the
+// opening words a firm's name fault.
+TEST(FolderNames, AFolderTakesOnlyTheOneFolderOfLastYearThatIsItsOwn) {
+  const std::vector<std::string> dashes = {"CEG1", "Kovács – Bt", "Kovács — Bt"};
+  const std::vector<std::string> cases = {"CEG1X", "Árvíztűrő Kft", "ceg1x"};
+  const std::vector<std::string> lone = {"Egyedül – Bt"};
+  const std::string en = Utf8ToCp852("Kovács \\u2013 Bt"), em = Utf8ToCp852("Kovács \\u2014 Bt");
+  struct Case {
+    std::string own;
+    const std::vector<std::string>* names;
+    std::optional<std::size_t> index;
+    std::string fault;
+  } table[] = {
+      {"CEG1", &dashes, 0, ""},
+      {"ceg1", &dashes, 0, ""},                      // another letter case, no other folder of the name
+      {"ÁRVÍZTŰRŐ KFT", &cases, 1, ""},              // accents come back, in any case
+      {"CEG2", &dashes, std::nullopt, ""},           // none: the data sheet is not found
+      {"Kovács — Bt", &dashes, std::nullopt, kMissing + "\\u2014\n" + kTwin + en},
+      {"Kovács ? Bt", &dashes, std::nullopt, kTwin + en + ", " + em},
+      {"Ceg1x", &cases, std::nullopt, kCaseTwin + "CEG1X, ceg1x"},
+      {"ceg1x", &cases, std::nullopt, kCaseTwin + "CEG1X"},
+      {"Egyedül ? Bt", &lone, std::nullopt,
+       kTwin + Utf8ToCp852("Egyedül \\u2013 Bt\nEgyedül \\u2013 Bt: ") + kMissing + "\\u2013"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.own);
+    const NewYear::TOwnFolder own = NewYear::OwnFolderAmong(c.own, *c.names);
+    EXPECT_EQ(own.Index, c.index);
+    EXPECT_EQ(own.Fault, c.fault);
+  }
 }
 
 }  // namespace

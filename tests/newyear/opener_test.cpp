@@ -529,6 +529,29 @@ TEST_F(OpenerFolder, FirmsThatCannotBeConvertedOrExaminedAreNamed) {
                                                                  Utf8ToCp852("a hivatkozás nem vezet sehová") + ")");
 }
 
+// X mode's folder of last year: the one firm folder there that is its own,
+// in any letter case, taken as listed (a folder of the name that holds no
+// data sheet is no firm); none for a name no firm folder has. A link of the
+// name that leads nowhere may be another firm's: it is named.
+TEST_F(OpenerFolder, XModeTakesTheOneFirmFolderThatIsItsOwn) {
+  const std::string i = dir_ + "/I";
+  Put("I/ceg1/mber.par");
+  Put("I/CEG1/dt.dat");
+  Put("I/Árvíz Bt/mber.par");
+  Put("I/ceg2/mber.par");
+  fs::create_directory_symlink(dir_ + "/nowhere", "I/CEG2");
+  std::string refusal = "?";
+  EXPECT_EQ(NewYear::XModeOwnOldFirmDir(i, "Ceg1", refusal), i + "/ceg1");
+  EXPECT_EQ(refusal, "");
+  EXPECT_EQ(NewYear::XModeOwnOldFirmDir(i, "ÁRVÍZ BT", refusal), i + "/" + Utf8ToCp852("Árvíz Bt"));
+  EXPECT_EQ(refusal, "");
+  EXPECT_EQ(NewYear::XModeOwnOldFirmDir(i, "CEG3", refusal), "");
+  EXPECT_EQ(refusal, "");
+  EXPECT_EQ(NewYear::XModeOwnOldFirmDir(i, "ceg2", refusal), "");
+  EXPECT_EQ(refusal, Utf8ToCp852("Nem sikerült átírni: ceg2\nNem vizsgálható: ") + i + "/CEG2 (" +
+                         Utf8ToCp852("a hivatkozás nem vezet sehová") + ")");
+}
+
 // Firm folders whose names the new installation would not keep fail, named
 // readably: two that would become one folder (an en and an em dash, two
 // names in code page 852 bytes), and one alone whose name would change. The
