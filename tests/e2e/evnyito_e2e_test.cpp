@@ -459,8 +459,7 @@ TEST_F(Evnyito, AHomeItsGroupMayWriteLeavesTheTemporaryFolderToTmp) {
 // no leave is carried from a master that could not be read.
 TEST_F(Evnyito, XModeFailsTheFirmWhoseLastYearIndexCannotBeRebuilt) {
   const fs::path mrv25 = sample_ / "MRV25";
-  Start(sample_);
-  ChooseOldInstallation();
+  StartOpening(false);
   WaitFor("Kész!");
   tmux().Keys({"Enter"});
   ExpectExit(0);
