@@ -77,7 +77,11 @@ TFileResult CarryOverRemainingLeave(Year2025::TEdition& E, std::string_view oldD
     // last year's installation folder (ProgramDir while inside).
     Year2024::LoadEarningsItems(old, "2412", true);
     Year2024::LoadWorkSchedules(old, "2412");
-    const std::int32_t slots = CountRecordSlots(old.Files.EmployeeFile);
+    // Nothing is carried from files that could not be read whole: a fault
+    // reported while they were opened or loaded fails the step before the
+    // first record is written.
+    if (openFaults.Moved()) r.Fail(EngineFaultText());
+    const std::int32_t slots = r.Failed ? 0 : CountRecordSlots(old.Files.EmployeeFile);
     for (std::int32_t n = 1; n < slots && !r.Failed; ++n) {
       Year2024::TEmployeeRec rec;
       ReadRecord(old.Files.EmployeeFile, n, rec.data());

@@ -15,7 +15,10 @@
 //        leave in hours);
 //   436  total := 424 + the entitlement words 426..434 + 1963.
 // The caption is "Maradék szabadság..."; without last year's dt.dat nothing
-// is done and nothing is written. A return from last year's folder that fails
+// is done and nothing is written. Last year's files that cannot be read (a
+// missing index that cannot be rebuilt, a fault the record engine reports
+// while they are opened) fail the step, naming the file and why, before
+// anything is written. A return from last year's folder that fails
 // is an unhandled I/O error (exit 217).
 #pragma once
 

@@ -205,13 +205,16 @@ void UpgradeEmployeeMaster(Year2025::TEdition& E, TPreviousYear& previous, TFile
   }
   Say(std::string("Törzs.."_852));
   Year2024::TEdition& old = previous.Edition();
+  const TEngineFaultWatch openFaults;
   Year2024::OpenEmployeeFiles(old);
   const bool oldOpen = OpOk;
   previous.Leave();
   if (!oldOpen) {
     Year2024::CloseEmployeeFiles(old);
     EndLine();
-    r.Fail(std::string("Az előző év törzse nem nyitható meg: "_852) + previous.OldFirmDir());
+    // The file and why, when the open reported them.
+    r.Fail(openFaults.Moved() ? EngineFaultText()
+                              : std::string("Az előző év törzse nem nyitható meg: "_852) + previous.OldFirmDir());
     return;
   }
   Year2025::OpenEmployeeFiles(E);

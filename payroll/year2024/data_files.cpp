@@ -16,6 +16,9 @@
 #include "platform/delete_files.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/io_result.h"
+#include "platform/private_temp.h"
+#include "recfile/engine_faults.h"
 #include "recfile/engine_ui.h"
 #include "recfile/locking.h"
 #include "recfile/rebuild.h"
@@ -61,6 +64,47 @@ bool RebuildBeside(const std::string& dataPath, std::string_view indexName, std:
   return ok;
 }
 
+// The folder of a file's Linux path as a message names it (852): whole, a
+// relative path being relative to the current folder.
+std::string ShownFolderOf(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.front() != '/') {
+    const std::string here = platform::CurrentFolderPath();
+    folder = folder == "." ? here : here + "/" + (folder.starts_with("./") ? folder.substr(2) : folder);
+  }
+  return platform::NameFromUtf8(folder);
+}
+
+// One line of a message that may hold several: a line ending in ':' runs on
+// into the next, the others are parted by "; ".
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+    } else {
+      line += !line.empty() && line.back() == ':' ? " " : "; ";
+    }
+  }
+  return line;
+}
+
+// Last year's file `name` (in folder852) is missing and nothing can stand in
+// for it where the read-only edition may write (why: the lines that say
+// why). Shown, and noted with the file and why as the record engine notes
+// its faults, so that no code above takes the file for empty data: the step
+// that opened it fails, naming it. OpOk is false.
+bool NoStandIn(std::string_view folder852, std::string_view name, bool index, const std::string& why) {
+  ShowNotice(std::string(index ? "Az indexállomány hiányzik: "_852 : "Az állomány hiányzik: "_852) +
+             std::string(name) + "\n" + why);
+  NoteEngineFault(std::string(folder852) + "/" + std::string(name),
+                  std::string(index ? "Az indexállomány hiányzik, és nem építhető újra: "_852
+                                    : "Az állomány hiányzik, és nem pótolható üresen: "_852) +
+                      OneLine(why));
+  OpOk = false;
+  return false;
+}
+
 bool OpenDataFor(TEdition& ed, TDataFile& data, std::string_view dataName, std::int16_t recLen,
                  const TFileSetOptions& opt, bool& standIn, bool& created) {
   standIn = created = false;
@@ -73,7 +117,12 @@ bool OpenDataFor(TEdition& ed, TDataFile& data, std::string_view dataName, std::
     if (OpOk || LastIoResult != 2) return OpOk;
     // Missing: an empty stand-in in the private folder reads as empty.
     const std::string temp = PrivateTempFolder852();
-    if (temp.empty()) return false;
+    if (temp.empty()) {
+      const std::size_t sep = name.find_last_of("\\/");
+      const std::string folder = sep == std::string::npos ? platform::NameFromUtf8(platform::CurrentFolderPath())
+                                                          : name.substr(0, sep);
+      return NoStandIn(folder, name.substr(sep + 1), false, platform::PrivateTempFailure());
+    }
     CreateDataFile(data, Join852(temp, dataName), recLen);
     standIn = created = OpOk;
     return OpOk;
@@ -93,30 +142,39 @@ bool OpenIndexFor(TEdition& ed, TDataFile& data, std::int16_t recLen, TIndexFile
   const std::string dataFolder852 = platform::NameFromUtf8(FolderOf(data.Path));
   const std::int16_t dup = def.Duplicates ? 1 : 0;
   if (ed.ReadOnly) {
-    const std::string temp = PrivateTempFolder852();
     if (!standIn) {
       SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
       OpenIndexFile(index, Join852(dataFolder852, def.Name), def.KeyLength, dup);
       RestoreNextOpenMode();
       if (OpOk || LastIoResult != 2) return OpOk;
-      if (temp.empty()) return false;
-      // Missing beside its data: rebuilt from a copy in the private folder.
-      const std::string copy = PrivateTempFolder() + "/" + FileOf(data.Path);
-      if (!def.KeyParts.empty() && platform::CopyFilePath(data.Path, copy) == 0 &&
-          RebuildBeside(copy, def.Name, recLen, def.Duplicates, def.KeyParts)) {
+      // Missing beside its data: rebuilt from a copy in the private folder,
+      // or, when the data is empty, made empty there. Whatever stops that
+      // fails the open, named with why; the file is never read as empty.
+      const std::string shown = ShownFolderOf(data.Path);
+      const std::string rebuildIt = std::string("Építse újra az indexet!"_852);
+      if (def.KeyParts.empty() && CountUsedRecords(data) > 0) return NoStandIn(shown, def.Name, true, rebuildIt);
+      if (PrivateTempFolder852().empty()) return NoStandIn(shown, def.Name, true, platform::PrivateTempFailure());
+      if (!def.KeyParts.empty()) {
+        const std::string copy = PrivateTempFolder() + "/" + FileOf(data.Path);
+        if (const int io = platform::CopyFilePath(data.Path, copy); io != 0) {
+          return NoStandIn(shown, def.Name, true,
+                           std::string("Nem másolható: "_852) + platform::NameFromUtf8(FileOf(data.Path)) + " (" +
+                               platform::NameFromUtf8(platform::IoResultWithReason(io)) + ")");
+        }
+        // The rebuild's own report says why it failed.
+        const TEngineFaultWatch rebuild;
+        if (!RebuildBeside(copy, def.Name, recLen, def.Duplicates, def.KeyParts)) {
+          return NoStandIn(shown, def.Name, true, rebuild.Moved() ? LastEngineFault().What : rebuildIt);
+        }
         SetNextOpenMode(OpenModeReadOnlyDenyWrite, 0);
-        OpenIndexFile(index, Join852(temp, def.Name), def.KeyLength, dup);
+        OpenIndexFile(index, Join852(PrivateTempFolder852(), def.Name), def.KeyLength, dup);
         RestoreNextOpenMode();
         return OpOk;
       }
-      if (!def.KeyParts.empty() || CountUsedRecords(data) > 0) {
-        ShowNotice(std::string("Az indexállomány hiányzik: "_852) + std::string(def.Name) + "\n" +
-                   std::string("Építse újra az indexet!"_852));
-        OpOk = false;
-        return false;
-      }
     }
     // The data is empty: so is its index.
+    const std::string temp = PrivateTempFolder852();
+    if (temp.empty()) return NoStandIn(ShownFolderOf(data.Path), def.Name, true, platform::PrivateTempFailure());
     CreateIndexFile(index, Join852(temp, def.Name), def.KeyLength, dup);
     return OpOk;
   }
@@ -204,8 +262,9 @@ void OpenFileWithNameIndex(TEdition& ed, std::string_view base, TDataFile& data,
                            TIndexFile& nameIndex) {
   const std::string b(base);
   const std::string idx = b + ".idx", nidx = b + "n.idx";
-  OpenFileSet(ed, b + ".dat", EmployeeRecLen, data,
-              {{&index, {idx, 11, true, "1 11"}}, {&nameIndex, {nidx, 30, true, "12 30"}}});
+  if (!OpenFileSet(ed, b + ".dat", EmployeeRecLen, data,
+                   {{&index, {idx, 11, true, "1 11"}}, {&nameIndex, {nidx, 30, true, "12 30"}}}))
+    OpOk = false;
 }
 
 void OpenPeriodFiles(TEdition& ed) {
@@ -220,7 +279,9 @@ void ClosePeriodFiles(TEdition& ed) {
 
 void OpenEmployeeFiles(TEdition& ed) {
   OpenFileWithNameIndex(ed, "Dt", ed.Files.EmployeeFile, ed.Files.EmployeeIndex, ed.Files.EmployeeNameIndex);
-  OpenPeriodFiles(ed);
+  // OpOk tells of the whole set: the period files are not opened over a
+  // failed open of the Dt files, so a success of theirs cannot hide it.
+  if (OpOk) OpenPeriodFiles(ed);
 }
 void CloseEmployeeFiles(TEdition& ed) {
   CloseIfOpen(ed.Files.EmployeeNameIndex);

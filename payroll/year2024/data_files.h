@@ -28,7 +28,11 @@
 //    OpenModeReadOnly and nothing is created or written in the folder. A
 //    missing data file reads as empty (an empty stand-in in the private
 //    temporary folder); a missing index beside its data is rebuilt from a copy
-//    of the data in the private temporary folder and opened there.
+//    of the data in the private temporary folder and opened there. When that
+//    cannot be done (no private folder can be made, the copy or the rebuild
+//    fails, an index whose key only its writers know), the open fails: the
+//    file and why are shown and noted as a fault of the record engine
+//    (engine_faults.h), so the file is never read as empty.
 #pragma once
 
 #include <array>
@@ -106,7 +110,9 @@ bool OpenFileSet(TEdition& ed, std::string_view dataName, std::int16_t recLen, T
                  std::initializer_list<std::pair<TIndexFile*, TIndexDef>> indexes,
                  const TFileSetOptions& options = {});
 
-void OpenEmployeeFiles(TEdition& ed);  // Dt files, then the period files
+// The Dt files, then the period files when those opened; OpOk false when any
+// failed.
+void OpenEmployeeFiles(TEdition& ed);
 void CloseEmployeeFiles(TEdition& ed);
 void OpenPeriodFiles(TEdition& ed);
 void ClosePeriodFiles(TEdition& ed);

@@ -463,6 +463,42 @@ TEST_F(Evnyito, AHomeItsGroupMayWriteLeavesTheTemporaryFolderToTmp) {
   ExpectOldTreeUnchanged();
 }
 
+// The single-firm re-opening where last year's dt.idx of the firm is missing
+// and no private temporary folder can be made to rebuild it in (a home its
+// group may write, no runtime folder, the system's temporary folder
+// missing): the index and why are shown, the firm fails naming them, the
+// run ends with the failure (exit 2), and the firm gets no data version;
+// no leave is carried from a master that could not be read.
+TEST_F(Evnyito, XModeFailsTheFirmWhoseLastYearIndexCannotBeRebuilt) {
+  const fs::path mrv25 = sample_ / "MRV25";
+  StartOpening(false);
+  WaitFor("Kész!");
+  tmux().Keys({"Enter"});
+  ExpectExit(0);
+  fs::remove(sample_ / "MRV24" / "CEG3" / "dt.idx");
+  old_ = Snapshot(sample_ / "MRV24");
+  fs::permissions(dir_ / "home", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  Start(mrv25 / "CEG3", {"X"}, 80, 25, {"XDG_RUNTIME_DIR=", "TMPDIR=" + (dir_ / "missing").string()});
+  WaitFor("Tovább? (I/N):");
+  tmux().Literal("i");
+  WaitFor("Az indexállomány hiányzik: Dt.idx");
+  WaitFor("Nem készíthető ideiglenes mappa, a kipróbált helyek:");
+  tmux().Keys({"Enter"});
+  WaitFor("Nem sikerült átírni: CEG3");
+  WaitFor("A nyitás hibával ért véget!");
+  tmux().Keys({"Enter"});
+  ExpectExit(2);
+  ExpectOldTreeUnchanged();
+  EXPECT_FALSE(fs::exists(mrv25 / "CEG3" / "program.ver"));
+  const std::string log = Read(mrv25 / "ujev" / "nyitas.log");
+  const std::string x = log.substr(log.rfind("\r\nX: "));
+  for (const std::string& text : {(sample_ / "MRV24" / "CEG3" / "Dt.idx").string(), (dir_ / "missing").string(),
+                                  std::string("HIBA")})
+    EXPECT_NE(x.find(text), std::string::npos) << text << "\n" << x;
+  EXPECT_EQ(x.find("K\x82sz!"), std::string::npos) << x;
+}
+
 // A firm whose file cannot be read fails alone: the others are converted,
 // it gets no data version, and there is no "Kész!", no registration and no
 // shortcut.

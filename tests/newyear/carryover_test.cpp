@@ -2,7 +2,9 @@
 // from last year's firm folder without writing there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "core/datetext.h"
 #include "core/numtext.h"
@@ -13,6 +15,7 @@
 #include "payroll/year2025/periodcalc.h"
 #include "payroll/year2025/yearfiles.h"
 #include "platform/cp852.h"
+#include "tests/print/file_size_limit.h"
 
 namespace {
 
@@ -168,6 +171,55 @@ TEST_F(CarryOverTest, ScheduleKeptInHoursGivesHours) {
   const auto recs = Run();
   EXPECT_NEAR(GetDouble(recs.at("10000000001").data(), 1217), 160.0, 1e-9);
   EXPECT_EQ(GetInt16(recs.at("10000000001").data(), 424), 20);
+}
+
+// Last year's master without its index, which the read-only edition cannot
+// rebuild: no private temporary folder can be made (a home its group may
+// write, no runtime folder, the system's temporary folder missing), or the
+// copy of the data is cut short (a file-size limit, as a full disk does).
+// The carry-over fails naming the index and why, and nothing is written
+// into the new master: no leave is carried as 0.
+TEST_F(CarryOverTest, AnIndexThatCannotBeRebuiltFailsAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::vector<std::string> why;
+  } cases[] = {
+      {"no temporary folder",
+       [&] {
+         const auto env = NoTemporaryFolder();
+         Run();
+       },
+       {std::string("Nem készíthető ideiglenes mappa, a kipróbált helyek:"_852), root_ + "/missing/mrv-XXXXXX"}},
+      {"the copy cut short",
+       [&] {
+         const FileSizeLimit limit(3000);  // last year's dt.dat holds 2 x 2100 bytes
+         Run();
+       },
+       {"dt.dat (101: "}},
+  };
+  for (const Case& c : cases) {
+    Write({Old("10000000001")}, {}, {New("10000000001")});
+    WriteFile(old_, "idok.dat", std::vector<Rec>{}, {{"idok.idx", 25, Id}, {"idokn.idx", 38, Name}});
+    WriteFile(old_, "kinap.dat", std::vector<TRecordBytes<100>>{}, {{"kinap.idx", 19, Id}});
+    std::filesystem::remove(old_ + "/Dt.idx");
+    const auto before = Snapshot(root_ + "/MRV24");
+    const auto master = ReadAll("dt.dat");
+    ASSERT_NO_THROW(c.run()) << c.name;
+    EXPECT_TRUE(result.Failed) << c.name;
+    EXPECT_NE(result.Error.find(old_ + "/Dt.idx"), std::string::npos) << c.name << ": " << result.Error;
+    for (const std::string& why : c.why)
+      EXPECT_NE(result.Error.find(why), std::string::npos) << c.name << ": " << why << "\n" << result.Error;
+    EXPECT_EQ(result.Kept, 0) << c.name;
+    EXPECT_EQ(ReadAll("dt.dat"), master) << c.name;
+    EXPECT_EQ(Snapshot(root_ + "/MRV24"), before) << c.name;
+    EXPECT_EQ(std::filesystem::current_path(), new_) << c.name;
+    for (const std::string& folder : {old_, new_}) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+    }
+    std::filesystem::current_path(new_);
+  }
 }
 
 TEST_F(CarryOverTest, NoMasterLastYearDoesNothing) {

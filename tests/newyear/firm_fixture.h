@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,33 @@ inline Sample2024::TOptions OneFirmSample(int employees) {
   o.Mrv25Xml = MRV_SOURCE_DIR "/data/mrv25.xml";
   return o;
 }
+
+// Sets environment variables for a scope, putting back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* was = std::getenv(name);
+      saved_.push_back({name, was != nullptr, was ? was : ""});
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& s : saved_) {
+      if (s.Set) setenv(s.Name, s.Value.c_str(), 1);
+      else unsetenv(s.Name);
+    }
+  }
+
+ private:
+  struct Saved {
+    const char* Name;
+    bool Set;
+    std::string Value;
+  };
+  std::vector<Saved> saved_;
+};
 
 struct EngineStopped {
   int code;
@@ -186,6 +214,20 @@ class TwoYearsTest : public ::testing::Test {
     }
     CloseDataFile(f);
     return out;
+  }
+
+  // An environment in which no private temporary folder can be made, for
+  // the life of what is returned: a home its group may write, no runtime or
+  // cache folder, the system's temporary folder (root_/missing) missing; the
+  // folder made so far removed.
+  std::unique_ptr<ScopedEnv> NoTemporaryFolder() {
+    const std::string home = root_ + "/home", missing = root_ + "/missing";
+    std::filesystem::create_directories(home);
+    chmod(home.c_str(), 0775);
+    auto env = std::make_unique<ScopedEnv>(std::initializer_list<std::pair<const char*, const char*>>{
+        {"HOME", home.c_str()}, {"XDG_RUNTIME_DIR", nullptr}, {"XDG_CACHE_HOME", nullptr}, {"TMPDIR", missing.c_str()}});
+    Year2024::RemovePrivateTempFolder();
+    return env;
   }
 
   void WriteWageParams() const { Put(root_ + "/MRV25/mrv25.xml", kWageXml); }

@@ -51,6 +51,25 @@ TEST_F(FirmDriverTest, ConvertsTheFirmAndLeavesLastYearAlone) {
   EXPECT_EQ(static_cast<int>(ReadAll("dt.dat").size()), employees);
 }
 
+// Last year's dt.idx missing and no private temporary folder to rebuild it
+// in (a home its group may write, no runtime folder, the system's temporary
+// folder missing): the firm fails at the carry-over of the leave, naming the
+// index and why, with no data version; last year's folder is untouched.
+TEST_F(FirmDriverTest, ALastYearIndexThatCannotBeRebuiltFailsTheFirm) {
+  std::filesystem::remove(sample_ + "/MRV24/CEG1/dt.idx");
+  const auto before = Snapshot(sample_ + "/MRV24");
+  const auto env = NoTemporaryFolder();
+  const NewYear::TFirmResult res = NewYear::ConvertCompany(E, sample_ + "/MRV24/CEG1", install_ + "/ujev", false);
+  EXPECT_FALSE(res.Ok);
+  ASSERT_FALSE(res.Files.empty());
+  EXPECT_EQ(res.Files.back().File, std::string("szabadság"_852));
+  for (const std::string& named : {sample_ + "/MRV24/CEG1/Dt.idx",
+                                   std::string("Nem készíthető ideiglenes mappa, a kipróbált helyek:"_852)})
+    EXPECT_NE(res.Error.find(named), std::string::npos) << named << "\n" << res.Error;
+  EXPECT_FALSE(std::filesystem::exists(install_ + "/CEG1/program.ver"));
+  EXPECT_EQ(Snapshot(sample_ + "/MRV24"), before);
+}
+
 // A firm with a town and no postcode: its address lines begin with a blank
 // when they are rebuilt, and the sheet is still written for the new year.
 TEST_F(FirmDriverTest, AFirmWithoutAPostcodeIsConverted) {

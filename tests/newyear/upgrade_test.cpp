@@ -172,6 +172,25 @@ TEST_F(UpgradeTest, UnreachableLastYearFailsTheFirmAndKeepsTheVersion) {
   EXPECT_EQ(Version(), "V2025.01(2025.01.14)\r\n");
 }
 
+// Last year's Dt.idx missing and no private temporary folder to rebuild it
+// in: the step fails naming the index and why, the marriage date is not
+// taken as unknown, and the data version stays.
+TEST_F(UpgradeTest, ALastYearIndexThatCannotBeRebuiltFailsAndKeepsTheVersion) {
+  WriteFirm("V2025.01(2025.01.14)");
+  WriteFile(old_, "idok.dat", std::vector<Rec>{}, {{"idok.idx", 25, Id}, {"idokn.idx", 38, Name}});
+  std::filesystem::remove(old_ + "/Dt.idx");
+  NewYear::TFileResult r;
+  {
+    const auto env = NoTemporaryFolder();
+    r = NewYear::UpgradeCompanyDataQuietly(E, old_);
+  }
+  ASSERT_TRUE(r.Failed);
+  EXPECT_NE(r.Error.find(old_ + "/Dt.idx"), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("Nem készíthető ideiglenes mappa"_852), std::string::npos) << r.Error;
+  EXPECT_EQ(ReadAll("dt.dat").at(0).Raw({1226, 8}), "        ");
+  EXPECT_EQ(Version(), "V2025.01(2025.01.14)\r\n");
+}
+
 TEST_F(UpgradeTest, AFailedPeriodReindexIsNamedAsTheIndexNotTheVersion) {
   WriteFirm("V2025.01(2025.01.01");
   // The new index cannot take its name: a folder stands there.
