@@ -44,15 +44,26 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int RenameIntoAt(int dirFd, const std::string& from, const std::string& to, const std::string& shown) {
+  if (::renameat(dirFd, from.c_str(), dirFd, to.c_str()) != 0) return errno;
+  Report(DurableStep::kRename, shown);
+  return 0;
+}
+
+int SyncFolderFd(int dirFd, const std::string& shown) {
+  int err = FsyncRetrying(dirFd);
+  if (err == EINVAL) err = 0;  // the file system keeps no folder to sync
+  if (err == 0) Report(DurableStep::kSyncFolder, shown);
+  return err;
+}
+
 int SyncFolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int err = FsyncRetrying(fd);
+  const int err = SyncFolderFd(fd, folder);
   close(fd);
-  if (err == EINVAL) err = 0;  // the file system keeps no folder to sync
-  if (err == 0) Report(DurableStep::kSyncFolder, folder);
   return err;
 }
 

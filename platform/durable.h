@@ -30,5 +30,9 @@ int RenameInto(const std::string& from, const std::string& to);
 // removal of `from` do it).
 int RenameNoReplace(const std::string& from, const std::string& to);
 int SyncFolderOf(const std::string& path);
+// The same two steps for names relative to the folder open at dirFd;
+// `shown` names the target (the folder) for the hook.
+int RenameIntoAt(int dirFd, const std::string& from, const std::string& to, const std::string& shown);
+int SyncFolderFd(int dirFd, const std::string& shown);
 
 }  // namespace platform

@@ -445,6 +445,11 @@ std::string CurrentFolderPath() {
   }
 }
 
+std::string ShownPath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  return CurrentFolderPath() + "/" + (path.starts_with("./") ? path.substr(2) : path);
+}
+
 int RenameFile(std::string_view from852, std::string_view to852) {
   std::string fromPath, toPath, from, to;
   if (int rc = ToLinuxPath(from852, fromPath); rc != kIoOk) return rc;

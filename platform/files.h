@@ -212,6 +212,10 @@ UniqueFd OpenCurrentFolder();
 
 // The current folder as a Linux path ("" when it cannot be read).
 std::string CurrentFolderPath();
+// A Linux path as a message shows it: a relative one joined to the current
+// folder's path ("./" dropped). Only for messages: files are opened, made and
+// deleted by the path itself, relative to the folder the process is in.
+std::string ShownPath(const std::string& path);
 
 // Renames a file or folder; an existing target is replaced (a file only).
 // The source is found case-insensitively; an existing target name in another

@@ -10,11 +10,14 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/delete_files.h"
 #include "platform/durable.h"
 #include "platform/filelock.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -47,12 +50,29 @@ int RemoveStaleTempFiles(const std::string& folder, int minAge) {
 
 namespace {
 
-// Each folder is swept once a process: the first replacement there.
-bool FirstWriteInFolder(const std::string& dir) {
+// Each folder is swept once a process: the first replacement there. A
+// folder is told by its name and its identity together, so that "." in one
+// folder and in the next are two folders, and so are a folder removed and
+// another made under its name.
+bool FirstWriteInFolder(const std::string& dir, int dirFd) {
+  struct stat st {};
+  if (fstat(dirFd, &st) != 0) return false;
   static std::mutex m;
-  static std::set<std::string> swept;
+  static std::set<std::tuple<std::string, dev_t, ino_t>> swept;
   std::lock_guard lock(m);
-  return swept.insert(dir).second;
+  return swept.insert({dir, st.st_dev, st.st_ino}).second;
+}
+
+// Makes a new temporary file `name` (its last six characters replaced) in
+// the folder open at dirFd: mkostemp under the descriptor's own path.
+int MakeTempAt(int dirFd, std::string& name) {
+  const std::string at = FolderFdPath(dirFd) + "/";
+  std::vector<char> templ(at.begin(), at.end());
+  templ.insert(templ.end(), name.begin(), name.end());
+  templ.push_back('\0');
+  const int fd = mkostemp(templ.data(), O_CLOEXEC);
+  if (fd >= 0) name.assign(templ.data() + at.size());
+  return fd;
 }
 
 }  // namespace
@@ -64,18 +84,23 @@ int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& w
     dir = slash == 0 ? "/" : path.substr(0, slash);
     base = path.substr(slash + 1);
   }
-  if (FirstWriteInFolder(dir)) RemoveStaleTempFiles(dir);
-  std::string templ = (dir == "/" ? "" : dir) + "/" + std::string(kTempPrefix) + base.substr(0, 200) + ".XXXXXX";
-  std::vector<char> name(templ.begin(), templ.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
+  // The folder is opened once: the temporary file, the target's permission
+  // bits, the rename and the folder's flush all concern the folder so
+  // opened, whatever its name leads to meanwhile.
+  const UniqueFd folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) return errno;
+  const int dirFd = folder.Get();
+  if (FirstWriteInFolder(dir, dirFd)) RemoveStaleTempFiles(FolderFdPath(dirFd));
+  const std::string prefix = dir == "/" ? "/" : dir + "/";
+  std::string temp = std::string(kTempPrefix) + base.substr(0, 200) + ".XXXXXX";
+  int fd = MakeTempAt(dirFd, temp);
   if (fd < 0) return errno;
   // Held until the descriptor is closed: a sweep never takes a file being written.
   TryLockByte(fd, 0, LockKind::kWrite);
 
   auto fail = [&](int err) {
     if (fd >= 0) close(fd);
-    unlink(name.data());
+    unlinkat(dirFd, temp.c_str(), 0);
     return err;
   };
 
@@ -83,7 +108,7 @@ int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& w
   struct stat st {};
   if (mode >= 0) {
     bits = static_cast<mode_t>(mode) & 07777;
-  } else if (stat(path.c_str(), &st) == 0) {
+  } else if (fstatat(dirFd, base.c_str(), &st, 0) == 0) {
     bits = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -92,15 +117,15 @@ int ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& w
   }
   if (fchmod(fd, bits) != 0) return fail(errno);
   if (int err = writer(fd); err != 0) return fail(err);
-  if (int err = SyncFile(fd, name.data()); err != 0) return fail(err);
+  if (int err = SyncFile(fd, prefix + temp); err != 0) return fail(err);
   if (close(fd) != 0) {
     fd = -1;
     return fail(errno);
   }
   fd = -1;
-  if (int err = RenameInto(name.data(), path); err != 0) return fail(err);
+  if (int err = RenameIntoAt(dirFd, temp, base, path); err != 0) return fail(err);
   // The new name must survive a power cut as well: the folder's entry.
-  return SyncFolderOf(path);
+  return SyncFolderFd(dirFd, dir);
 }
 
 int ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -21,12 +21,7 @@ void NoteEngineFault(const TDataFile& file, std::string_view what) {
   if (file.Path.empty()) return NoteEngineFault(file.Name, what);
   // A path found from a relative name is relative to the current folder,
   // which is where the fault is met.
-  std::string path = file.Path;
-  if (path.front() != '/') {
-    if (path.starts_with("./")) path.erase(0, 2);
-    path = platform::CurrentFolderPath() + "/" + path;
-  }
-  NoteEngineFault(platform::NameFromUtf8(path), what);
+  NoteEngineFault(platform::NameFromUtf8(platform::ShownPath(file.Path)), what);
 }
 
 std::uint64_t EngineFaultCount() { return faultCount; }

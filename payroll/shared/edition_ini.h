@@ -27,8 +27,8 @@ inline constexpr std::string_view kSettingsIniName = "marvok.bini";
 inline constexpr std::string_view kFirmIniName = "mber.par";
 
 inline void ReportUnreadableIni(const std::string& path, int io) {
-  ShowNotice(std::string("A beállítási fájl nem olvasható: "_852) + platform::NameFromUtf8(path) + "\n" +
-             "Iostatus:" + IntToText(io));
+  ShowNotice(std::string("A beállítási fájl nem olvasható: "_852) +
+             platform::NameFromUtf8(platform::ShownPath(path)) + "\n" + "Iostatus:" + IntToText(io));
 }
 
 // SettingsIni on ProgramDir + "/marvok.bini", created empty when missing (and
@@ -53,13 +53,14 @@ bool WriteSettingsIni(Edition& E, std::string_view Section, std::string_view Key
 
 // FirmIni on mber.par of the current folder (found without regard to letter
 // case) when it exists and can be read; otherwise none (a mber.par that
-// cannot be read is reported). Never creates or changes the file.
+// cannot be read is reported). Never creates or changes the file. The file
+// is named relative to the current folder, never by the folder's path: its
+// writes go into the folder the process is in.
 template <class Edition>
 bool OpenFirmIni(Edition& E) {
   E.FirmIni.reset();
-  const std::string path = platform::CurrentFolderPath() + "/" + std::string(kFirmIniName);
   std::string resolved;
-  if (platform::ResolveName(path, resolved) != platform::kIoOk ||
+  if (platform::ResolveName(kFirmIniName, resolved) != platform::kIoOk ||
       platform::KindOfPath(resolved) != platform::EntryKind::kFile)
     return false;
   auto ini = std::make_unique<TIniFile>();

@@ -53,14 +53,15 @@ std::string Join852(std::string_view folder852, std::string_view name) {
 // without folders, so a folder holding blanks cannot split it).
 bool RebuildBeside(const std::string& dataPath, std::string_view indexName, std::int16_t recLen, bool dup,
                    std::string_view keyParts) {
-  const std::string back = platform::CurrentFolderPath();
-  if (platform::ChangeFolderPath(FolderOf(dataPath)) != 0) return false;
+  // Back by the descriptor of the folder it came from, never by its name.
+  const platform::UniqueFd back = platform::OpenCurrentFolder();
+  if (!back.Valid() || platform::ChangeFolderPath(FolderOf(dataPath)) != 0) return false;
   const std::string spec = platform::NameFromUtf8(StemOf(FileOf(dataPath))) + " " +
                            StemOf(std::string(indexName)) + " " + std::to_string(recLen) + " " +
                            (dup ? "1" : "0") + " " + std::string(keyParts);
   RebuildIndexFromSpec(false, spec);
   const bool ok = OpOk;
-  platform::ChangeFolderPath(back);
+  if (platform::ChangeFolderFd(back.Get()) != 0) return false;
   return ok;
 }
 

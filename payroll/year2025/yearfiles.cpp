@@ -62,9 +62,7 @@ void EraseExtract(const std::string& name) {
 
 }  // namespace
 
-std::string YearFilePath(std::string_view name) {
-  return platform::NameFromUtf8(platform::CurrentFolderPath()) + "/" + std::string(name);
-}
+std::string YearFilePath(std::string_view name) { return std::string(name); }
 
 // --- Employee master and periods --------------------------------------------
 

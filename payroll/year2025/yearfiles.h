@@ -71,8 +71,10 @@ void CloseTbexFiles(TEdition& E);
 void OpenTrainingFactorFile(TEdition& E);
 void CloseTrainingFactorFile(TEdition& E);
 
-// The name of a year file expanded to a full path in the current folder
-// (code page 852).
+// The name of a year file of the current folder (code page 852), by which it
+// is opened, made and deleted: relative to the current folder, never joined
+// to the folder's path, so that it names the folder the process is in even
+// when that folder's name has been changed or covered since it was entered.
 std::string YearFilePath(std::string_view name);
 
 // Exact search of Key in tapindk.idx; when found, reads that record of

@@ -1,6 +1,10 @@
 // One firm of a generated 2024 installation converted whole: employees,
 // periods, leave and the upgrade steps, last year's folder untouched.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/inifile.h"
 #include "core/progpath.h"
@@ -108,6 +112,43 @@ TEST_F(FirmDriverTest, AWageParameterFileItCannotReadFailsTheFirmWithAMessage) {
     EXPECT_FALSE(res.Ok);
     EXPECT_NE(res.Error.find("mrv25.xml"), std::string::npos) << res.Error;
   }
+}
+
+// The new firm folder entered, then last year's installation mounted over
+// the new one: the current folder's path reads as before and now leads into
+// MRV24/CEG1, which no rename shows. The firm is converted in the folder
+// entered (its year files, data sheet and temporary files by names relative
+// to it), and MRV24 keeps every byte. The wage parameters lie in both
+// installations, so that the firm goes on to its year files whichever is
+// read. Needs a private mount namespace (root); skipped where the test may
+// not mount.
+TEST_F(FirmDriverTest, AFolderCoveredAfterItWasEnteredIsStillTheOneWrittenIn) {
+  std::filesystem::copy_file(MRV_SOURCE_DIR "/data/mrv25.xml", sample_ + "/MRV24/mrv25.xml");
+  const auto before = Snapshot(sample_ + "/MRV24");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount((sample_ + "/MRV24").c_str(), install_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      _exit(77);
+    }
+    const NewYear::TFirmResult res = NewYear::ConvertCompany(E, sample_ + "/MRV24/CEG1", install_ + "/ujev", false);
+    _exit(res.Ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  const auto after = Snapshot(sample_ + "/MRV24");
+  for (const auto& [name, state] : after) EXPECT_TRUE(before.contains(name) && before.at(name) == state) << name;
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  TIniFile ini;
+  ASSERT_EQ(ini.Load(install_ + "/CEG1/mber.par", false), 0);
+  EXPECT_EQ(ini.Read("mber", "berido"), "2501");
+  std::ifstream in(install_ + "/CEG1/program.ver", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "V2025.01(2025.01.23)\r\n");
+  EXPECT_FALSE(ReadAll("dt.dat").empty());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -74,4 +76,27 @@ TEST(ReplaceFile, SyncsTheNewFileThenRenamesThenSyncsTheFolder) {
   platform::DurableStepHook = nullptr;
   unlink(target.c_str());
   rmdir(dir.c_str());
+}
+
+// The folder swapped for a link to another while the new contents are
+// written: the temporary file, the rename and the flush all stay in the
+// folder that was opened, and the folder the name now leads to is untouched.
+TEST(ReplaceFile, AFolderSwappedWhileWritingIsStillTheOneReplacedIn) {
+  char tmpl[] = "/tmp/replace_swap_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl, dir = root + "/ceg1", away = root + "/ceg1.x", other = root + "/last";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  { std::ofstream(dir + "/mber.par") << "this year's"; }
+  { std::ofstream(other + "/mber.par") << "last year's"; }
+  const int err = platform::ReplaceFileWith(dir + "/mber.par", [&](int fd) {
+    if (rename(dir.c_str(), away.c_str()) != 0 || symlink(other.c_str(), dir.c_str()) != 0) return errno;
+    return write(fd, "new", 3) == 3 ? 0 : EIO;
+  });
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(Slurp(away + "/mber.par"), "new");
+  EXPECT_EQ(CountEntries(away), 1);
+  EXPECT_EQ(Slurp(other + "/mber.par"), "last year's");
+  EXPECT_EQ(CountEntries(other), 1);
+  std::filesystem::remove_all(root);
 }
