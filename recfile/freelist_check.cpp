@@ -7,8 +7,20 @@ namespace {
 }  // namespace
 
 void TFreeListCheck::Forget() {
+  known_ = false;
   chain_.clear();
   at_.clear();
+}
+
+void TFreeListCheck::Taken(std::int32_t n) {
+  if (!known_ || chain_.empty() || chain_.back() != n) return Forget();
+  at_[static_cast<std::size_t>(n)] = -1;
+  chain_.pop_back();
+}
+
+void TFreeListCheck::Put(std::int32_t n) {
+  if (!known_ || n < 1 || OnList(n)) return Forget();
+  Take({n}, chain_.size());
 }
 
 void TFreeListCheck::Take(const std::vector<std::int32_t>& prefix, std::size_t keep) {
@@ -20,10 +32,23 @@ void TFreeListCheck::Take(const std::vector<std::int32_t>& prefix, std::size_t k
     at_[page] = static_cast<std::int32_t>(chain_.size());
     chain_.push_back(*it);
   }
+  known_ = true;
 }
 
 void TFreeListCheck::Check(const TFile& f, bool whole) {
-  if (whole) Forget();
+  if (!whole && known_) {
+    try {
+      Walk(f);
+      return;
+    } catch (const TIndexDamaged&) {
+      // Decided by the whole list below.
+    }
+  }
+  Forget();
+  Walk(f);
+}
+
+void TFreeListCheck::Walk(const TFile& f) {
   // A count no list can have, or a head without a count (or the reverse).
   if (f.Count < 0 || (f.Head == -1) != (f.Count == 0)) Damaged("free list does not match its count");
   const auto slots = static_cast<std::size_t>(f.Slots > 0 ? f.Slots : 1);
@@ -46,9 +71,10 @@ void TFreeListCheck::Check(const TFile& f, bool whole) {
     std::int32_t link = 0;
     if (!f.ReadFree(page, link)) Damaged("free list names a page in use");
     if (OnList(page)) {
-      // A page of the list found before, with as many pages below it there
-      // as the count leaves, still linked as it was: the rest is as found,
-      // unless it holds a page walked here (a loop) or the root.
+      // A page of the list known, with as many pages below it there as the
+      // count leaves, still linked as it was: the rest is as known, unless
+      // it holds a page walked here or the root (then the meeting was a
+      // chance one, or the list is damaged: the whole walk tells).
       const auto place = static_cast<std::size_t>(at_[static_cast<std::size_t>(page)]);
       const std::int32_t below = place == 0 ? -1 : chain_[place - 1];
       if (static_cast<std::int64_t>(n) + static_cast<std::int64_t>(place) + 1 == f.Count && link == below) {

@@ -300,21 +300,35 @@ void CheckFreeList(TIndexFile& f) {
 std::int32_t TIndexFile::AllocatePageRecord() {
   CheckFreeList(*this);
   const bool sound = FreeListKnownSound(*this);
+  const std::int32_t head = DataFile.FreeListHead;
   BeginPageChange(*this);
   const std::int32_t n = AllocateRecordSlot(DataFile, true);
   if (n < 1) throw TIndexDamaged("no page could be allocated");
   PageCache.Erase(n);
+  if (head != -1) FreeList.Taken(n);
   FollowFreeList(*this, sound);
   return n;
 }
 
 void TIndexFile::FreePageRecord(std::int32_t pageNo) {
-  const bool sound = FreeListKnownSound(*this);
+  // The list as this handle knows it follows the page put on it: found again
+  // first when another writer changed it since (damage found then is left for
+  // the change that takes a page from the list).
+  bool sound = FreeListKnownSound(*this);
+  if (!sound) {
+    try {
+      VerifyFreeList(*this, false);
+      sound = true;
+    } catch (const TIndexDamaged&) {
+      FreeList.Forget();
+    }
+  }
   BeginPageChange(*this);
   // A freed page keeps its last bytes (but the free link and the live mark).
   if (PageCache.IsDirty(pageNo)) WriteRecord(DataFile, pageNo, PageCache.Find(pageNo));
   PageCache.Erase(pageNo);
   ReleaseRecordSlot(DataFile, pageNo, true);
+  if (DataFile.FreeListHead == pageNo) FreeList.Put(pageNo); else FreeList.Forget();
   FollowFreeList(*this, sound);
 }
 
@@ -512,14 +526,16 @@ namespace {
 // out of the tree: then, once the tree is down to one leaf, it could not be
 // told from a leaf cut off from the tree. So a handle's first change, at any
 // tree size, looks for them and puts them into the free list while the tree
-// still holds their keys (a page holding a key the tree does not hold is
-// damage: keys out of the tree's reach). It reads the pages above the leaves
-// and walks the free list whole; only when pages lie beside both does it read
-// the leaves as well (so that no page a leaf-level page leads to counts as
-// leaked) and look at those pages. A page on the free list that the tree
-// holds is damage as well. After that the handle's own changes leave no page
-// outside both, and other writers are ones with marks (a file without marks
-// is a station's own).
+// still holds their keys. It reads the pages above the leaves and walks the
+// free list whole; only when pages lie beside both does it read the leaves
+// as well (so that no page a leaf-level page leads to counts as leaked) and
+// look at those pages. A page holding a key the tree does not hold is left as
+// it is, neither reused nor reported: a writer that does not look for leaked
+// pages (last year's program) may have removed keys a leaked copy of a leaf
+// still holds, and a page beside the tree is never a reason to refuse a
+// change. A page on the free list that the tree holds is damage. After that
+// the handle's own changes leave no page outside both, and other writers are
+// ones with marks (a file without marks is a station's own).
 void SweepLeakedPages(TIndexFile& f) {
   TDataFile& df = f.DataFile;
   const std::int32_t limit = RecordsInFile(df);
@@ -543,19 +559,23 @@ void SweepLeakedPages(TIndexFile& f) {
   findBeside();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(df.RecLen));
   auto page = std::make_unique<TIndexPage>();
+  std::vector<std::int32_t> leaked;
   for (std::int32_t n : beside) {
+    if (n >= df.RecordSlots) continue;
     if (f.PageCache.IsDirty(n))
       std::memcpy(bytes.data(), f.PageCache.Find(n), bytes.size());
     else
       ReadRecord(df, n, bytes.data());
-    if (!UnpackIndexPage(bytes.data(), f.KeyLength, *page)) continue;  // holds no key
-    for (int i = 1; i <= page->ItemCount; ++i) {
-      const TIndexItem& it = page->Items[i];
-      if (!TreeHoldsEntry(f, it.KeyView(), it.RecNo)) throw TIndexDamaged("keys out of the tree's reach");
+    bool treeHoldsAll = true;
+    if (UnpackIndexPage(bytes.data(), f.KeyLength, *page)) {
+      for (int i = 1; i <= page->ItemCount && treeHoldsAll; ++i) {
+        const TIndexItem& it = page->Items[i];
+        treeHoldsAll = TreeHoldsEntry(f, it.KeyView(), it.RecNo);
+      }
     }
+    if (treeHoldsAll) leaked.push_back(n);
   }
-  for (std::int32_t n : beside)
-    if (n < df.RecordSlots) f.FreePageRecord(n);
+  for (std::int32_t n : leaked) f.FreePageRecord(n);
 }
 
 // Runs an insertion or removal under the header lock.

@@ -24,10 +24,11 @@
 // before the header's count or runs past it, or a count without a head),
 // found when a change is about to take a page from it, before anything is
 // written: walked whole once by a handle, then only as far as other writers
-// changed it. A page the header counts that neither the tree nor the free
-// list holds (leaked by a writer without update marks stopped during a
-// split) is no damage at any tree size: a handle's first change puts it into
-// the free list (one holding a key the tree does not hold is damage).
+// changed it (and whole again before anything is called damage). A page the
+// header counts that neither the tree nor the free list holds (leaked by a
+// writer without update marks stopped during a split) is no damage at any
+// tree size: a handle's first change puts it into the free list (one holding
+// a key the tree does not hold is left as it is).
 // An index marked by a workstation that holds it exclusively (open mode 2,
 // still running) is not damaged but in use: the operation fails with OpOk =
 // 0 and LastIndexFault = kInUse after the message "A file-t foglalják!" and
@@ -116,7 +117,8 @@ struct TIndexFile final : TIndexTree {
     bool operator==(const TFileState&) const = default;
   };
   // The free list was found sound at this state (the handle's own
-  // allocations and releases keep it so), and what was found of it.
+  // allocations and releases keep it so), and the list as the handle knows
+  // it (followed through its own allocations and releases).
   bool FreeListSound = false;
   TFileState FreeListSoundAt;
   TFreeListCheck FreeList;

@@ -56,6 +56,19 @@ class IndexFileTest : public EngineTest {
     for (MoveToNextKey(x, rec, key); OpOk; MoveToNextKey(x, rec, key)) v.emplace_back(key, rec);
     return v;
   }
+  // Every entry of `want` (in key order) found by an exact search, and just
+  // these entries stepping from a rewind.
+  void ExpectFinds(TIndexFile& x, const std::vector<std::pair<std::string, std::int32_t>>& want) {
+    int found = 0;
+    for (const auto& [k0, r0] : want) {
+      std::int32_t rec = 0;
+      std::string k = k0;
+      FindExactKey(x, rec, k);
+      found += OpOk && rec == r0;
+    }
+    EXPECT_EQ(found, static_cast<int>(want.size()));
+    EXPECT_EQ(All(x), want);
+  }
 
   // The five-character keys of the damage tests: "k0000", "k0001" ...
   static constexpr int kKeyLength5 = 5;
@@ -815,15 +828,7 @@ TEST_F(IndexFileTest, ALeakedPageBesideALargerTreeStaysHarmlessAsTheTreeShrinks)
         OpenIndexFile(y, Path("l.idx"), kKeyLength, 0);
         RestoreNextOpenMode();
         ASSERT_TRUE(OpOk);
-        int found = 0;
-        for (const auto& [k0, r0] : want) {
-          std::int32_t rec = 0;
-          std::string k = k0;
-          FindExactKey(y, rec, k);
-          found += OpOk && rec == r0;
-        }
-        EXPECT_EQ(found, static_cast<int>(want.size()));
-        EXPECT_EQ(All(y), want);
+        ExpectFinds(y, want);
         if (mode == OpenModeShared) {
           Insert(y, 5000, key(1));
           std::int32_t rec = 0;
@@ -835,6 +840,91 @@ TEST_F(IndexFileTest, ALeakedPageBesideALargerTreeStaysHarmlessAsTheTreeShrinks)
       }
       EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0][0]);
     }
+  }
+}
+
+// A copy of a leaf appended as a leaked page (a split's new page written
+// before a writer without update marks stopped), after which a writer that
+// does not look for leaked pages removed keys the copy still holds: the
+// page now holds keys the tree lacks. That is no reason to refuse a change:
+// stores and removals in modes 0 and 2 go on without a message, every key is
+// found, and the page is left as it is.
+TEST_F(IndexFileTest, ALeakedPageHoldingKeysTheTreeLacksStopsNoChange) {
+  constexpr int kKeyLength = 8;
+  const auto pageLen = static_cast<std::size_t>(IndexPageLen(kKeyLength));
+  auto key = [](int i) {
+    char k[16];
+    std::snprintf(k, sizeof k, "K%07d", i);
+    return std::string(k);
+  };
+  std::string full;
+  {
+    TIndexFile x;
+    CreateIndexFile(x, Path("b.idx"), kKeyLength, 0);
+    for (int i = 1; i <= 200; ++i) Insert(x, i, key(i));
+    CloseIndexFile(x);
+    full = ReadBytes(Path("b.idx"));
+  }
+  // The leaf holding key 100.
+  std::int32_t leaf = 0;
+  const std::int32_t slots = GetLe32(full, 12);
+  for (std::int32_t n = 1; n < slots && leaf == 0; ++n) {
+    const std::string page = full.substr(static_cast<std::size_t>(n) * pageLen, pageLen);
+    for (int i = 0; i < page[0] && GetLe32(page, 1) == 0; ++i)
+      if (page.substr(5 + static_cast<std::size_t>(i) * (kKeyLength + 9) + 9, kKeyLength) == key(100)) leaf = n;
+  }
+  ASSERT_NE(leaf, 0);
+  const std::string copy = full.substr(static_cast<std::size_t>(leaf) * pageLen, pageLen);
+  // The removals as that writer makes them: the tree's pages and header
+  // change, the page beside them does not.
+  {
+    TIndexFile x;
+    OpenIndexFile(x, Path("b.idx"), kKeyLength, 0);
+    for (int i = 95; i <= 100; ++i) {
+      std::int32_t rec = 0;
+      std::string k = key(i);
+      RemoveKey(x, rec, k);
+      ASSERT_TRUE(OpOk) << k;
+    }
+    CloseIndexFile(x);
+  }
+  std::string leaked = ReadBytes(Path("b.idx"));
+  ASSERT_EQ(GetLe32(leaked, 12), slots);
+  leaked.replace(12, 4, Le32(slots + 1)) += copy;
+  std::vector<std::pair<std::string, std::int32_t>> left;
+  for (int i = 1; i <= 200; ++i)
+    if (i < 95 || i > 100) left.emplace_back(key(i), i);
+  for (std::int32_t mode : {OpenModeShared, OpenModeReadOnly, OpenModeExclusive}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(Path("l.idx"), leaked);
+    messages.clear();
+    TIndexFile x;
+    SetNextOpenMode(mode, 0);
+    OpenIndexFile(x, Path("l.idx"), kKeyLength, 0);
+    RestoreNextOpenMode();
+    ASSERT_TRUE(OpOk);
+    std::vector<std::pair<std::string, std::int32_t>> want = left;
+    if (mode != OpenModeReadOnly) {
+      std::int32_t rec = 300;
+      std::string k = key(300);
+      InsertKey(x, rec, k);
+      EXPECT_TRUE(OpOk);
+      want.emplace_back(key(300), 300);
+      rec = 0;
+      k = key(1);
+      RemoveKey(x, rec, k);
+      EXPECT_TRUE(OpOk && rec == 1);
+      want.erase(want.begin());
+    }
+    ExpectFinds(x, want);
+    CloseIndexFile(x);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0][0]);
+    const std::string after = ReadBytes(Path("l.idx"));
+    EXPECT_EQ(after.substr(static_cast<std::size_t>(slots) * pageLen), copy);
+    TIndexFile y;
+    OpenIndexFile(y, Path("l.idx"), kKeyLength, 0);
+    ExpectFinds(y, want);
+    CloseIndexFile(y);
   }
 }
 
@@ -984,6 +1074,63 @@ TEST_F(IndexFileTest, RandomRunOnDiskAgreesWithMultimap) {
     std::vector<std::pair<std::string, std::int32_t>> want(m.rbegin(), m.rend());
     EXPECT_EQ(back, want);
     CloseIndexFile(x);
+  }
+}
+
+// Two handles on one file taking turns at random stores and removals: runs
+// of up to 200 neighbouring keys stored or removed by one handle (splitting
+// and merging pages, so each takes pages from the free list and puts pages
+// on it between the other's changes), then, every other run, the other
+// handle. Every store and removal agrees with a map, and nothing is reported:
+// whatever the other took from the list and put back since a handle last
+// looked, a sound list is never damage. (The seeds include runs where such a
+// list was reported damaged: with the handles' own takes and put-backs left
+// out of what they knew of the list, and, in one, at a chance meeting with
+// what the handle knew.)
+TEST_F(IndexFileTest, TwoWritersTakingTurnsNeverMeetDamageInASoundList) {
+  constexpr int kKeyLength = 30;
+  constexpr unsigned kKeys = 200;
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 14u, 34u, 61u}) {
+    SCOPED_TRACE(seed);
+    messages.clear();
+    const std::string name = Path("t" + std::to_string(seed) + ".idx");
+    TIndexFile a, b;
+    CreateIndexFile(a, name, kKeyLength, 0);
+    OpenIndexFile(b, name, kKeyLength, 0);
+    ASSERT_TRUE(OpOk);
+    std::mt19937 rng(seed);
+    std::map<std::string, std::int32_t> m;
+    TIndexFile* w = &a;
+    for (int op = 0; op < 4000;) {
+      if (rng() % 2 == 0) w = w == &a ? &b : &a;
+      const unsigned start = rng() % kKeys, length = 1 + rng() % kKeys;
+      const bool store = rng() % 100 < (m.size() < kKeys / 2 ? 70u : 30u);
+      for (unsigned j = 0; j < length && op < 4000; ++j, ++op) {
+        char k[40];
+        std::snprintf(k, sizeof k, "K%029u", (start + j) % kKeys);
+        std::string key = k;
+        std::int32_t rec = static_cast<std::int32_t>(1 + rng() % 100000);
+        const auto at = m.find(key);
+        if (store) {
+          InsertKey(*w, rec, key);
+          ASSERT_EQ(OpOk, at == m.end()) << op << " " << key;
+          if (OpOk) m.emplace(key, rec);
+        } else {
+          RemoveKey(*w, rec, key);
+          ASSERT_EQ(OpOk, at != m.end()) << op << " " << key;
+          if (OpOk) {
+            EXPECT_EQ(rec, at->second);
+            m.erase(at);
+          }
+        }
+        ASSERT_TRUE(messages.empty()) << op << " " << key << ": " << messages[0][0];
+      }
+    }
+    const std::vector<std::pair<std::string, std::int32_t>> want(m.begin(), m.end());
+    EXPECT_EQ(All(a), want);
+    EXPECT_EQ(All(b), want);
+    CloseIndexFile(b);
+    CloseIndexFile(a);
   }
 }
 
